@@ -1,0 +1,22 @@
+#include "Messages.h"
+
+#include "Product.h"
+#include "TextUtil.h"
+
+void ShowError(const char* text)
+{
+    MessageBoxA(nullptr, text, ZKR_PRODUCT_TITLE, MB_OK | MB_ICONERROR);
+}
+
+void ShowInfo(const char* text)
+{
+    MessageBoxA(nullptr, text, ZKR_PRODUCT_TITLE, MB_OK | MB_ICONINFORMATION);
+}
+
+void ShowApiFailure(BOOL result, const char* call)
+{
+    if (result)
+        return;
+    DWORD error = GetLastError();
+    ShowError(Format("%s Error Code =%d", call, static_cast<int>(error)).c_str());
+}

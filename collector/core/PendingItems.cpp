@@ -1,0 +1,27 @@
+// Survey items whose collectors are still to come: each appends nothing yet.
+#include "SurveyContext.h"
+
+void SurveyContext::CollectOEMInfo() {}
+void SurveyContext::CollectOSVer() {}
+void SurveyContext::CollectOSDir() {}
+void SurveyContext::CollectIEVer() {}
+void SurveyContext::CollectComputerName() {}
+void SurveyContext::CollectUserName() {}
+void SurveyContext::CollectScreen() {}
+void SurveyContext::CollectMemory() {}
+void SurveyContext::CollectDrive() {}
+void SurveyContext::CollectPrinter() {}
+void SurveyContext::CollectRas() {}
+void SurveyContext::CollectTCPIPReg() {}
+void SurveyContext::CollectWinsock() {}
+void SurveyContext::CollectNetbios() {}
+void SurveyContext::CollectWinipcfg() {}
+void SurveyContext::CollectWorkgroup() {}
+void SurveyContext::CollectRootDir() {}
+void SurveyContext::CollectProgramFiles() {}
+void SurveyContext::CollectStartMenu() {}
+void SurveyContext::CollectApplication() {}
+void SurveyContext::CollectDirectories() {}
+void SurveyContext::CollectFiles() {}
+void SurveyContext::CollectIncludes() {}
+void SurveyContext::CollectRegistryKeys() {}

@@ -1,0 +1,216 @@
+#include "ReportBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Handles.h"
+#include "Messages.h"
+#include "TextFile.h"
+#include "TextUtil.h"
+
+namespace {
+
+// A longer line of an embedded file is copied as several lines of this length.
+const size_t kMaxPiece = 259;
+// How long OK waits for another collector to release a shared report file.
+const DWORD kLockWait = 30000;
+
+bool IsLockedError(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+}  // namespace
+
+ReportBuffer::ReportBuffer() : pendingCapacity_(100)
+{
+    pendingText.reserve(pendingCapacity_);
+}
+
+ReportBuffer& ReportBuffer::Append(const char* text)
+{
+    size_t textLen = std::strlen(text);
+    size_t needed = textLen + pendingText.size() + 1;
+    if (needed > static_cast<size_t>(pendingCapacity_)) {
+        pendingCapacity_ = static_cast<int>(needed);
+        pendingText.reserve(needed);
+    }
+    pendingText.append(text, textLen);
+
+    size_t start = 0, end;
+    while ((end = pendingText.find('\n', start)) != std::string::npos) {
+        pendingText[end] = '\0';
+        AddLine(pendingText.c_str() + start);
+        start = end + 1;
+    }
+    pendingText.erase(0, start);
+    return *this;
+}
+
+ReportBuffer& ReportBuffer::AppendNumber(long value)
+{
+    return Append(Format("%ld", value));
+}
+
+ReportBuffer& ReportBuffer::AppendChar(char c)
+{
+    char text[2] = {c, '\0'};
+    return Append(text);
+}
+
+int ReportBuffer::AddLine(const char* line)
+{
+    int index = Add(line);
+    if (listBox) {
+        SendMessageA(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+        // Each repaint of the list box and its scroll bar costs far more than
+        // the insertion, so the newest line is painted at most every interval.
+        if (GetTickCount() - lastPaint >= kPaintInterval)
+            ShowNewest(true);
+    }
+    return index;
+}
+
+void ReportBuffer::AttachListBox(HWND box)
+{
+    listBox = box;
+    if (listBox) {
+        SendMessageA(listBox, WM_SETREDRAW, FALSE, 0);
+        lastPaint = GetTickCount() - kPaintInterval;
+    }
+}
+
+void ReportBuffer::FinishDisplay()
+{
+    if (listBox)
+        ShowNewest(false);
+}
+
+void ReportBuffer::ShowNewest(bool holdAfter)
+{
+    SendMessageA(listBox, WM_SETREDRAW, TRUE, 0);
+    LRESULT shown = SendMessageA(listBox, LB_GETCOUNT, 0, 0);
+    if (shown > 0)
+        SendMessageA(listBox, LB_SETTOPINDEX, static_cast<WPARAM>(shown - 1), 0);
+    InvalidateRect(listBox, nullptr, TRUE);
+    UpdateWindow(listBox);
+    if (holdAfter)
+        SendMessageA(listBox, WM_SETREDRAW, FALSE, 0);
+    lastPaint = GetTickCount();
+}
+
+bool ReportBuffer::AppendFile(const char* path)
+{
+    if (!pendingText.empty()) {
+        std::string line;
+        line.swap(pendingText);
+        AddLine(line.c_str());
+    }
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
+        return false;
+    ForEachLine(bytes, [this](const std::string& text) {
+        size_t at = 0;
+        do {
+            size_t n = CutLength(text.c_str() + at, text.size() - at, kMaxPiece);
+            if (n == 0)
+                n = 1;  // a lone byte wider than the limit cannot happen, but never loop
+            AddLine(("  " + text.substr(at, n)).c_str());
+            at += n;
+        } while (at < text.size());
+    });
+    return true;
+}
+
+std::string ReportBuffer::Bytes() const
+{
+    std::string out;
+    size_t total = 0;
+    for (int i = 0; i < count(); ++i)
+        total += std::strlen((*this)[i]) + 2;
+    out.reserve(total);
+    for (int i = 0; i < count(); ++i)
+        out.append((*this)[i]).append("\r\n");
+    return out;
+}
+
+WriteStatus ReportBuffer::Store(const char* path, bool append, DWORD* error) const
+{
+    DWORD ignored;
+    DWORD& code = error ? *error : ignored;
+    code = 0;
+    if (count() == 0)
+        return WriteStatus::NothingToWrite;
+    // A longer path is never silently cut to another file's name.
+    if (std::strlen(path) >= MAX_PATH) {
+        code = ERROR_FILENAME_EXCED_RANGE;
+        return WriteStatus::OpenFailed;
+    }
+
+    // Other writers are denied while the report goes in, so reports appended
+    // to one shared file by many machines stay whole.  Wait while another
+    // collector holds it.
+    FileHandle file;
+    DWORD start = GetTickCount();
+    DWORD pause = 10 + GetCurrentProcessId() % 17;
+    for (;;) {
+        file.Reset(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                               nullptr));
+        if (file.valid())
+            break;
+        code = GetLastError();
+        if (!IsLockedError(code) || GetTickCount() - start >= kLockWait)
+            return WriteStatus::OpenFailed;
+        Sleep(pause);
+        pause = pause < 200 ? pause * 2 : 200;
+    }
+
+    LARGE_INTEGER end = {};
+    LARGE_INTEGER zero = {};
+    if (append && !SetFilePointerEx(file.get(), zero, &end, FILE_END)) {
+        code = GetLastError();
+        return WriteStatus::WriteFailed;
+    }
+
+    std::string bytes = Bytes();
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        DWORD wrote = 0;
+        ok = WriteFile(file.get(), bytes.data() + done, chunk, &wrote, nullptr) && wrote == chunk;
+        done += wrote;
+    }
+    ok = ok && FlushFileBuffers(file.get());
+    if (!ok) {
+        code = GetLastError();
+        if (code == 0)
+            code = ERROR_DISK_FULL;
+        // Take back a partial report, so the next one appended starts clean.
+        if (append && SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN))
+            SetEndOfFile(file.get());
+        return WriteStatus::WriteFailed;
+    }
+    if (!file.Close()) {
+        code = GetLastError();
+        return WriteStatus::WriteFailed;
+    }
+    return WriteStatus::Written;
+}
+
+void ReportBuffer::WriteTo(const char* path, bool append) const
+{
+    DWORD error = 0;
+    switch (Store(path, append, &error)) {
+    case WriteStatus::OpenFailed:
+        ShowError("書き込みファイルオープンエラー");
+        break;
+    case WriteStatus::WriteFailed:
+        ShowError(Format("%s に書く時にエラーが発生しました Error Code =%d", path,
+                         static_cast<int>(error)).c_str());
+        break;
+    default:
+        break;
+    }
+}

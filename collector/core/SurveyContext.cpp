@@ -1,0 +1,147 @@
+#include "SurveyContext.h"
+
+#include <shlobj.h>
+
+#include "Messages.h"
+#include "TextUtil.h"
+
+SurveyContext* theSurvey = nullptr;
+
+namespace {
+
+// The survey items in the order they run, each behind its flag.
+struct SurveyItem {
+    bool SurveySettings::*flag;
+    void (SurveyContext::*collect)();
+};
+
+const SurveyItem kSurveyItems[] = {
+    {&SurveySettings::OEMInfo, &SurveyContext::CollectOEMInfo},
+    {&SurveySettings::OSVer, &SurveyContext::CollectOSVer},
+    {&SurveySettings::OSDir, &SurveyContext::CollectOSDir},
+    {&SurveySettings::IEVer, &SurveyContext::CollectIEVer},
+    {&SurveySettings::ComputerName, &SurveyContext::CollectComputerName},
+    {&SurveySettings::UserName, &SurveyContext::CollectUserName},
+    {&SurveySettings::Screen, &SurveyContext::CollectScreen},
+    {&SurveySettings::Memory, &SurveyContext::CollectMemory},
+    {&SurveySettings::Drive, &SurveyContext::CollectDrive},
+    {&SurveySettings::Printer, &SurveyContext::CollectPrinter},
+    {&SurveySettings::Ras, &SurveyContext::CollectRas},
+    {&SurveySettings::TCPIPReg, &SurveyContext::CollectTCPIPReg},
+    {&SurveySettings::Winsock, &SurveyContext::CollectWinsock},
+    {&SurveySettings::Netbios, &SurveyContext::CollectNetbios},
+    {&SurveySettings::Winipcfg, &SurveyContext::CollectWinipcfg},
+    {&SurveySettings::Workgroup, &SurveyContext::CollectWorkgroup},
+    {&SurveySettings::RootDir, &SurveyContext::CollectRootDir},
+    {&SurveySettings::ProgramFiles, &SurveyContext::CollectProgramFiles},
+    {&SurveySettings::StartMenu, &SurveyContext::CollectStartMenu},
+    {&SurveySettings::Application, &SurveyContext::CollectApplication},
+};
+
+// The entry lists, surveyed after the items when they hold entries.
+struct SurveyList {
+    EntryList SurveySettings::*entries;
+    void (SurveyContext::*collect)();
+};
+
+const SurveyList kSurveyLists[] = {
+    {&SurveySettings::directoryEntries, &SurveyContext::CollectDirectories},
+    {&SurveySettings::fileEntries, &SurveyContext::CollectFiles},
+    {&SurveySettings::includeEntries, &SurveyContext::CollectIncludes},
+    {&SurveySettings::registryEntries, &SurveyContext::CollectRegistryKeys},
+};
+
+}  // namespace
+
+SurveyContext::SurveyContext(HINSTANCE instance)
+{
+    GatherFacts();
+
+    if (FAILED(SHGetMalloc(&shellAllocator))) {
+        shellAllocator = nullptr;
+        ShowError("SHGetMalloc Error");
+    }
+    WorkList.sorted = true;
+
+    std::string directory = CurrentDirectory();
+    ShowApiFailure(!directory.empty(), "GetCurrentDirectory");
+    // Without a current directory the file is looked for relative to it anyway.
+    std::string settingsPath = directory.empty() ? "ZKR.ini" : SettingsPathIn(directory);
+
+    settings.reset(new SurveySettings);
+    if (!settings->Load(settingsPath.c_str())) {
+        ShowError((settingsPath + " を読む時にエラーが発生しました").c_str());
+        return;
+    }
+
+    FixOutputPath();
+    if (!CreateSurveyWindow(instance))
+        return;
+    ready = true;
+}
+
+void SurveyContext::GatherFacts()
+{
+    osVersion.dwOSVersionInfoSize = sizeof osVersion;
+    NoteApiFailure(GetVersionExA(&osVersion), "GetVersionEx");
+    NoteApiFailure(GetWindowsDirectoryA(windowsDir, sizeof windowsDir) != 0, "GetWindowsDirectory");
+    NoteApiFailure(GetSystemDirectoryA(systemDir, sizeof systemDir) != 0, "GetSystemDirectory");
+    DWORD size = sizeof computerName;
+    NoteApiFailure(GetComputerNameA(computerName, &size), "GetComputerName");
+    size = sizeof userName;
+    NoteApiFailure(GetUserNameA(userName, &size), "GetUserName");
+}
+
+SurveyContext::~SurveyContext()
+{
+    if (font)
+        ShowApiFailure(DeleteObject(font), "DeleteObject");
+    if (mainWindow)
+        ShowApiFailure(DestroyWindow(mainWindow), "DestroyWindow");
+    if (shellAllocator)
+        shellAllocator->Release();
+    report.AttachListBox(nullptr);
+}
+
+void SurveyContext::RunSurvey()
+{
+    AppendHeader();
+    for (const SurveyItem& item : kSurveyItems) {
+        if (settings.get()->*item.flag)
+            (this->*item.collect)();
+    }
+    for (const SurveyList& list : kSurveyLists) {
+        if ((settings.get()->*list.entries).count() > 0)
+            (this->*list.collect)();
+    }
+    report.FinishDisplay();
+    EnterConfirmation();
+}
+
+void SurveyContext::NoteApiFailure(BOOL result, const char* call)
+{
+    if (result)
+        return;
+    DWORD error = GetLastError();
+    report.Append("  ").Append(call).Append(" Error Code =").AppendNumber(static_cast<long>(error)).Append("\n");
+}
+
+void SurveyContext::NoteErrorCode(LONG code, const char* call)
+{
+    if (code == 0)
+        return;
+    report.Append("  ").Append(call).Append(" Error Code =").AppendNumber(code).Append("\n");
+}
+
+std::string CurrentDirectory()
+{
+    DWORD size = GetCurrentDirectoryA(0, nullptr);
+    if (size == 0)
+        return std::string();
+    std::string directory(size, '\0');
+    DWORD got = GetCurrentDirectoryA(size, &directory[0]);
+    if (got == 0 || got >= size)
+        return std::string();
+    directory.resize(got);
+    return directory;
+}

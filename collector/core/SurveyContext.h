@@ -1,0 +1,105 @@
+// The collector's one main object: start-up facts, settings, the report, the
+// window, and one member operation per survey item.
+#pragma once
+#include <windows.h>
+#include <objidl.h>
+
+#include <memory>
+#include <string>
+
+#include "EntryList.h"
+#include "ReportBuffer.h"
+#include "SurveySettings.h"
+
+class SurveyContext {
+public:
+    // Start-up; `ready` tells whether the survey can run.
+    explicit SurveyContext(HINSTANCE instance);
+    // Teardown.
+    virtual ~SurveyContext();
+    SurveyContext(const SurveyContext&) = delete;
+    SurveyContext& operator=(const SurveyContext&) = delete;
+
+    // The header, every enabled item, the entry lists, then the question.
+    void RunSurvey();
+    // WM_COMMAND of the window.
+    LRESULT OnCommand(WPARAM command);
+
+    void AppendHeader();
+    // Adds "  <call> Error Code =<GetLastError()>" when result is zero.
+    void NoteApiFailure(BOOL result, const char* call);
+    // Adds "  <call> Error Code =<code>" when code is not zero.
+    void NoteErrorCode(LONG code, const char* call);
+
+    // Survey items, in the order they run.
+    void CollectOEMInfo();
+    void CollectOSVer();
+    void CollectOSDir();
+    void CollectIEVer();
+    void CollectComputerName();
+    void CollectUserName();
+    void CollectScreen();
+    void CollectMemory();
+    void CollectDrive();
+    void CollectPrinter();
+    void CollectRas();
+    void CollectTCPIPReg();
+    void CollectWinsock();
+    void CollectNetbios();
+    void CollectWinipcfg();
+    void CollectWorkgroup();
+    void CollectRootDir();
+    void CollectProgramFiles();
+    void CollectStartMenu();
+    void CollectApplication();
+    void CollectDirectories();
+    void CollectFiles();
+    void CollectIncludes();
+    void CollectRegistryKeys();
+
+    HWND mainWindow = nullptr;
+    bool ready = false;
+    HWND reportListBox = nullptr;
+    HWND statusText = nullptr;
+    HWND promptText = nullptr;
+    HWND pathEdit = nullptr;
+    HWND cancelButton = nullptr;
+    HWND okButton = nullptr;
+    // Full path of the report file; fixed at start-up.
+    std::string outputPath;
+    HFONT font = nullptr;
+    std::unique_ptr<SurveySettings> settings;
+    ReportBuffer report;
+    OSVERSIONINFOA osVersion = {};
+    char windowsDir[MAX_PATH] = {};
+    char systemDir[MAX_PATH] = {};
+    char computerName[16] = {};
+    char userName[50] = {};
+    IMalloc* shellAllocator = nullptr;
+    EntryList WorkList;
+
+private:
+    void GatherFacts();
+    void FixOutputPath();
+    bool CreateSurveyWindow(HINSTANCE instance);
+    void CreateControlFont();
+    void EnterConfirmation();
+};
+
+// The one context, set by the entry point after start-up.
+extern SurveyContext* theSurvey;
+
+// The window procedure of "Zu_Kestova_Researcher_Winclass".
+LRESULT CALLBACK SurveyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Dispatches every waiting message of the thread; never waits.
+void PumpMessages();
+
+// Header and output path pieces, kept apart from the context for testing.
+extern const char* const WeekdayNames[7];
+std::string FormatSurveyDate(const SYSTEMTIME& time);
+// The report path: saveFileName itself, or joined to the desktop folder, then
+// "%ComputerName%" and "%UserName%" replaced.
+std::string FormOutputPath(int saveType, const std::string& saveFileName, const std::string& desktop,
+                           const char* computerName, const char* userName);
+// The process's current directory, any length; empty when it cannot be read.
+std::string CurrentDirectory();

@@ -1,0 +1,27 @@
+// Byte-string helpers that know Shift-JIS: a double-byte character is one
+// character, so its trail byte never counts as "=", "\\" or "|", and a cut
+// never splits it.
+#pragma once
+#include <cstddef>
+#include <string>
+
+// True when text begins with prefix, byte for byte; an empty prefix matches.
+bool StartsWith(const char* text, const char* prefix);
+
+// The first c in text that stands as a character of its own, or nullptr.
+const char* FindCharacter(const char* text, char c);
+
+// The longest length <= limit at which the first len bytes of text can be cut
+// without splitting a double-byte character.
+size_t CutLength(const char* text, size_t len, size_t limit);
+
+// Copies src into dst of size bytes (size > 0), always terminated, cut at a
+// character boundary when it does not fit.  Returns true when all of src fit.
+bool CopyBounded(char* dst, size_t size, const char* src);
+
+// Replaces each occurrence of name in text by value, comparing bytes.  Text
+// produced by an inserted value is not searched again.
+void ReplaceAll(std::string& text, const char* name, const char* value);
+
+// snprintf into a std::string: never cuts, never overflows.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

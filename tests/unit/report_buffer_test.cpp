@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ReportBuffer.h"
+#include "temp_dir.h"
+
+namespace {
+
+std::vector<std::string> Lines(const EntryList& list)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < list.count(); ++i)
+        out.push_back(list[i]);
+    return out;
+}
+
+// A real LISTBOX in a hidden top-level window.
+class ListBoxFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        parent = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 500, 400, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+        listBox = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL |
+                                  LBS_HASSTRINGS | LBS_NOTIFY, 10, 50, 470, 260, parent, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(nullptr, listBox);
+    }
+    void TearDown() override { DestroyWindow(parent); }
+
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> out;
+        int n = static_cast<int>(SendMessageA(listBox, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            char text[512] = {};
+            SendMessageA(listBox, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+            out.push_back(text);
+        }
+        return out;
+    }
+
+    HWND parent = nullptr;
+    HWND listBox = nullptr;
+};
+
+}  // namespace
+
+TEST(ReportBuffer, CutsPiecesIntoLines)
+{
+    ReportBuffer r;
+    r.Append("a").Append("b\nc").Append("\n");
+    EXPECT_EQ((std::vector<std::string>{"ab", "c"}), Lines(r));
+    EXPECT_EQ("", r.pending());
+
+    ReportBuffer twice;
+    twice.Append("\n\n");
+    EXPECT_EQ((std::vector<std::string>{"", ""}), Lines(twice));
+}
+
+TEST(ReportBuffer, TextWithoutLineFeedStaysPending)
+{
+    ReportBuffer r;
+    r.Append("x");
+    EXPECT_EQ(0, r.count());
+    EXPECT_EQ("x", r.pending());
+    r.AppendChar('\n');
+    EXPECT_EQ((std::vector<std::string>{"x"}), Lines(r));
+}
+
+TEST(ReportBuffer, PendingGrowsToExactSize)
+{
+    ReportBuffer r;
+    EXPECT_EQ(100, r.pendingCapacity());
+    r.Append(std::string(99, 'a'));
+    EXPECT_EQ(100, r.pendingCapacity());
+    ReportBuffer big;
+    big.Append(std::string(150, 'a'));
+    EXPECT_EQ(151, big.pendingCapacity());
+    big.Append("\n");
+    EXPECT_EQ(152, big.pendingCapacity());  // counted before the line is taken out
+}
+
+TEST(ReportBuffer, Numbers)
+{
+    ReportBuffer r;
+    r.AppendNumber(-5).Append(" ").AppendNumber(0).Append(" ").AppendNumber(2147483647L)
+        .Append(" ").AppendNumber(-2147483647L - 1).Append("\n");
+    EXPECT_EQ((std::vector<std::string>{"-5 0 2147483647 -2147483648"}), Lines(r));
+}
+
+TEST_F(ListBoxFixture, LinesArriveInListBoxInOrder)
+{
+    ReportBuffer r;
+    r.Append("before the window\n");
+    r.AttachListBox(listBox);
+    r.Append("one\ntwo\n").Append("\n").Append("three");
+    EXPECT_EQ((std::vector<std::string>{"one", "two", ""}), Shown());
+    EXPECT_EQ((std::vector<std::string>{"before the window", "one", "two", ""}), Lines(r));
+}
+
+TEST_F(ListBoxFixture, FinishDisplayShowsNewestLineAndRedraws)
+{
+    ReportBuffer r;
+    r.AttachListBox(listBox);
+    for (int i = 0; i < 500; ++i)
+        r.Append("line ").AppendNumber(i).Append("\n");
+    r.FinishDisplay();
+    ASSERT_EQ(500, SendMessageA(listBox, LB_GETCOUNT, 0, 0));
+    // The newest line is in view: the top index is near the end.
+    LRESULT top = SendMessageA(listBox, LB_GETTOPINDEX, 0, 0);
+    EXPECT_GT(top, 480);
+    // Drawing is on again: an invalidated list box gets painted.
+    InvalidateRect(listBox, nullptr, TRUE);
+    UpdateWindow(listBox);
+    RECT update;
+    EXPECT_FALSE(GetUpdateRect(listBox, &update, FALSE));
+}
+
+TEST_F(ListBoxFixture, AppendFileLinesAreIndented)
+{
+    TempDir dir;
+    ReportBuffer r;
+    r.AttachListBox(listBox);
+    r.Append("ab");
+    EXPECT_TRUE(r.AppendFile(dir.Write("t.txt", "A\r\nB").c_str()));
+    r.Append("c\n");
+    EXPECT_EQ((std::vector<std::string>{"ab", "  A", "  B", "c"}), Lines(r));
+    EXPECT_EQ(Lines(r), Shown());
+}
+
+TEST(ReportBuffer, AppendFileCases)
+{
+    TempDir dir;
+    const struct { const char* name; std::string bytes; std::vector<std::string> lines; } cases[] = {
+        {"final-end.txt", "A\r\nB\r\n", {"  A", "  B"}},
+        {"no-final-end.txt", "A\r\nB", {"  A", "  B"}},
+        {"lf-only.txt", "A\n\nB\n", {"  A", "  ", "  B"}},
+        {"empty.txt", "", {}},
+        {"long.txt", std::string(300, 'x') + "\r\n",
+         {"  " + std::string(259, 'x'), "  " + std::string(41, 'x')}},
+        // A cut never splits a double-byte character: "表" at 258..259 moves on.
+        {"dbcs.txt", std::string(258, 'x') + "表y\r\n",
+         {"  " + std::string(258, 'x'), "  表y"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportBuffer r;
+        EXPECT_TRUE(r.AppendFile(dir.Write(c.name, c.bytes).c_str()));
+        EXPECT_EQ(c.lines, Lines(r));
+    }
+    ReportBuffer missing;
+    EXPECT_FALSE(missing.AppendFile(dir.File("missing.txt").c_str()));
+    EXPECT_EQ(0, missing.count());
+}
+
+TEST(ReportBuffer, StoreWritesCrLfLines)
+{
+    TempDir dir;
+    ReportBuffer r;
+    r.Append("a\n\n").Append("not completed");
+    std::string path = dir.File("report.txt");
+    EXPECT_EQ(WriteStatus::Written, r.Store(path.c_str(), false));
+    EXPECT_EQ("a\r\n\r\n", ReadBytes(path));
+    // Replacing empties the file first; appending adds after the old content.
+    EXPECT_EQ(WriteStatus::Written, r.Store(path.c_str(), false));
+    EXPECT_EQ("a\r\n\r\n", ReadBytes(path));
+    EXPECT_EQ(WriteStatus::Written, r.Store(path.c_str(), true));
+    EXPECT_EQ("a\r\n\r\na\r\n\r\n", ReadBytes(path));
+}
+
+TEST(ReportBuffer, StoreWithoutLinesTouchesNothing)
+{
+    TempDir dir;
+    std::string path = dir.Write("old.txt", "old");
+    ReportBuffer r;
+    r.Append("pending only");
+    EXPECT_EQ(WriteStatus::NothingToWrite, r.Store(path.c_str(), false));
+    EXPECT_EQ("old", ReadBytes(path));
+    EXPECT_EQ(WriteStatus::NothingToWrite, r.Store(dir.File("new.txt").c_str(), true));
+    EXPECT_FALSE(FileExists(dir.File("new.txt")));
+}
+
+TEST(ReportBuffer, StoreRefusesWhatCannotBeOpened)
+{
+    TempDir dir;
+    ReportBuffer r;
+    r.Append("a\n");
+    DWORD error = 0;
+    EXPECT_EQ(WriteStatus::OpenFailed, r.Store(dir.File("no\\such\\dir.txt").c_str(), false, &error));
+    EXPECT_NE(0u, error);
+    // Too long for the system: never shortened to some other name.
+    std::string longPath = dir.path() + "\\" + std::string(300 - dir.path().size(), 'n') + ".txt";
+    EXPECT_EQ(WriteStatus::OpenFailed, r.Store(longPath.c_str(), false));
+    std::string cut = longPath.substr(0, MAX_PATH - 1);
+    EXPECT_FALSE(FileExists(cut));
+}
+
+TEST(ReportBuffer, StoreWaitsForAnotherWriter)
+{
+    TempDir dir;
+    std::string path = dir.Write("shared.txt", "first\r\n");
+    ReportBuffer r;
+    r.Append("second\n");
+    // Another collector holds the file for a while, then lets go.
+    HANDLE other = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, other);
+    HANDLE timer = CreateWaitableTimerA(nullptr, TRUE, nullptr);
+    struct Release { static DWORD WINAPI Run(void* h) { Sleep(300); CloseHandle(h); return 0; } };
+    HANDLE thread = CreateThread(nullptr, 0, Release::Run, other, 0, nullptr);
+    DWORD start = GetTickCount();
+    EXPECT_EQ(WriteStatus::Written, r.Store(path.c_str(), true));
+    EXPECT_GE(GetTickCount() - start, 250u);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    CloseHandle(timer);
+    EXPECT_EQ("first\r\nsecond\r\n", ReadBytes(path));
+}

@@ -1,0 +1,19 @@
+// A fresh directory under the prefix's temporary folder, removed afterwards.
+#pragma once
+#include <string>
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return dir; }
+    std::string File(const char* name) const { return dir + "\\" + name; }
+    // Writes bytes to a file in the directory and returns its path.
+    std::string Write(const char* name, const std::string& bytes) const;
+
+private:
+    std::string dir;
+};
+
+std::string ReadBytes(const std::string& path);
+bool FileExists(const std::string& path);
