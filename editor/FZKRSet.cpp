@@ -236,7 +236,7 @@ void TfrmZKRSet::cmdCancelClick(TObject*) { Close(); }
 void TfrmZKRSet::LoadSettings()
 {
     // A missing file is no error: every key is then empty.
-    SettingsLines lines = FileExists(SettingsPath) ? SettingsLines::Read(SettingsPath) : SettingsLines();
+    SettingsLines lines = SettingsLines::ReadIfExists(SettingsPath);
     ChangeGuard guard(*this);
 
     for (const ItemBox& item : kItemBoxes)

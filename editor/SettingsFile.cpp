@@ -39,6 +39,13 @@ SettingsLines SettingsLines::Read(const std::string& path)
     return SettingsLines(bytes);
 }
 
+SettingsLines SettingsLines::ReadIfExists(const std::string& path)
+{
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return SettingsLines();
+    return Read(path);
+}
+
 bool SettingsLines::HasName(size_t index) const
 {
     return FindFirstChar(lines[index], "=") != std::string::npos;
@@ -101,11 +108,6 @@ int StrToInt(const std::string& text)
     if (!digits || value > INT_MAX || value < INT_MIN)
         throw EConvertError("'" + text + "' は有効な整数値ではありません");
     return static_cast<int>(value);
-}
-
-bool FileExists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 namespace {

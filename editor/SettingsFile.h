@@ -13,6 +13,8 @@ public:
     explicit SettingsLines(const std::string& text);
     // Raises EFileError when the file cannot be opened or read.
     static SettingsLines Read(const std::string& path);
+    // No lines when nothing is at path.
+    static SettingsLines ReadIfExists(const std::string& path);
 
     size_t Count() const { return lines.size(); }
     // Whether a line has a name: the text before its first "=".
@@ -38,5 +40,3 @@ int StrToInt(const std::string& text);
 // file is untouched, the new one removed, and call and error say what failed.
 bool ReplaceFileWith(const std::string& path, const std::string& bytes, std::string& call,
                      DWORD& error);
-
-bool FileExists(const std::string& path);

@@ -23,7 +23,8 @@ void TApplication::Terminate()
 void TApplication::Dispatch(MSG& msg)
 {
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && TForm::FromHandle(root) && IsDialogMessageA(root, &msg))
+    TForm* form = TForm::FromHandle(root);
+    if (form && (form->PressFocusedButton(msg) || IsDialogMessageA(root, &msg)))
         return;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "Application.h"
+#include "Controls.h"
 
 namespace {
 
@@ -230,6 +231,17 @@ int TForm::ShowModal()
     if (previous && IsWindow(previous))
         SetActiveWindow(previous);
     return modalResult;
+}
+
+bool TForm::PressFocusedButton(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN)
+        return false;
+    auto* button = dynamic_cast<TButton*>(TControl::FromHandle(GetFocus()));
+    if (!button || button->Owner() != this || !button->Enabled())
+        return false;
+    button->Command(BN_CLICKED);
+    return true;
 }
 
 void TForm::PressButton(bool defaultButton)

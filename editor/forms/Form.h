@@ -31,6 +31,7 @@ public:
     TForm& operator=(const TForm&) = delete;
 
     HWND Handle() const { return hwnd; }
+    HWND Tooltip() const { return tooltip; }
     std::string Caption() const;
     void SetCaption(const std::string& text);
     bool Visible() const;
@@ -64,6 +65,9 @@ public:
     TNotifyEvent OnCreate, OnShow, OnClose;
 
     static TForm* FromHandle(HWND window);
+    // Enter on a focused button presses that button, however the focus got
+    // there; true when msg was such a key.
+    bool PressFocusedButton(const MSG& msg);
     // Messages of a form's window, its containers included.
     LRESULT Route(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
 

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "editor_fixture.h"
+
+#include "Product.h"
+
+void Pump() { Application.ProcessMessages(); }
+
+void PressKey(WPARAM key)
+{
+    HWND focus = GetFocus();
+    PostMessageA(focus, WM_KEYDOWN, key, 1);
+    PostMessageA(focus, WM_KEYUP, key, 0xC0000001);
+    Pump();
+}
+
+void TypeChar(char c)
+{
+    PostMessageA(GetFocus(), WM_CHAR, static_cast<BYTE>(c), 1);
+    Pump();
+}
+
+void MainFormTest::SetUp()
+{
+    Application.Title = ZKR_APP_TITLE;
+    char previous[MAX_PATH];
+    GetCurrentDirectoryA(sizeof previous, previous);
+    previousDirectory = previous;
+    SetCurrentDirectoryA(dir.path().c_str());
+    setting.reset(new TfrmSetting());
+    about.reset(new TfrmAbout());
+    frmSetting = setting.get();
+    frmAbout = about.get();
+}
+
+void MainFormTest::TearDown()
+{
+    form.reset();
+    frmSetting = nullptr;
+    frmAbout = nullptr;
+    about.reset();
+    setting.reset();
+    Pump();
+    SetCurrentDirectoryA(previousDirectory.c_str());
+}
+
+TfrmZKRSet& MainFormTest::Open(const char* text)
+{
+    if (text)
+        dir.Write("ZKR.ini", text);
+    form.reset(new TfrmZKRSet());
+    form->Show();
+    Pump();
+    return *form;
+}
