@@ -211,6 +211,22 @@ TEST(Collector, UnwritableReportShowsTheBoxAndEndsNormally)
     }
 }
 
+TEST(Collector, FailedWriteIsNeverTakenForSuccess)
+{
+    const std::string full = "C:\\zkr-e2e\\full.txt";  // the always-full device
+    Collector c("disk-full", Ini("SaveType=1\r\nSaveFileName=" + full + "\r\nSaveAppend=1\r\n"));
+    c.Start();
+    HWND ok = c.Confirming();
+    ASSERT_NE(nullptr, ok);
+    Click(ok);
+    MessageBoxInfo box = c.process->WaitMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(full + " に書く時にエラーが発生しました Error Code =112", box.text);
+    EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), box.icon);
+    Dismiss(box);
+    EXPECT_EQ(0, c.process->WaitExit());
+}
+
 TEST(Collector, DoubleClickShowsTheWholeLine)
 {
     Collector c("dblclk", Ini("SaveType=1\r\nSaveFileName=C:\\zkr-e2e\\unused.txt\r\n"));

@@ -200,6 +200,19 @@ TEST(ReportBuffer, StoreRefusesWhatCannotBeOpened)
     EXPECT_FALSE(FileExists(cut));
 }
 
+TEST(ReportBuffer, StoreReportsAFullDisk)
+{
+    // C:\zkr-e2e\full.txt is the always-full device (made by the test set-up).
+    const char* full = "C:\\zkr-e2e\\full.txt";
+    ReportBuffer r;
+    r.Append("a line that finds no room\n");
+    for (bool append : {false, true}) {
+        DWORD error = 0;
+        EXPECT_EQ(WriteStatus::WriteFailed, r.Store(full, append, &error));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_DISK_FULL), error);
+    }
+}
+
 TEST(ReportBuffer, StoreWaitsForAnotherWriter)
 {
     TempDir dir;
