@@ -187,27 +187,34 @@ TEST(Collector, CancelAndCloseWriteNothing)
     }
 }
 
-TEST(Collector, UnwritableReportShowsTheBoxAndEndsNormally)
+TEST(Collector, FailedWritesShowTheBoxAndEndNormally)
 {
-    const struct { const char* name; std::string path; } cases[] = {
-        {"no-folder", "C:\\zkr-e2e\\no such folder\\report.txt"},
+    const std::string full = "C:\\zkr-e2e\\full.txt";  // the always-full device
+    const struct { const char* name; std::string path; bool append; std::string message; } cases[] = {
+        {"no-folder", "C:\\zkr-e2e\\no such folder\\report.txt", false, "書き込みファイルオープンエラー"},
         // Longer than the system takes: never cut down to another name.
-        {"too-long", "C:\\zkr-e2e\\" + std::string(260, 'L') + ".txt"},
+        {"too-long", "C:\\zkr-e2e\\" + std::string(260, 'L') + ".txt", false,
+         "書き込みファイルオープンエラー"},
+        // A failed write is never taken for success.
+        {"disk-full", full, true, full + " に書く時にエラーが発生しました Error Code =112"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        Collector c(k.name, Ini("SaveType=1\r\nSaveFileName=" + k.path + "\r\n"));
+        Collector c(k.name, Ini("SaveType=1\r\nSaveFileName=" + k.path + "\r\nSaveAppend=" +
+                                (k.append ? "1" : "0") + "\r\n"));
         c.Start();
         HWND ok = c.Confirming();
         ASSERT_NE(nullptr, ok);
         Click(ok);
         MessageBoxInfo box = c.process->WaitMessageBox();
         ASSERT_TRUE(box);
-        EXPECT_EQ("書き込みファイルオープンエラー", box.text);
+        EXPECT_EQ(k.message, box.text);
         EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), box.icon);
         Dismiss(box);
         EXPECT_EQ(0, c.process->WaitExit());
-        EXPECT_FALSE(FileExists(k.path.substr(0, MAX_PATH - 1)));
+        if (k.path != full) {
+            EXPECT_FALSE(FileExists(k.path.substr(0, MAX_PATH - 1)));
+        }
     }
 }
 

@@ -34,11 +34,7 @@ TestDir::TestDir(const std::string& name)
 std::string TestDir::Write(const std::string& name, const std::string& bytes) const
 {
     std::string path = File(name);
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f) {
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-    }
+    WriteFileBytes(path, bytes);
     return path;
 }
 
@@ -47,25 +43,6 @@ std::string TestDir::CopyProgram(const char* builtName, const std::string& asNam
     std::string to = File(asName);
     CopyFileA((ProgramDir() + "\\" + builtName).c_str(), to.c_str(), FALSE);
     return to;
-}
-
-std::string ReadFileBytes(const std::string& path)
-{
-    std::string out;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return out;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    fclose(f);
-    return out;
-}
-
-bool FileExists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void RemoveFile(const std::string& path)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 namespace e2e {
 
 // Directory of the built programs, from ZKR_BIN_DIR (a Unix path under Wine).
@@ -27,8 +29,6 @@ private:
     std::string dir;
 };
 
-std::string ReadFileBytes(const std::string& path);
-bool FileExists(const std::string& path);
 void RemoveFile(const std::string& path);
 
 struct MessageBoxInfo {

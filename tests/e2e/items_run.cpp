@@ -40,7 +40,7 @@ Lines RunReport(const std::string& name, const std::string& iniLines, const std:
     e2e::Click(ok);
     EXPECT_EQ(0, process.WaitExit());
 
-    Lines lines = SplitCrLf(e2e::ReadFileBytes(report));
+    Lines lines = SplitCrLf(ReadFileBytes(report));
     EXPECT_GE(lines.size(), static_cast<size_t>(kHeaderLines)) << name;
     if (lines.size() < static_cast<size_t>(kHeaderLines))
         return Lines();

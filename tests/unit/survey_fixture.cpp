@@ -14,6 +14,8 @@ SurveyContext& TheTestSurvey()
         SetCurrentDirectoryA(dir.path().c_str());
         SurveyContext* made = new SurveyContext(GetModuleHandleA(nullptr));
         SetCurrentDirectoryA(previous);
+        // Out of the way of the end-to-end tests that read the screen.
+        ShowWindow(made->mainWindow, SW_HIDE);
         return made;
     }();
     return *survey;
