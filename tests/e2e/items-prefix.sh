@@ -13,7 +13,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 wine_run=$root/scripts/wine-run
 build=${ZKR_BUILD_DIR:-$root/build}
-shared=$build/wineprefix
+shared=${WINEPREFIX:-$build/wineprefix}
 
 # The first call makes the shared prefix (and the display) when missing.
 "$wine_run" "$1" --gtest_list_tests >/dev/null
