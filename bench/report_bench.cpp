@@ -1,1 +1,61 @@
-int main() { return 0; }
+// Measures how fast the report grows, with the progress window's list box
+// attached (as in a real run) and without one.
+//   report_bench LINES attached|detached
+// Prints one line: lines, mode, seconds, lines per second, peak memory.
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ReportBuffer.h"
+
+namespace {
+
+HWND CreateListBox(HWND* parent)
+{
+    *parent = CreateWindowExA(0, "STATIC", "report_bench", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0,
+                              500, 420, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    return CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "ListBox",
+                           WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_VSCROLL | LBS_HASSTRINGS | LBS_NOTIFY,
+                           10, 50, 470, 260, *parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: report_bench LINES attached|detached\n");
+        return 2;
+    }
+    long lines = std::atol(argv[1]);
+    bool attached = std::strcmp(argv[2], "attached") == 0;
+
+    HWND parent = nullptr;
+    HWND listBox = attached ? CreateListBox(&parent) : nullptr;
+    ReportBuffer report;
+    report.AttachListBox(listBox);
+
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    char line[128];
+    for (long i = 0; i < lines; ++i) {
+        std::snprintf(line, sizeof line, "  C:\\WINDOWS\\SYSTEM\\FILE%06ld.DLL", i);
+        report.Append(line).Append("  ").AppendNumber(i * 37).Append(" バイト\n");
+    }
+    report.FinishDisplay();
+    QueryPerformanceCounter(&end);
+
+    double seconds = double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    std::printf("%7ld lines  %-8s  %8.3f s  %10.0f lines/s  peak %7.1f MiB\n", lines, argv[2], seconds,
+                lines / seconds, memory.PeakPagefileUsage / 1048576.0);
+    if (parent)
+        DestroyWindow(parent);
+    return 0;
+}

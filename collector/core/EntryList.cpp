@@ -2,40 +2,87 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
 namespace {
+
 const int kGrowth = 100;
+
+char* CopyOf(const char* text)
+{
+    size_t size = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(std::malloc(size));
+    if (!copy)
+        throw std::bad_alloc();
+    std::memcpy(copy, text, size);
+    return copy;
 }
 
-EntryList::EntryList() : capacity_(kGrowth)
+char** Slots(char** items, int capacity)
 {
-    items.reserve(capacity_);
+    char** grown = static_cast<char**>(std::realloc(items, sizeof(char*) * capacity));
+    if (!grown)
+        throw std::bad_alloc();
+    return grown;
+}
+
+}  // namespace
+
+EntryList::EntryList() : items(Slots(nullptr, kGrowth)), count_(0), capacity_(kGrowth) {}
+
+EntryList::~EntryList()
+{
+    Clear();
+    std::free(items);
+}
+
+EntryList::EntryList(const EntryList& other) : EntryList()
+{
+    *this = other;
+}
+
+EntryList& EntryList::operator=(const EntryList& other)
+{
+    if (this == &other)
+        return *this;
+    Clear();
+    sorted = false;
+    for (int i = 0; i < other.count_; ++i)
+        Add(other.items[i]);
+    sorted = other.sorted;
+    return *this;
 }
 
 int EntryList::Add(const char* text)
 {
-    if (count() >= capacity_) {
+    char* copy = CopyOf(text);
+    if (count_ >= capacity_) {
+        items = Slots(items, capacity_ + kGrowth);
         capacity_ += kGrowth;
-        items.reserve(capacity_);
     }
-    int index = count();
+    int index = count_;
     if (sorted) {
         // Binary search for the place after the last string <= text.
-        int low = 0, high = count();
+        int low = 0, high = count_;
         while (low < high) {
             int mid = (low + high + 1) / 2;
-            if (lstrcmpA(items[mid - 1].c_str(), text) > 0)
+            if (lstrcmpA(items[mid - 1], text) > 0)
                 high = mid - 1;
             else
                 low = mid;
         }
         index = low;
+        std::memmove(items + index + 1, items + index, sizeof(char*) * (count_ - index));
     }
-    items.insert(items.begin() + index, std::string(text));
+    items[index] = copy;
+    ++count_;
     return index;
 }
 
 void EntryList::Clear()
 {
-    while (!items.empty())
-        items.pop_back();
+    while (count_ > 0)
+        std::free(items[--count_]);
 }

@@ -1,15 +1,6 @@
 // Survey items whose collectors are still to come: each appends nothing yet.
 #include "SurveyContext.h"
 
-void SurveyContext::CollectOEMInfo() {}
-void SurveyContext::CollectOSVer() {}
-void SurveyContext::CollectOSDir() {}
-void SurveyContext::CollectIEVer() {}
-void SurveyContext::CollectComputerName() {}
-void SurveyContext::CollectUserName() {}
-void SurveyContext::CollectScreen() {}
-void SurveyContext::CollectMemory() {}
-void SurveyContext::CollectDrive() {}
 void SurveyContext::CollectPrinter() {}
 void SurveyContext::CollectRas() {}
 void SurveyContext::CollectTCPIPReg() {}

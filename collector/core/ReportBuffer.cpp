@@ -14,6 +14,8 @@ namespace {
 const size_t kMaxPiece = 259;
 // How long OK waits for another collector to release a shared report file.
 const DWORD kLockWait = 30000;
+// Lines the list box makes room for at a time.
+const int kListBoxBatch = 1000;
 
 bool IsLockedError(DWORD error)
 {
@@ -62,6 +64,9 @@ int ReportBuffer::AddLine(const char* line)
 {
     int index = Add(line);
     if (listBox) {
+        // Room for the next lines in one step, not one small step per line.
+        if (listed++ % kListBoxBatch == 0)
+            SendMessageA(listBox, LB_INITSTORAGE, kListBoxBatch, kListBoxBatch * 64);
         SendMessageA(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
         // Each repaint of the list box and its scroll bar costs far more than
         // the insertion, so the newest line is painted at most every interval.
@@ -74,6 +79,7 @@ int ReportBuffer::AddLine(const char* line)
 void ReportBuffer::AttachListBox(HWND box)
 {
     listBox = box;
+    listed = 0;
     if (listBox) {
         SendMessageA(listBox, WM_SETREDRAW, FALSE, 0);
         lastPaint = GetTickCount() - kPaintInterval;

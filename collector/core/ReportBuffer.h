@@ -54,5 +54,6 @@ private:
     std::string pendingText;
     int pendingCapacity_;
     HWND listBox = nullptr;
+    int listed = 0;  // lines sent to the list box
     DWORD lastPaint = 0;
 };

@@ -101,6 +101,9 @@ SurveyContext::~SurveyContext()
     if (shellAllocator)
         shellAllocator->Release();
     report.AttachListBox(nullptr);
+    // Then the settings with their lists, the scratch list; the report last.
+    settings.reset();
+    WorkList.Clear();
 }
 
 void SurveyContext::RunSurvey()

@@ -41,6 +41,9 @@ public:
     void CollectScreen();
     void CollectMemory();
     void CollectDrive();
+    // Pieces of a drive block: the type name line, and the space line of a root.
+    void AppendDriveType(UINT type);
+    void AppendDiskSpace(const char* root);
     void CollectPrinter();
     void CollectRas();
     void CollectTCPIPReg();

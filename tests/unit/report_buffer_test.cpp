@@ -165,12 +165,12 @@ TEST(ReportBuffer, StoreWritesCrLfLines)
     r.Append("a\n\n").Append("not completed");
     std::string path = dir.File("report.txt");
     EXPECT_EQ(WriteStatus::Written, r.Store(path.c_str(), false));
-    EXPECT_EQ("a\r\n\r\n", ReadBytes(path));
+    EXPECT_EQ("a\r\n\r\n", ReadFileBytes(path));
     // Replacing empties the file first; appending adds after the old content.
     EXPECT_EQ(WriteStatus::Written, r.Store(path.c_str(), false));
-    EXPECT_EQ("a\r\n\r\n", ReadBytes(path));
+    EXPECT_EQ("a\r\n\r\n", ReadFileBytes(path));
     EXPECT_EQ(WriteStatus::Written, r.Store(path.c_str(), true));
-    EXPECT_EQ("a\r\n\r\na\r\n\r\n", ReadBytes(path));
+    EXPECT_EQ("a\r\n\r\na\r\n\r\n", ReadFileBytes(path));
 }
 
 TEST(ReportBuffer, StoreWithoutLinesTouchesNothing)
@@ -180,7 +180,7 @@ TEST(ReportBuffer, StoreWithoutLinesTouchesNothing)
     ReportBuffer r;
     r.Append("pending only");
     EXPECT_EQ(WriteStatus::NothingToWrite, r.Store(path.c_str(), false));
-    EXPECT_EQ("old", ReadBytes(path));
+    EXPECT_EQ("old", ReadFileBytes(path));
     EXPECT_EQ(WriteStatus::NothingToWrite, r.Store(dir.File("new.txt").c_str(), true));
     EXPECT_FALSE(FileExists(dir.File("new.txt")));
 }
@@ -198,6 +198,19 @@ TEST(ReportBuffer, StoreRefusesWhatCannotBeOpened)
     EXPECT_EQ(WriteStatus::OpenFailed, r.Store(longPath.c_str(), false));
     std::string cut = longPath.substr(0, MAX_PATH - 1);
     EXPECT_FALSE(FileExists(cut));
+}
+
+TEST(ReportBuffer, StoreReportsAFullDisk)
+{
+    // C:\zkr-e2e\full.txt is the always-full device (made by the test set-up).
+    const char* full = "C:\\zkr-e2e\\full.txt";
+    ReportBuffer r;
+    r.Append("a line that finds no room\n");
+    for (bool append : {false, true}) {
+        DWORD error = 0;
+        EXPECT_EQ(WriteStatus::WriteFailed, r.Store(full, append, &error));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_DISK_FULL), error);
+    }
 }
 
 TEST(ReportBuffer, StoreWaitsForAnotherWriter)
@@ -219,5 +232,5 @@ TEST(ReportBuffer, StoreWaitsForAnotherWriter)
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     CloseHandle(timer);
-    EXPECT_EQ("first\r\nsecond\r\n", ReadBytes(path));
+    EXPECT_EQ("first\r\nsecond\r\n", ReadFileBytes(path));
 }

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "test_files.h"
+
 class TempDir {
 public:
     TempDir();
@@ -14,6 +16,3 @@ public:
 private:
     std::string dir;
 };
-
-std::string ReadBytes(const std::string& path);
-bool FileExists(const std::string& path);

@@ -1,0 +1,49 @@
+// Helpers of the survey items that stand apart from SurveyContext, so that
+// tests can call them directly.
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+
+// Size of the buffers the items read short texts into: 49 bytes and the
+// terminator.
+const size_t kShortTextSize = 50;
+
+// The Internet Explorer release named by the three registry values, "不明"
+// when no known release matches.  Later rows of the table override earlier
+// ones.  releaseName has size bytes (size > 0).
+void IdentifyIEVersion(const char* version, const char* build, const char* iver, char* releaseName,
+                       size_t size);
+
+// The OS kind line of the report, e.g. "ＯＳ：Windows98\n".
+const char* OSKindLine(const OSVERSIONINFOA& version);
+// The build number as the report shows it: the 9x platform keeps its version
+// in the high word, so only the low word is the build.
+DWORD ShownBuildNumber(const OSVERSIONINFOA& version);
+// True when GetDiskFreeSpaceExA is to be used: 9x builds after 1000 (OSR2
+// and later), whose plain call is capped at 2 GiB.
+bool UsesExtendedDiskSpace(const OSVERSIONINFOA& version);
+
+// The name of a GetDriveTypeA result in the report.
+const char* DriveTypeName(UINT type);
+
+// A procedure of the kernel32 that every process has loaded, or nullptr on a
+// system that lacks it.  Never searches the disk, so no DLL of the current
+// directory can stand in for kernel32.
+FARPROC Kernel32Procedure(const char* name);
+
+template <typename Function>
+Function LookUpKernel32(const char* name)
+{
+    // Through void(*)(): the one cast between function types GCC accepts
+    // without a warning.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(Kernel32Procedure(name)));
+}
+
+// A value of a private profile file, read whole however long it is.
+std::string ReadProfileText(const char* path, const char* section, const char* key,
+                            const char* fallback);
+// A registry value's data taken as text whatever its type, up to its first
+// terminator; empty when the value is missing.
+std::string ReadRegistryText(HKEY key, const char* name);

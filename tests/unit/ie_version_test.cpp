@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Handles.h"
+#include "Items.h"
+
+namespace {
+
+std::string Identify(const char* version, const char* build, const char* iver)
+{
+    char name[kShortTextSize] = {};
+    IdentifyIEVersion(version, build, iver, name, sizeof name);
+    return name;
+}
+
+}  // namespace
+
+TEST(IdentifyIEVersion, ReleaseTable)
+{
+    const struct {
+        const char* version;
+        const char* build;
+        const char* iver;
+        const char* release;
+    } cases[] = {
+        // One case a row, in the table's order.
+        {"5.00.2314.1003", "", "", "5a"},
+        {"5.00.2014.0216", "2014", "", "5"},
+        {"5.00.0910.1309", "", "", "5(BETA2)"},
+        {"5.00.0518.10", "", "", "5(BETA1)"},
+        {"4.72.3612.1713", "", "", "4.01(SP2)"},
+        {"4.72.3110.8", "", "", "4.01(SP1)"},
+        {"4.72.2106.8", "", "", "4.01"},
+        {"4.71.1712.6", "", "", "4.0"},
+        {"4.71.1008.3", "", "", "4.0(PP2)"},
+        {"4.71.544", "", "", "4.0(PP1)"},
+        {"", "1300", "", "3.02"},
+        {"", "1215", "", "3.01"},
+        {"", "1158", "", "3.0(OSR2)"},
+        {"", "1155", "103", "3.0"},
+        {"", "", "101", "2.0(NT)"},
+        {"", "520", "102", "2.0(95)"},
+        {"", "", "100", "1.0(Plus!)"},
+        // Later rows override earlier ones.
+        {"5.00.2014.0216", "", "100", "1.0(Plus!)"},
+        {"4.71.544", "", "101", "2.0(NT)"},
+        {"5.00.2314.1003", "520", "102", "2.0(95)"},
+        {"9.11.9600.18376", "520", "102", "2.0(95)"},
+        {"", "1158", "100", "1.0(Plus!)"},
+        // Equality is exact; a build needs an empty version.
+        {"9.11.9600.18376", "99600", "", "不明"},
+        {"5.00.2314.1003 ", "", "", "不明"},
+        {"5.00.2314", "", "", "不明"},
+        {"4.71.1712.6", "1300", "", "4.0"},
+        {"4.72.3110.8x", "1300", "", "不明"},
+        {"x", "", "101", "2.0(NT)"},
+        {"", "1158", "101", "3.0(OSR2)"},
+        {"", "520", "101", "不明"},
+        {"", "521", "102", "不明"},
+        {"", "", "", "不明"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + "|" + c.build + "|" + c.iver);
+        EXPECT_EQ(c.release, Identify(c.version, c.build, c.iver));
+    }
+}
+
+TEST(IdentifyIEVersion, NameIsCutToItsBuffer)
+{
+    char name[5];
+    std::memset(name, 'z', sizeof name);
+    IdentifyIEVersion("4.72.3612.1713", "", "", name, sizeof name);
+    EXPECT_STREQ("4.01", name);
+    char unknown[3];
+    IdentifyIEVersion("", "", "", unknown, sizeof unknown);
+    EXPECT_STREQ("不", unknown);  // two bytes of "不明": whole characters only
+}
+
+// The registry reader keeps whatever a value holds, of any type, up to its
+// first terminator, and never reads past the data it was given.
+TEST(ReadRegistryText, ValuesOfEveryShape)
+{
+    char keyName[64];
+    snprintf(keyName, sizeof keyName, "Software\\ZKRTest\\Registry-%lu", GetCurrentProcessId());
+    HKEY raw = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, keyName, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, &raw, nullptr));
+    const std::string longText(300, 'v');
+    const char unterminated[3] = {'a', 'b', 'c'};
+    const char inner[6] = {'x', 'y', '\0', 'z', 'w', '\0'};
+    const DWORD number = 0x00333231;  // "123" and a terminator, little-endian
+    RegSetValueExA(raw, "Long", 0, REG_SZ, reinterpret_cast<const BYTE*>(longText.c_str()),
+                   static_cast<DWORD>(longText.size() + 1));
+    RegSetValueExA(raw, "Binary", 0, REG_BINARY, reinterpret_cast<const BYTE*>(unterminated), 3);
+    RegSetValueExA(raw, "Inner", 0, REG_SZ, reinterpret_cast<const BYTE*>(inner), sizeof inner);
+    RegSetValueExA(raw, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+    RegSetValueExA(raw, "Empty", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
+    RegCloseKey(raw);
+
+    RegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, keyName, KEY_QUERY_VALUE));
+    EXPECT_EQ(longText, ReadRegistryText(key.get(), "Long"));
+    EXPECT_EQ("abc", ReadRegistryText(key.get(), "Binary"));
+    EXPECT_EQ("xy", ReadRegistryText(key.get(), "Inner"));
+    EXPECT_EQ("123", ReadRegistryText(key.get(), "Number"));
+    EXPECT_EQ("", ReadRegistryText(key.get(), "Empty"));
+    EXPECT_EQ("", ReadRegistryText(key.get(), "Missing"));
+    RegDeleteKeyA(HKEY_CURRENT_USER, keyName);
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\ZKRTest");  // fails while others use it
+}
