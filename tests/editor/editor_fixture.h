@@ -30,7 +30,7 @@ protected:
     // which loads the file.
     TfrmZKRSet& Open(const char* text);
     std::string SettingsPath() const { return dir.File("ZKR.ini"); }
-    std::string Written() const { return ReadBytes(SettingsPath()); }
+    std::string Written() const { return ReadFileBytes(SettingsPath()); }
     bool WasWritten() const { return FileExists(SettingsPath()); }
 
     TempDir dir;
