@@ -123,9 +123,24 @@ void TLabel::SetColor(COLORREF c)
 
 void TLabel::SetFontHeight(int designedHeight)
 {
-    font.Reset(CreateFontA(-form->Scale(designedHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                           form->FontCharSet(), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, form->FontName().c_str()));
+    // The face on this system may be wider than the one the label was
+    // designed for: a smaller height is taken rather than cut the caption.
+    RECT client;
+    GetClientRect(hwnd, &client);
+    std::string text = Caption();
+    for (int height = form->Scale(designedHeight); height > 0; --height) {
+        font.Reset(CreateFontA(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, form->FontCharSet(),
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                               DEFAULT_PITCH | FF_DONTCARE, form->FontName().c_str()));
+        HDC dc = GetDC(hwnd);
+        HGDIOBJ old = SelectObject(dc, font.get());
+        SIZE extent = {0, 0};
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(hwnd, dc);
+        if (extent.cx <= client.right)
+            break;
+    }
     SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
 }
 

@@ -52,7 +52,8 @@ private:
 class TLabel : public TControl {
 public:
     void SetColor(COLORREF color);
-    // A font of its own: the form's face and character set at this height.
+    // A font of its own: the form's face and character set at this height,
+    // or less where the caption would not fit.  Set the caption first.
     void SetFontHeight(int designedHeight);
     HBRUSH CtlColor(HDC dc) override;
     void Command(WORD code) override;
