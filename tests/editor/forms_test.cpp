@@ -151,6 +151,22 @@ TEST_F(FormLayer, EnterPressesTheDefaultButtonAndEscTheCancelButton)
     }
 }
 
+// With the list of a combo box down, Esc and Enter close the list only.
+TEST_F(FormLayer, AnOpenDropDownListTakesEscAndEnter)
+{
+    for (WPARAM key : {VK_ESCAPE, VK_RETURN}) {
+        TestForm form;
+        form.Show();
+        form.cmb.SetFocus();
+        SendMessageA(form.cmb.Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+        PressKey(key);
+        EXPECT_TRUE(form.clicks.empty()) << key;
+        EXPECT_FALSE(SendMessageA(form.cmb.Handle(), CB_GETDROPPEDSTATE, 0, 0)) << key;
+        PressKey(key);  // now the form's
+        EXPECT_EQ(std::vector<std::string>{key == VK_ESCAPE ? "cmdCancel" : "cmdOk"}, form.clicks);
+    }
+}
+
 TEST_F(FormLayer, WithoutCancelButtonEscDoesNothingAndADisabledDefaultIgnoresEnter)
 {
     TestForm form(false);
