@@ -32,7 +32,7 @@ if [ -f "$ready" ]; then
 fi
 rc=0
 wait $driver || rc=$?
-cat "$demo/run.log"
+grep -v "^wine: Read access denied" "$demo/run.log" || true
 [ $rc -eq 0 ] || { echo "run: the collector run failed"; exit $rc; }
 
 # The report's Windows path, as the window showed it, on this machine.

@@ -135,6 +135,11 @@ UINT IconOf(HWND staticControl)
 {
     if (!SendMessageA(staticControl, STM_GETICON, 0, 0))
         return 0;
+    // Windows of tests running beside this one must not cover the picture.
+    HWND box = GetParent(staticControl);
+    SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(100);
     RECT r;
     GetWindowRect(staticControl, &r);
     const int size = GetSystemMetrics(SM_CXICON);
