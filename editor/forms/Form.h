@@ -62,6 +62,7 @@ public:
     // True while a ChangeGuard is alive: controls fire no events.
     bool Silent() const { return silent > 0; }
 
+    // OnCreate runs at the end of CreateForm, so it is bound before that.
     TNotifyEvent OnCreate, OnShow, OnClose;
 
     static TForm* FromHandle(HWND window);

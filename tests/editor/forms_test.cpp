@@ -18,6 +18,7 @@ class TestForm : public TForm {
 public:
     explicit TestForm(bool withCancel = true)
     {
+        OnCreate = [this](TObject*) { createdWith = cmdOther.Caption(); };
         const ControlDef layout[] = {
             {&page, nullptr, "page", "", {8, 8, 300, 200}},
             {&first, &page, "first", "一", {0, 0, 0, 0}},
@@ -65,6 +66,7 @@ public:
     }
 
     std::vector<std::string> clicks, changes;
+    std::string createdWith;  // a caption, as OnCreate saw it
     std::function<void(TControl*)> onClick;
 };
 
@@ -110,6 +112,13 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(FormLayer, OnCreateRunsOnceTheControlsExist)
+{
+    TestForm form;
+    EXPECT_EQ("他", form.createdWith);
+    EXPECT_FALSE(form.Visible());
+}
 
 TEST_F(FormLayer, TabFollowsTheTableThroughTheVisibleSheetOnly)
 {
