@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,36 @@ TEST_F(MainFormTest, ThePlacesOfTheFormAndItsPageControl)
     LONG style = GetWindowLongA(form.Handle(), GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+}
+
+namespace {
+std::function<void()> whileAboutIsOpen;
+void CALLBACK RunWhileAboutIsOpen(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    auto action = std::move(whileAboutIsOpen);
+    if (action)
+        action();
+}
+}  // namespace
+
+TEST_F(MainFormTest, AboutShowsTheAboutBoxModally)
+{
+    TfrmZKRSet& form = Open(nullptr);
+    bool aboutShown = false, mainDisabled = false;
+    whileAboutIsOpen = [&] {
+        aboutShown = about->Visible();
+        mainDisabled = !IsWindowEnabled(form.Handle());
+        about->cmdOk.SetFocus();
+        PressKey(VK_RETURN);
+    };
+    SetTimer(nullptr, 0, 10, RunWhileAboutIsOpen);
+    SendMessageA(form.cmdAbout.Handle(), BM_CLICK, 0, 0);
+    EXPECT_TRUE(aboutShown);
+    EXPECT_TRUE(mainDisabled);
+    EXPECT_FALSE(about->Visible());
+    EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+    EXPECT_TRUE(form.Visible());
 }
 
 // Cancel, Esc and the close box end the editor and write nothing.
