@@ -30,17 +30,6 @@ std::string TipOf(TForm& form, TControl& control)
     return text;
 }
 
-// Runs keys inside the about box's modal loop.
-std::function<void()> inside;
-void CALLBACK RunInside(HWND, UINT, UINT_PTR id, DWORD)
-{
-    KillTimer(nullptr, id);
-    auto action = std::move(inside);
-    inside = nullptr;
-    if (action)
-        action();
-}
-
 }  // namespace
 
 TEST_F(AboutBox, ShowsTheTitleVersionAndMaker)
@@ -66,7 +55,7 @@ TEST_F(AboutBox, TheMakerLabelsHaveTheirTooltips)
 TEST_F(AboutBox, EscAndASingleClickLeaveItOpenEnterClosesIt)
 {
     bool openAfterEsc = false;
-    inside = [&] {
+    DuringNextLoop([&] {
         PressKey(VK_ESCAPE);
         HWND mail = about.lblEmail.Handle();
         PostMessageA(mail, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
@@ -75,8 +64,7 @@ TEST_F(AboutBox, EscAndASingleClickLeaveItOpenEnterClosesIt)
         openAfterEsc = about.Visible() && about.InModal();
         about.cmdOk.SetFocus();
         PressKey(VK_RETURN);
-    };
-    SetTimer(nullptr, 0, 10, RunInside);
+    });
     about.ShowModal();
     EXPECT_TRUE(openAfterEsc);
     EXPECT_FALSE(about.Visible());
@@ -84,8 +72,7 @@ TEST_F(AboutBox, EscAndASingleClickLeaveItOpenEnterClosesIt)
 
 TEST_F(AboutBox, TheCloseBoxClosesIt)
 {
-    inside = [&] { PostMessageA(about.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); };
-    SetTimer(nullptr, 0, 10, RunInside);
+    DuringNextLoop([&] { PostMessageA(about.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); });
     EXPECT_EQ(mrCancel, about.ShowModal());
     EXPECT_FALSE(about.Visible());
 }

@@ -6,6 +6,27 @@
 
 void Pump() { Application.ProcessMessages(); }
 
+namespace {
+
+std::function<void()> nextLoopAction;
+
+void CALLBACK RunNextLoopAction(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    auto action = std::move(nextLoopAction);
+    nextLoopAction = nullptr;
+    if (action)
+        action();
+}
+
+}  // namespace
+
+void DuringNextLoop(std::function<void()> action)
+{
+    nextLoopAction = std::move(action);
+    SetTimer(nullptr, 0, 10, RunNextLoopAction);
+}
+
 void PressKey(WPARAM key)
 {
     HWND focus = GetFocus();

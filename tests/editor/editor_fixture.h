@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ void PressKey(WPARAM key);
 void TypeChar(char c);
 // Handles the waiting messages.
 void Pump();
+// Runs action once from inside the next message loop, such as a modal
+// form's.
+void DuringNextLoop(std::function<void()> action);
 
 class MainFormTest : public ::testing::Test {
 protected:

@@ -90,22 +90,6 @@ std::vector<std::string> TabWalk(TestForm& form, int steps)
     return seen;
 }
 
-// Runs action once, from inside the next message loop.
-std::function<void()> timerAction;
-void CALLBACK RunTimerAction(HWND, UINT, UINT_PTR id, DWORD)
-{
-    KillTimer(nullptr, id);
-    auto action = std::move(timerAction);
-    timerAction = nullptr;
-    if (action)
-        action();
-}
-void DuringNextLoop(std::function<void()> action)
-{
-    timerAction = std::move(action);
-    SetTimer(nullptr, 0, 10, RunTimerAction);
-}
-
 class FormLayer : public ::testing::Test {
 protected:
     void SetUp() override { Application.Title = "Zu! Kestova Zuredezadu"; }

@@ -140,28 +140,16 @@ TEST_F(MainFormTest, ThePlacesOfTheFormAndItsPageControl)
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
 }
 
-namespace {
-std::function<void()> whileAboutIsOpen;
-void CALLBACK RunWhileAboutIsOpen(HWND, UINT, UINT_PTR id, DWORD)
-{
-    KillTimer(nullptr, id);
-    auto action = std::move(whileAboutIsOpen);
-    if (action)
-        action();
-}
-}  // namespace
-
 TEST_F(MainFormTest, AboutShowsTheAboutBoxModally)
 {
     TfrmZKRSet& form = Open(nullptr);
     bool aboutShown = false, mainDisabled = false;
-    whileAboutIsOpen = [&] {
+    DuringNextLoop([&] {
         aboutShown = about->Visible();
         mainDisabled = !IsWindowEnabled(form.Handle());
         about->cmdOk.SetFocus();
         PressKey(VK_RETURN);
-    };
-    SetTimer(nullptr, 0, 10, RunWhileAboutIsOpen);
+    });
     SendMessageA(form.cmdAbout.Handle(), BM_CLICK, 0, 0);
     EXPECT_TRUE(aboutShown);
     EXPECT_TRUE(mainDisabled);
