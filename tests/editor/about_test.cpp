@@ -1,9 +1,6 @@
 // The about box: its texts, tooltips and how it closes.
 #include <gtest/gtest.h>
 
-#include <windows.h>
-#include <commctrl.h>
-
 #include <string>
 
 #include "FAbout.h"
@@ -12,23 +9,16 @@
 
 namespace {
 
-class AboutBox : public ::testing::Test {
-protected:
-    void SetUp() override { Application.Title = ZKR_APP_TITLE; }
-    TfrmAbout about;
+// The title is the application's when the box is made.
+struct AppTitle {
+    AppTitle() { Application.Title = ZKR_APP_TITLE; }
 };
 
-std::string TipOf(TForm& form, TControl& control)
-{
-    char text[256] = "";
-    TOOLINFOA info = {};
-    info.cbSize = sizeof info;
-    info.hwnd = form.Handle();
-    info.uId = reinterpret_cast<UINT_PTR>(control.Handle());
-    info.lpszText = text;
-    SendMessageA(form.Tooltip(), TTM_GETTEXTA, 0, reinterpret_cast<LPARAM>(&info));
-    return text;
-}
+class AboutBox : public ::testing::Test {
+protected:
+    AppTitle title;
+    TfrmAbout about;
+};
 
 }  // namespace
 

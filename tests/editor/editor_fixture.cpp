@@ -2,6 +2,8 @@
 
 #include "editor_fixture.h"
 
+#include <commctrl.h>
+
 #include "Product.h"
 
 void Pump() { Application.ProcessMessages(); }
@@ -39,6 +41,18 @@ void TypeChar(char c)
 {
     PostMessageA(GetFocus(), WM_CHAR, static_cast<BYTE>(c), 1);
     Pump();
+}
+
+std::string TipOf(TForm& form, TControl& control)
+{
+    char text[256] = "";
+    TOOLINFOA info = {};
+    info.cbSize = sizeof info;
+    info.hwnd = form.Handle();
+    info.uId = reinterpret_cast<UINT_PTR>(control.Handle());
+    info.lpszText = text;
+    SendMessageA(form.Tooltip(), TTM_GETTEXTA, 0, reinterpret_cast<LPARAM>(&info));
+    return text;
 }
 
 void MainFormTest::SetUp()

@@ -25,6 +25,9 @@ void Pump();
 // form's.
 void DuringNextLoop(std::function<void()> action);
 
+// The tooltip a form shows for a control.
+std::string TipOf(TForm& form, TControl& control);
+
 class MainFormTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -2,9 +2,6 @@
 // caret, Clear and the browse through the entry dialog's open-file dialog.
 #include <gtest/gtest.h>
 
-#include <windows.h>
-#include <commctrl.h>
-
 #include <string>
 #include <vector>
 
@@ -215,12 +212,5 @@ TEST_F(MainFormTest, BrowseCancelledLeavesTheField)
 TEST_F(MainFormTest, TheVariableBoxHasItsTooltip)
 {
     TfrmZKRSet& form = Open(nullptr);
-    char text[256] = "";
-    TOOLINFOA info = {};
-    info.cbSize = sizeof info;
-    info.hwnd = form.Handle();
-    info.uId = reinterpret_cast<UINT_PTR>(form.cmbSaveVar.Handle());
-    info.lpszText = text;
-    SendMessageA(form.Tooltip(), TTM_GETTEXTA, 0, reinterpret_cast<LPARAM>(&info));
-    EXPECT_STREQ("ファイル名に当該変数を埋め込むことが出来ます", text);
+    EXPECT_EQ("ファイル名に当該変数を埋め込むことが出来ます", TipOf(form, form.cmbSaveVar));
 }
