@@ -48,6 +48,7 @@ const struct {
     {"[OS]", 4}, {"[ID]", 2}, {"[Hardware]", 6}, {"[Network]", 5}, {"[Software]", 4},
 };
 
+// Laid out in pixels of a 96-pixels-per-inch screen (the dialogs at 120).
 const FormDef kForm = {
     "Zu! Kestova Zuredezadu 取得項目の設定", 528, 391, 96, "ＭＳ Ｐゴシック", 15,
     SHIFTJIS_CHARSET, ZKR_IDI_EDITOR,

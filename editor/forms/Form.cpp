@@ -169,6 +169,8 @@ void TForm::Run(const TNotifyEvent& event, TObject* sender)
         event(sender);
     } catch (const std::exception& error) {
         Application.ShowException(error);
+    } catch (...) {
+        Application.ShowException(Exception("予期しない例外が発生しました"));
     }
 }
 
