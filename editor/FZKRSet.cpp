@@ -1,0 +1,380 @@
+#include "FZKRSet.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "FAbout.h"
+#include "FSetting.h"
+#include "Product.h"
+#include "SettingsFile.h"
+#include "forms/Sjis.h"
+
+TfrmZKRSet* frmZKRSet = nullptr;
+
+namespace {
+
+// The item check boxes in the order of ZKR.ini, section by section.
+struct ItemBox {
+    TCheckBox TfrmZKRSet::*box;
+    const char* key;
+};
+const ItemBox kItemBoxes[] = {
+    {&TfrmZKRSet::chkOEMInfo, "OEMInfo"},
+    {&TfrmZKRSet::chkOSVer, "OSVer"},
+    {&TfrmZKRSet::chkOSDir, "OSDir"},
+    {&TfrmZKRSet::chkIEVer, "IEVer"},
+    {&TfrmZKRSet::chkComputerName, "ComputerName"},
+    {&TfrmZKRSet::chkUserName, "UserName"},
+    {&TfrmZKRSet::chkScreen, "Screen"},
+    {&TfrmZKRSet::chkMemory, "Memory"},
+    {&TfrmZKRSet::chkDrive, "Drive"},
+    {&TfrmZKRSet::chkDriveN, "DriveN"},
+    {&TfrmZKRSet::chkPrinter, "Printer"},
+    {&TfrmZKRSet::chkRas, "Ras"},
+    {&TfrmZKRSet::chkTCPIPReg, "TCPIPReg"},
+    {&TfrmZKRSet::chkWinsock, "Winsock"},
+    {&TfrmZKRSet::chkNetbios, "Netbios"},
+    {&TfrmZKRSet::chkWinipcfg, "Winipcfg"},
+    {&TfrmZKRSet::chkWorkgroup, "Workgroup"},
+    {&TfrmZKRSet::chkRootDir, "RootDir"},
+    {&TfrmZKRSet::chkProgramFiles, "ProgramFiles"},
+    {&TfrmZKRSet::chkStartMenu, "StartMenu"},
+    {&TfrmZKRSet::chkApplication, "Application"},
+};
+const struct {
+    const char* header;
+    int boxes;
+} kItemSections[] = {
+    {"[OS]", 4}, {"[ID]", 2}, {"[Hardware]", 6}, {"[Network]", 5}, {"[Software]", 4},
+};
+
+// Laid out in pixels of a 96-pixels-per-inch screen (the dialogs at 120).
+const FormDef kForm = {
+    "Zu! Kestova Zuredezadu 取得項目の設定", 528, 391, 96, "ＭＳ Ｐゴシック", 15,
+    SHIFTJIS_CHARSET, ZKR_IDI_EDITOR,
+};
+
+const char kVarHint[] = "ファイル名に当該変数を埋め込むことが出来ます";
+
+std::string CurrentDirectory()
+{
+    char buffer[MAX_PATH];
+    DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
+    CheckApiResult(length, "GetCurrentDirectory");
+    if (length < sizeof buffer)
+        return std::string(buffer, length);
+    // Longer than the buffer: the call told the size it needs.
+    std::string directory(length, '\0');
+    length = GetCurrentDirectoryA(static_cast<DWORD>(directory.size()), &directory[0]);
+    CheckApiResult(length, "GetCurrentDirectory");
+    directory.resize(std::min<size_t>(length, directory.size()));
+    return directory;
+}
+
+}  // namespace
+
+std::string SettingsPathIn(const std::string& directory)
+{
+    std::string path = directory;
+    if (path.size() == 3 && path[1] == ':' && path[2] == '\\')
+        path.erase(2);
+    return path + "\\ZKR.ini";
+}
+
+const char* SaveFileNameError(const std::string& name, int saveType)
+{
+    if (name.empty())
+        return "ファイル名が入っていません";
+    if (FindFirstChar(name, "/,;*?\"<>|") != std::string::npos)
+        return "使えない文字を使っています";
+    if (saveType == 1) {
+        // ':' is never the second byte of a character, and "\\" at the start
+        // is two characters, so the bytes tell the characters here.
+        bool network = name.compare(0, 2, "\\\\") == 0;
+        bool drive = name.size() >= 3 && name[1] == ':' && name[2] == '\\';
+        if (!network && !drive)
+            return "不正なパス名です";
+    }
+    return nullptr;
+}
+
+TfrmZKRSet::TfrmZKRSet()
+    : entryTabs{
+          {&lstDirectory, &cmdDirAdd, &cmdDirMod, &cmdDirDel, &cmdDirDisp, "Directory", "[Directory]"},
+          {&lstFile, &cmdFilAdd, &cmdFilMod, &cmdFilDel, &cmdFilDisp, "File", "[File]"},
+          {&lstInclude, &cmdIncAdd, &cmdIncMod, &cmdIncDel, &cmdIncDisp, "Include", "[Include]"},
+          {&lstRegistry, &cmdRegAdd, &cmdRegMod, &cmdRegDel, &cmdRegDisp, "Registry", "[Registry]"},
+      }
+{
+    const TRect sheet = {0, 0, 0, 0};  // the page control sizes its sheets
+    const ControlDef layout[] = {
+        {&page, nullptr, "page", "", {16, 16, 497, 313}, cpMultiLine},
+        {&tabOS, &page, "tabOS", "ＯＳ関連", sheet},
+        {&chkOEMInfo, &tabOS, "chkOEMInfo", "ＯＥＭ情報", {24, 24, 201, 25}},
+        {&chkOSVer, &tabOS, "chkOSVer", "ＯＳの種類、バージョン", {24, 64, 193, 25}},
+        {&chkOSDir, &tabOS, "chkOSDir", "ウインドウズ、システムのディレクトリ", {24, 104, 321, 25}},
+        {&chkIEVer, &tabOS, "chkIEVer", "ＩＥのバージョン", {24, 144, 233, 25}},
+
+        {&tabIdent, &page, "tabIdent", "パソコン固有情報", sheet},
+        {&chkComputerName, &tabIdent, "chkComputerName", "コンピュータ名", {24, 24, 177, 25}},
+        {&chkUserName, &tabIdent, "chkUserName", "ユーザ名", {24, 64, 153, 25}},
+
+        {&tabHardware, &page, "tabHardware", "ハードウエア", sheet},
+        {&chkScreen, &tabHardware, "chkScreen", "画面の解像度", {24, 24, 193, 25}},
+        {&chkMemory, &tabHardware, "chkMemory", "メモリ", {24, 64, 193, 25}},
+        {&chkDrive, &tabHardware, "chkDrive", "ドライブ", {24, 104, 193, 25}},
+        {&chkPrinter, &tabHardware, "chkPrinter", "プリンタ", {256, 24, 153, 25}},
+        {&chkRas, &tabHardware, "chkRas", "ダイアルアップネットワーク", {256, 64, 217, 25}},
+        {&chkDriveN, &tabHardware, "chkDriveN", "ネットワークドライブの中の情報は除く", {40, 136, 273, 25}},
+
+        {&tabNetwork, &page, "tabNetwork", "ネットワーク", sheet},
+        {&chkTCPIPReg, &tabNetwork, "chkTCPIPReg", "ＴＣＰ／ＩＰのレジストリ情報（９ｘ）", {24, 24, 409, 25}},
+        {&chkWinsock, &tabNetwork, "chkWinsock", "Winsock を使ってＩＰアドレス等を求める", {24, 56, 409, 25}},
+        {&chkNetbios, &tabNetwork, "chkNetbios", "Netbios を使ってＭａｃアドレスを求める", {24, 88, 409, 25}},
+        {&chkWinipcfg, &tabNetwork, "chkWinipcfg", "Winipcfg の実行結果の埋込（９５の上位、９８）", {24, 120, 409, 25}},
+        {&chkWorkgroup, &tabNetwork, "chkWorkgroup", "ワークグループのレジストリ情報（９ｘ）", {24, 152, 409, 25}},
+
+        {&tabSoftware, &page, "tabSoftware", "ソフトウエア", sheet},
+        {&chkRootDir, &tabSoftware, "chkRootDir", "ＯＳインストールドライブのルート情報", {24, 24, 257, 25}},
+        {&chkProgramFiles, &tabSoftware, "chkProgramFiles", "ＯＳインストールドライブの Program Files 情報", {24, 64, 329, 25}},
+        {&chkStartMenu, &tabSoftware, "chkStartMenu", "スタートメニュー情報", {24, 104, 169, 25}},
+        {&chkApplication, &tabSoftware, "chkApplication", "アプリケーションの追加と削除情報", {24, 144, 257, 25}},
+
+        {&tabDirectory, &page, "tabDirectory", "指定ディレクトリ情報", sheet},
+        {&lstDirectory, &tabDirectory, "lstDirectory", "", {24, 16, 441, 153}, cpSorted},
+        {&cmdDirAdd, &tabDirectory, "cmdDirAdd", "追加(&A)", {24, 184, 97, 33}},
+        {&cmdDirMod, &tabDirectory, "cmdDirMod", "修正(&M)", {136, 184, 97, 33}},
+        {&cmdDirDel, &tabDirectory, "cmdDirDel", "削除(&D)", {248, 184, 97, 33}},
+        {&cmdDirDisp, &tabDirectory, "cmdDirDisp", "全体表示(&Z)", {368, 184, 97, 33}},
+
+        {&tabFile, &page, "tabFile", "指定ファイル情報", sheet},
+        {&lstFile, &tabFile, "lstFile", "", {24, 16, 441, 153}, cpSorted},
+        {&cmdFilAdd, &tabFile, "cmdFilAdd", "追加(&A)", {24, 184, 97, 33}},
+        {&cmdFilMod, &tabFile, "cmdFilMod", "修正(&M)", {136, 184, 97, 33}},
+        {&cmdFilDel, &tabFile, "cmdFilDel", "削除(&D)", {248, 184, 97, 33}},
+        {&cmdFilDisp, &tabFile, "cmdFilDisp", "全体表示(&Z)", {368, 184, 97, 33}},
+
+        {&tabInclude, &page, "tabInclude", "指定ファイルの埋込", sheet},
+        {&lstInclude, &tabInclude, "lstInclude", "", {24, 16, 441, 153}, cpSorted},
+        {&cmdIncAdd, &tabInclude, "cmdIncAdd", "追加(&A)", {24, 184, 97, 33}},
+        {&cmdIncMod, &tabInclude, "cmdIncMod", "修正(&M)", {136, 184, 97, 33}},
+        {&cmdIncDel, &tabInclude, "cmdIncDel", "削除(&D)", {248, 184, 97, 33}},
+        {&cmdIncDisp, &tabInclude, "cmdIncDisp", "全体表示(&Z)", {368, 184, 97, 33}},
+
+        {&tabRegistry, &page, "tabRegistry", "指定レジストリキー情報", sheet},
+        {&lstRegistry, &tabRegistry, "lstRegistry", "", {16, 16, 441, 153}, cpSorted},
+        {&cmdRegAdd, &tabRegistry, "cmdRegAdd", "追加(&A)", {24, 184, 97, 33}},
+        {&cmdRegMod, &tabRegistry, "cmdRegMod", "修正(&M)", {136, 184, 97, 33}},
+        {&cmdRegDel, &tabRegistry, "cmdRegDel", "削除(&D)", {248, 184, 97, 33}},
+        {&cmdRegDisp, &tabRegistry, "cmdRegDisp", "全体表示(&Z)", {368, 184, 97, 33}},
+
+        {&tabSave, &page, "tabSave", "取得情報の保存場所", sheet},
+        {&edtSaveFileName, &tabSave, "edtSaveFileName", "", {24, 136, 433, 23}},
+        {&rdgSaveType, &tabSave, "rdgSaveType", "種類", {24, 24, 185, 73}},
+        {&chkSaveAppend, &tabSave, "chkSaveAppend", "追加で書き出し", {24, 176, 185, 25}},
+        {&cmdSaveRefer, &tabSave, "cmdSaveRefer", "参照(&R)", {368, 176, 89, 33}},
+        {&cmbSaveVar, &tabSave, "cmbSaveVar", "", {256, 96, 201, 23}, cpNone, kVarHint},
+        {&cmdSaveClear, &tabSave, "cmdSaveClear", "クリア(&C)", {264, 176, 89, 33}},
+        {&lblSaveFileName, &tabSave, "lblSaveFileName", "xxx", {24, 112, 225, 25}},
+        {&lblSaveVar, &tabSave, "lblSaveVar", "特別な変数の埋込", {256, 72, 145, 25}},
+
+        {&cmdOk, nullptr, "cmdOk", "ok", {424, 344, 89, 33}, cpDefault},
+        {&cmdCancel, nullptr, "cmdCancel", "ｷｬﾝｾﾙ", {312, 344, 89, 33}, cpCancel},
+        {&cmdAbout, nullptr, "cmdAbout", "About(&A)", {16, 344, 81, 33}},
+    };
+    CreateForm(kForm, layout);
+
+    for (EntryTab& tab : entryTabs)
+        tab.list->SetItemHeight(15);
+    rdgSaveType.SetItems({"デスクトップ", "フルパス指定"});
+    rdgSaveType.SetItemIndex(0);
+    cmbSaveVar.SetItems({"コンピュータ名=%ComputerName%", "ユーザ名=%UserName%"});
+
+    OnShow = Bind(this, &TfrmZKRSet::FormShow);
+    chkDrive.OnClick = Bind(this, &TfrmZKRSet::chkDriveClick);
+    cmdOk.OnClick = Bind(this, &TfrmZKRSet::cmdOkClick);
+    cmdCancel.OnClick = Bind(this, &TfrmZKRSet::cmdCancelClick);
+    cmdAbout.OnClick = Bind(this, &TfrmZKRSet::cmdAboutClick);
+    lstDirectory.OnClick = Bind(this, &TfrmZKRSet::lstDirectoryClick);
+    lstFile.OnClick = Bind(this, &TfrmZKRSet::lstFileClick);
+    lstInclude.OnClick = Bind(this, &TfrmZKRSet::lstIncludeClick);
+    lstRegistry.OnClick = Bind(this, &TfrmZKRSet::lstRegistryClick);
+    rdgSaveType.OnClick = Bind(this, &TfrmZKRSet::rdgSaveTypeClick);
+    cmbSaveVar.OnChange = Bind(this, &TfrmZKRSet::cmbSaveVarChange);
+    cmdSaveClear.OnClick = Bind(this, &TfrmZKRSet::cmdSaveClearClick);
+    cmdSaveRefer.OnClick = Bind(this, &TfrmZKRSet::cmdSaveReferClick);
+
+    SettingsPath = SettingsPathIn(CurrentDirectory());
+}
+
+// ---- start-up, closing, About
+
+void TfrmZKRSet::FormShow(TObject*)
+{
+    // An exception here skips the rest: the form shows all the same.
+    LoadSettings();
+    chkDriveClick(nullptr);
+    lstDirectoryClick(nullptr);
+    lstFileClick(nullptr);
+    lstIncludeClick(nullptr);
+    lstRegistryClick(nullptr);
+    rdgSaveTypeClick(nullptr);
+    page.SetActivePage(&tabOS);
+}
+
+void TfrmZKRSet::chkDriveClick(TObject*)
+{
+    // Only the enabled state follows: a tick stays and is saved as it is.
+    chkDriveN.SetEnabled(chkDrive.Checked());
+}
+
+void TfrmZKRSet::cmdAboutClick(TObject*) { frmAbout->ShowModal(); }
+
+void TfrmZKRSet::cmdCancelClick(TObject*) { Close(); }
+
+// ---- loading and saving
+
+void TfrmZKRSet::LoadSettings()
+{
+    // A missing file is no error: every key is then empty.
+    SettingsLines lines = SettingsLines::ReadIfExists(SettingsPath);
+    ChangeGuard guard(*this);
+
+    for (const ItemBox& item : kItemBoxes)
+        (this->*item.box).SetChecked(lines.Value(item.key) == "1");
+
+    for (EntryTab& tab : entryTabs)
+        tab.list->Clear();
+    for (size_t i = 0; i < lines.Count(); ++i) {
+        if (!lines.HasName(i))
+            continue;
+        std::string name = lines.Name(i);
+        for (EntryTab& tab : entryTabs)
+            if (name.compare(0, std::string(tab.key).size(), tab.key) == 0)
+                tab.list->Add(lines.Value(name));
+    }
+
+    rdgSaveType.SetItemIndex(0);
+    std::string type = lines.Value("SaveType");
+    if (!type.empty()) {
+        int index = StrToInt(type);
+        rdgSaveType.SetItemIndex(index < 0 ? -1 : std::min(index, rdgSaveType.Count() - 1));
+    }
+    edtSaveFileName.SetText(lines.Value("SaveFileName"));
+    chkSaveAppend.SetChecked(lines.Value("SaveAppend") == "1");
+}
+
+std::string TfrmZKRSet::SettingsText() const
+{
+    std::string text;
+    auto line = [&text](const std::string& s) { text += s + "\r\n"; };
+    auto flag = [](const TCheckBox& box) { return box.Checked() ? "1" : "0"; };
+
+    const ItemBox* item = kItemBoxes;
+    for (const auto& section : kItemSections) {
+        line(section.header);
+        for (int n = 0; n < section.boxes; ++n, ++item)
+            line(std::string(item->key) + "=" + flag(this->*item->box));
+    }
+    for (const EntryTab& tab : entryTabs) {
+        line(tab.section);
+        std::vector<std::string> entries = tab.list->Items();
+        for (size_t i = 0; i < entries.size(); ++i)
+            line(tab.key + std::to_string(i + 1) + "=" + entries[i]);
+    }
+    line("[Save]");
+    line("SaveType=" + std::to_string(rdgSaveType.ItemIndex()));
+    line("SaveFileName=" + edtSaveFileName.Text());
+    line(std::string("SaveAppend=") + flag(chkSaveAppend));
+    return text;
+}
+
+bool TfrmZKRSet::SaveSettings()
+{
+    std::string call;
+    DWORD error = 0;
+    if (ReplaceFileWith(SettingsPath, SettingsText(), call, error))
+        return true;
+    char code[32];
+    snprintf(code, sizeof code, "%lu", static_cast<unsigned long>(error));
+    ShowErrorBox(SettingsPath + " を書く時にエラーが発生しました\n" + call + " Error Code =" + code);
+    return false;
+}
+
+void TfrmZKRSet::cmdOkClick(TObject*)
+{
+    if (const char* error = SaveFileNameError(edtSaveFileName.Text(), rdgSaveType.ItemIndex())) {
+        page.SetActivePage(&tabSave);
+        edtSaveFileName.SetFocus();
+        ShowErrorBox(error);
+        return;
+    }
+    // A file that could not be written leaves the form open as it is.
+    if (SaveSettings())
+        cmdCancelClick(nullptr);
+}
+
+// ---- entry list tabs
+
+void TfrmZKRSet::RefreshButtons(const EntryTab& tab)
+{
+    bool selected = tab.list->ItemIndex() >= 0;
+    tab.add->SetEnabled(true);
+    tab.mod->SetEnabled(selected);
+    tab.del->SetEnabled(selected);
+    tab.disp->SetEnabled(selected);
+}
+
+void TfrmZKRSet::lstDirectoryClick(TObject*) { RefreshButtons(entryTabs[0]); }
+void TfrmZKRSet::lstFileClick(TObject*) { RefreshButtons(entryTabs[1]); }
+void TfrmZKRSet::lstIncludeClick(TObject*) { RefreshButtons(entryTabs[2]); }
+void TfrmZKRSet::lstRegistryClick(TObject*) { RefreshButtons(entryTabs[3]); }
+
+// ---- output destination tab
+
+void TfrmZKRSet::rdgSaveTypeClick(TObject*)
+{
+    switch (rdgSaveType.ItemIndex()) {
+    case 0:
+        lblSaveFileName.SetCaption("デスクトップ上のファイル名");
+        if (edtSaveFileName.Text().empty())
+            edtSaveFileName.SetText(ZKR_DEFAULT_SAVE_NAME);
+        break;
+    case 1:
+        lblSaveFileName.SetCaption("フルパス");
+        if (FindFirstChar(edtSaveFileName.Text(), "\\") == std::string::npos)
+            edtSaveFileName.SetText("");
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmZKRSet::cmbSaveVarChange(TObject*)
+{
+    std::string chosen = cmbSaveVar.Text();
+    if (chosen.empty())
+        return;
+    // The caret as the edit last had it; a selection is replaced.
+    size_t caret = static_cast<size_t>(edtSaveFileName.SelStart());
+    std::string text = edtSaveFileName.Text();
+    text.erase(caret, static_cast<size_t>(edtSaveFileName.SelLength()));
+    size_t equals = FindFirstChar(chosen, "=");
+    std::string value = equals == std::string::npos ? chosen : chosen.substr(equals + 1);
+    edtSaveFileName.SetText(text.substr(0, caret) + value + text.substr(caret));
+    // Empties the box after a choice, so that the same item can be chosen again.
+    cmbSaveVar.SetItemIndex(-1);
+}
+
+void TfrmZKRSet::cmdSaveClearClick(TObject*) { edtSaveFileName.SetText(""); }
+
+void TfrmZKRSet::cmdSaveReferClick(TObject*)
+{
+    TOpenDialog& dialog = frmSetting->dlgOpen;
+    dialog.Filter = "テキストファイル(*.txt)|*.txt|全てのファイル|*.*";
+    dialog.FilterIndex = 1;
+    dialog.Title = "取得情報の保存ファイルの指定";
+    dialog.FileName = edtSaveFileName.Text();
+    if (dialog.Execute(Handle()))
+        edtSaveFileName.SetText(dialog.FileName);
+}

@@ -1,0 +1,17 @@
+// Names and constants the editor shows.  The maker's name, mail address and
+// home page come from the build (editor/CMakeLists.txt).
+#pragma once
+
+#define ZKR_APP_TITLE "Zu! Kestova Zuredezadu"
+#define ZKR_ABOUT_VERSION "1.00"
+
+// The report's file name on the desktop when none is given.
+#define ZKR_DEFAULT_SAVE_NAME "Kestova Zuredezadu.txt"
+
+// Resource ids: the editor's icon and the collector's picture.
+#define ZKR_IDI_EDITOR 101
+#define ZKR_IDI_COLLECTOR 102
+
+#ifndef ZKR_MAKER_NAME
+#error "ZKR_MAKER_NAME, ZKR_MAKER_MAIL and ZKR_MAKER_HOME_PAGE come from the build"
+#endif

@@ -1,0 +1,157 @@
+#include "SettingsFile.h"
+
+#include <climits>
+
+#include "forms/Application.h"
+#include "forms/Handles.h"
+#include "forms/Sjis.h"
+
+SettingsLines::SettingsLines(const std::string& text)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+}
+
+SettingsLines SettingsLines::Read(const std::string& path)
+{
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        throw EFileError(path + " を開けません");
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    for (;;) {
+        if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr))
+            throw EFileError(path + " を読む時にエラーが発生しました");
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    return SettingsLines(bytes);
+}
+
+SettingsLines SettingsLines::ReadIfExists(const std::string& path)
+{
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return SettingsLines();
+    return Read(path);
+}
+
+bool SettingsLines::HasName(size_t index) const
+{
+    return FindFirstChar(lines[index], "=") != std::string::npos;
+}
+
+std::string SettingsLines::Name(size_t index) const
+{
+    size_t equals = FindFirstChar(lines[index], "=");
+    return equals == std::string::npos ? std::string() : lines[index].substr(0, equals);
+}
+
+std::string SettingsLines::Value(const std::string& key) const
+{
+    for (const std::string& line : lines) {
+        size_t equals = FindFirstChar(line, "=");
+        if (equals != std::string::npos && SameName(line.substr(0, equals), key))
+            return line.substr(equals + 1);
+    }
+    return std::string();
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t at = 0; at < a.size(); at += CharBytes(a, at)) {
+        size_t n = CharBytes(a, at);
+        if (n == 1) {
+            char x = a[at], y = b[at];
+            if (x >= 'a' && x <= 'z')
+                x = static_cast<char>(x - 'a' + 'A');
+            if (y >= 'a' && y <= 'z')
+                y = static_cast<char>(y - 'a' + 'A');
+            if (x != y)
+                return false;
+        } else if (a.compare(at, n, b, at, n) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int StrToInt(const std::string& text)
+{
+    size_t at = text.find_first_not_of(' ');
+    bool negative = false;
+    if (at != std::string::npos && (text[at] == '+' || text[at] == '-'))
+        negative = text[at++] == '-';
+    long long value = 0;
+    bool digits = at != std::string::npos && at < text.size();
+    for (; digits && at < text.size(); ++at) {
+        if (text[at] < '0' || text[at] > '9' || value > INT_MAX + 1LL) {
+            digits = false;
+            break;
+        }
+        value = value * 10 + (text[at] - '0');
+    }
+    if (negative)
+        value = -value;
+    if (!digits || value > INT_MAX || value < INT_MIN)
+        throw EConvertError("'" + text + "' は有効な整数値ではありません");
+    return static_cast<int>(value);
+}
+
+namespace {
+
+bool Failed(const char* what, std::string& call, DWORD& error)
+{
+    error = GetLastError();
+    call = what;
+    return false;
+}
+
+// Writes bytes to a file made anew at path; created tells whether it exists
+// now, so that a failure can remove it.
+bool WriteNewFile(const std::string& path, const std::string& bytes, bool& created,
+                  std::string& call, DWORD& error)
+{
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    created = file.valid();
+    if (!created)
+        return Failed("CreateFile", call, error);
+    DWORD written = 0;
+    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size())
+        return Failed("WriteFile", call, error);
+    if (!FlushFileBuffers(file.get()))
+        return Failed("FlushFileBuffers", call, error);
+    if (!file.Close())
+        return Failed("CloseHandle", call, error);
+    return true;
+}
+
+}  // namespace
+
+bool ReplaceFileWith(const std::string& path, const std::string& bytes, std::string& call,
+                     DWORD& error)
+{
+    std::string fresh = path + ".new";
+    bool created = false;
+    bool ok = WriteNewFile(fresh, bytes, created, call, error) &&
+              (MoveFileExA(fresh.c_str(), path.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
+               Failed("MoveFileEx", call, error));
+    if (!ok && created)
+        DeleteFileA(fresh.c_str());
+    return ok;
+}
