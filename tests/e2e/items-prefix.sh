@@ -24,8 +24,11 @@ cleanup() {
     rm -rf "$prefix"
 }
 trap cleanup EXIT
-# Other tests' folders under C:\zkr-e2e are no part of the copy.
-tar -C "$shared" --exclude=./drive_c/zkr-e2e -cf - . | tar -C "$prefix" -xf -
+# Other tests' folders under C:\zkr-e2e are no part of the copy.  Tests
+# running beside this one may be writing in the prefix meanwhile: a file that
+# changes while it is read (tar's exit code 1) is copied as it was.
+{ tar -C "$shared" --exclude=./drive_c/zkr-e2e --warning=no-file-changed -cf - . || [ $? -eq 1 ]; } |
+    tar -C "$prefix" -xf -
 export WINEPREFIX=$prefix
 
 media=$prefix/media
