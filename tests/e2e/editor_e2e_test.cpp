@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SurveySettings.h"
+#include "entry_strings.h"
 #include "driver.h"
 #include "editor_e2e.h"
 
@@ -16,14 +17,6 @@ using namespace e2e;
 namespace {
 
 const char kTitle[] = "Zu! Kestova Zuredezadu";
-
-std::vector<std::string> Entries(const EntryList& list)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < list.count(); ++i)
-        out.push_back(list[i]);
-    return out;
-}
 
 }  // namespace
 
@@ -150,10 +143,10 @@ TEST(Editor, TheCollectorReadsWhatTheEditorWrote)
     EXPECT_EQ((std::vector<std::string>{"OEMInfo", "Drive", "DriveN", "Printer", "Winipcfg",
                                         "Application"}),
               on);
-    EXPECT_EQ((std::vector<std::string>{"%WindowsDir%\\SYSTEM", "D:\\"}), Entries(s.directoryEntries));
-    EXPECT_EQ(std::vector<std::string>{"C:\\日本語\\表.txt"}, Entries(s.fileEntries));
-    EXPECT_EQ(std::vector<std::string>{"%SystemDir%\\a.ini"}, Entries(s.includeEntries));
-    EXPECT_EQ(std::vector<std::string>{"HKEY_LOCAL_MACHINE\\Software\\X=Y"}, Entries(s.registryEntries));
+    EXPECT_EQ((std::vector<std::string>{"%WindowsDir%\\SYSTEM", "D:\\"}), EntryStrings(s.directoryEntries));
+    EXPECT_EQ(std::vector<std::string>{"C:\\日本語\\表.txt"}, EntryStrings(s.fileEntries));
+    EXPECT_EQ(std::vector<std::string>{"%SystemDir%\\a.ini"}, EntryStrings(s.includeEntries));
+    EXPECT_EQ(std::vector<std::string>{"HKEY_LOCAL_MACHINE\\Software\\X=Y"}, EntryStrings(s.registryEntries));
     EXPECT_EQ(1, s.saveType);
     EXPECT_EQ("C:\\out\\%ComputerName% 報告.txt", s.saveFileName);
     EXPECT_TRUE(s.saveAppend);

@@ -4,25 +4,14 @@
 #include <vector>
 
 #include "EntryList.h"
-
-namespace {
-
-std::vector<std::string> Strings(const EntryList& list)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < list.count(); ++i)
-        out.push_back(list[i]);
-    return out;
-}
-
-}  // namespace
+#include "entry_strings.h"
 
 TEST(EntryList, UnsortedKeepsOrderOfAddition)
 {
     EntryList list;
     EXPECT_EQ(0, list.Add("b"));
     EXPECT_EQ(1, list.Add("a"));
-    EXPECT_EQ((std::vector<std::string>{"b", "a"}), Strings(list));
+    EXPECT_EQ((std::vector<std::string>{"b", "a"}), EntryStrings(list));
 }
 
 TEST(EntryList, SortedInsertsAfterEqualStrings)
@@ -34,7 +23,7 @@ TEST(EntryList, SortedInsertsAfterEqualStrings)
     EXPECT_EQ(0, list.Add("a"));
     EXPECT_EQ(2, list.Add("b"));
     EXPECT_EQ(3, list.Add("c"));
-    EXPECT_EQ((std::vector<std::string>{"a", "b", "b", "c"}), Strings(list));
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "b", "c"}), EntryStrings(list));
 }
 
 TEST(EntryList, SortedUsesLocaleOrderNotBytes)
@@ -45,7 +34,7 @@ TEST(EntryList, SortedUsesLocaleOrderNotBytes)
     list.Add("B");
     list.Add("a");
     list.Add("c");
-    EXPECT_EQ((std::vector<std::string>{"a", "B", "c"}), Strings(list));
+    EXPECT_EQ((std::vector<std::string>{"a", "B", "c"}), EntryStrings(list));
 }
 
 TEST(EntryList, GrowsByHundredSlots)

@@ -5,18 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "entry_strings.h"
 #include "ReportBuffer.h"
 #include "temp_dir.h"
 
 namespace {
-
-std::vector<std::string> Lines(const EntryList& list)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < list.count(); ++i)
-        out.push_back(list[i]);
-    return out;
-}
 
 // A real LISTBOX in a hidden top-level window.
 class ListBoxFixture : public ::testing::Test {
@@ -54,12 +47,12 @@ TEST(ReportBuffer, CutsPiecesIntoLines)
 {
     ReportBuffer r;
     r.Append("a").Append("b\nc").Append("\n");
-    EXPECT_EQ((std::vector<std::string>{"ab", "c"}), Lines(r));
+    EXPECT_EQ((std::vector<std::string>{"ab", "c"}), EntryStrings(r));
     EXPECT_EQ("", r.pending());
 
     ReportBuffer twice;
     twice.Append("\n\n");
-    EXPECT_EQ((std::vector<std::string>{"", ""}), Lines(twice));
+    EXPECT_EQ((std::vector<std::string>{"", ""}), EntryStrings(twice));
 }
 
 TEST(ReportBuffer, TextWithoutLineFeedStaysPending)
@@ -69,7 +62,7 @@ TEST(ReportBuffer, TextWithoutLineFeedStaysPending)
     EXPECT_EQ(0, r.count());
     EXPECT_EQ("x", r.pending());
     r.AppendChar('\n');
-    EXPECT_EQ((std::vector<std::string>{"x"}), Lines(r));
+    EXPECT_EQ((std::vector<std::string>{"x"}), EntryStrings(r));
 }
 
 TEST(ReportBuffer, PendingGrowsToExactSize)
@@ -90,7 +83,7 @@ TEST(ReportBuffer, Numbers)
     ReportBuffer r;
     r.AppendNumber(-5).Append(" ").AppendNumber(0).Append(" ").AppendNumber(2147483647L)
         .Append(" ").AppendNumber(-2147483647L - 1).Append("\n");
-    EXPECT_EQ((std::vector<std::string>{"-5 0 2147483647 -2147483648"}), Lines(r));
+    EXPECT_EQ((std::vector<std::string>{"-5 0 2147483647 -2147483648"}), EntryStrings(r));
 }
 
 TEST_F(ListBoxFixture, LinesArriveInListBoxInOrder)
@@ -100,7 +93,7 @@ TEST_F(ListBoxFixture, LinesArriveInListBoxInOrder)
     r.AttachListBox(listBox);
     r.Append("one\ntwo\n").Append("\n").Append("three");
     EXPECT_EQ((std::vector<std::string>{"one", "two", ""}), Shown());
-    EXPECT_EQ((std::vector<std::string>{"before the window", "one", "two", ""}), Lines(r));
+    EXPECT_EQ((std::vector<std::string>{"before the window", "one", "two", ""}), EntryStrings(r));
 }
 
 TEST_F(ListBoxFixture, FinishDisplayShowsNewestLineAndRedraws)
@@ -129,8 +122,8 @@ TEST_F(ListBoxFixture, AppendFileLinesAreIndented)
     r.Append("ab");
     EXPECT_TRUE(r.AppendFile(dir.Write("t.txt", "A\r\nB").c_str()));
     r.Append("c\n");
-    EXPECT_EQ((std::vector<std::string>{"ab", "  A", "  B", "c"}), Lines(r));
-    EXPECT_EQ(Lines(r), Shown());
+    EXPECT_EQ((std::vector<std::string>{"ab", "  A", "  B", "c"}), EntryStrings(r));
+    EXPECT_EQ(EntryStrings(r), Shown());
 }
 
 TEST(ReportBuffer, AppendFileCases)
@@ -151,7 +144,7 @@ TEST(ReportBuffer, AppendFileCases)
         SCOPED_TRACE(c.name);
         ReportBuffer r;
         EXPECT_TRUE(r.AppendFile(dir.Write(c.name, c.bytes).c_str()));
-        EXPECT_EQ(c.lines, Lines(r));
+        EXPECT_EQ(c.lines, EntryStrings(r));
     }
     ReportBuffer missing;
     EXPECT_FALSE(missing.AppendFile(dir.File("missing.txt").c_str()));

@@ -4,18 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "entry_strings.h"
 #include "SurveySettings.h"
 #include "temp_dir.h"
 
 namespace {
-
-std::vector<std::string> Strings(const EntryList& list)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < list.count(); ++i)
-        out.push_back(list[i]);
-    return out;
-}
 
 SurveySettings LoadText(const std::string& text)
 {
@@ -115,11 +108,11 @@ TEST(SurveySettings, ListPrefixes)
         "file1=C:\\ignored\r\n"    // prefixes are case-sensitive
         "Include1=%WindowsDir%\\win.ini\r\n"
         "Registry1=HKEY_LOCAL_MACHINE\\Software\\X=Y\r\n");
-    EXPECT_EQ((std::vector<std::string>{"C:\\A", "C:\\B", ""}), Strings(s.directoryEntries));
-    EXPECT_EQ((std::vector<std::string>{"C:\\f", "C:\\g"}), Strings(s.fileEntries));
-    EXPECT_EQ((std::vector<std::string>{"%WindowsDir%\\win.ini"}), Strings(s.includeEntries));
+    EXPECT_EQ((std::vector<std::string>{"C:\\A", "C:\\B", ""}), EntryStrings(s.directoryEntries));
+    EXPECT_EQ((std::vector<std::string>{"C:\\f", "C:\\g"}), EntryStrings(s.fileEntries));
+    EXPECT_EQ((std::vector<std::string>{"%WindowsDir%\\win.ini"}), EntryStrings(s.includeEntries));
     EXPECT_EQ((std::vector<std::string>{"HKEY_LOCAL_MACHINE\\Software\\X=Y"}),
-              Strings(s.registryEntries));
+              EntryStrings(s.registryEntries));
 }
 
 TEST(SurveySettings, LongLinesAreReadWhole)
