@@ -140,6 +140,19 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, bool& creat
     return true;
 }
 
+// Puts fresh in the place of path.  Windows 95 and 98 have no MoveFileEx:
+// there the old file is removed first, which leaves a moment without one.
+bool MoveOver(const std::string& fresh, const std::string& path)
+{
+    if (MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
+        return false;
+    if (!DeleteFileA(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+        return false;
+    return MoveFileA(fresh.c_str(), path.c_str()) != FALSE;
+}
+
 }  // namespace
 
 bool ReplaceFileWith(const std::string& path, const std::string& bytes, std::string& call,
@@ -148,9 +161,7 @@ bool ReplaceFileWith(const std::string& path, const std::string& bytes, std::str
     std::string fresh = path + ".new";
     bool created = false;
     bool ok = WriteNewFile(fresh, bytes, created, call, error) &&
-              (MoveFileExA(fresh.c_str(), path.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
-               Failed("MoveFileEx", call, error));
+              (MoveOver(fresh, path) || Failed("MoveFileEx", call, error));
     if (!ok && created)
         DeleteFileA(fresh.c_str());
     return ok;
