@@ -1,5 +1,7 @@
-# Cross-compiles real 32-bit Windows programs with mingw-w64 (the posix
-# threading variant, which GoogleTest needs for std::mutex).
+# Cross-compiles real 32-bit Windows programs with mingw-w64.  This is the
+# build's own toolchain: the posix threading variant, whose std::mutex and
+# std::thread GoogleTest and the test helpers need.  The shipped programs are
+# built apart with mingw-i686-win32.cmake (see cmake/Programs.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 

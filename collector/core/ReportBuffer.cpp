@@ -22,6 +22,21 @@ bool IsLockedError(DWORD error)
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
+// Moves the file pointer by *offset from origin and leaves the new position
+// in *offset.  SetFilePointer with its high word, since SetFilePointerEx
+// exists only from Windows 2000 on.
+bool MoveFilePointer(HANDLE file, LARGE_INTEGER* offset, DWORD origin)
+{
+    LONG high = offset->HighPart;
+    SetLastError(NO_ERROR);
+    DWORD low = SetFilePointer(file, static_cast<LONG>(offset->LowPart), &high, origin);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR)
+        return false;
+    offset->LowPart = low;
+    offset->HighPart = high;
+    return true;
+}
+
 }  // namespace
 
 ReportBuffer::ReportBuffer() : pendingCapacity_(100)
@@ -173,8 +188,7 @@ WriteStatus ReportBuffer::Store(const char* path, bool append, DWORD* error) con
     }
 
     LARGE_INTEGER end = {};
-    LARGE_INTEGER zero = {};
-    if (append && !SetFilePointerEx(file.get(), zero, &end, FILE_END)) {
+    if (append && !MoveFilePointer(file.get(), &end, FILE_END)) {
         code = GetLastError();
         return WriteStatus::WriteFailed;
     }
@@ -194,7 +208,7 @@ WriteStatus ReportBuffer::Store(const char* path, bool append, DWORD* error) con
         if (code == 0)
             code = ERROR_DISK_FULL;
         // Take back a partial report, so the next one appended starts clean.
-        if (append && SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN))
+        if (append && MoveFilePointer(file.get(), &end, FILE_BEGIN))
             SetEndOfFile(file.get());
         return WriteStatus::WriteFailed;
     }

@@ -22,9 +22,8 @@ void TApplication::Terminate()
 
 void TApplication::Dispatch(MSG& msg)
 {
-    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    TForm* form = TForm::FromHandle(root);
-    if (form && (form->PressFocusedButton(msg) || IsDialogMessageA(root, &msg)))
+    TForm* form = TForm::OwningForm(msg.hwnd);
+    if (form && (form->PressFocusedButton(msg) || IsDialogMessageA(form->Handle(), &msg)))
         return;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);

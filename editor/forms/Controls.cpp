@@ -562,8 +562,13 @@ int TTreeView::Level(Node node) const
 
 bool TTreeView::Expanded(Node node) const
 {
-    return (SendMessageA(hwnd, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(node), TVIS_EXPANDED) &
-            TVIS_EXPANDED) != 0;
+    // Asked with TVM_GETITEM: the state-only message is newer than comctl32 4.71.
+    TVITEMA item = {};
+    item.mask = TVIF_HANDLE | TVIF_STATE;
+    item.hItem = node;
+    item.stateMask = TVIS_EXPANDED;
+    SendMessageA(hwnd, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return (item.state & TVIS_EXPANDED) != 0;
 }
 
 bool TTreeView::AllowExpanding(Node node)

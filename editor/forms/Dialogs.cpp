@@ -45,6 +45,15 @@ DWORD Flags(unsigned options)
 
 }  // namespace
 
+DWORD OpenFileNameSize(DWORD version)
+{
+    unsigned major = LOBYTE(LOWORD(version));
+    unsigned minor = HIBYTE(LOWORD(version));
+    bool windows9x = (version & 0x80000000u) != 0;
+    bool newer = windows9x ? (major > 4 || (major == 4 && minor >= 90)) : major >= 5;
+    return newer ? sizeof(OPENFILENAMEA) : OPENFILENAME_SIZE_VERSION_400A;
+}
+
 void ShowErrorBox(const std::string& text) { Box(text, MB_ICONERROR); }
 void ShowInfoBox(const std::string& text) { Box(text, MB_ICONINFORMATION); }
 void ShowMessage(const std::string& text) { Box(text, 0); }
@@ -70,7 +79,7 @@ bool TOpenDialog::Execute(HWND owner)
     FileName.copy(file.data(), n);
 
     OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
+    ofn.lStructSize = OpenFileNameSize(GetVersion());
     ofn.hwndOwner = owner;
     ofn.lpstrFilter = filters.c_str();
     ofn.nFilterIndex = static_cast<DWORD>(FilterIndex);

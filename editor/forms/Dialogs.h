@@ -23,6 +23,10 @@ enum OpenOption : unsigned {
     ofNoDereferenceLinks = 1u << 5,
 };
 
+// The OPENFILENAMEA size the system with this GetVersion() value takes:
+// Windows 95, 98 and NT 4.0 refuse the larger one of Windows 2000 and Me.
+DWORD OpenFileNameSize(DWORD version);
+
 // The system's open-file dialog.
 class TOpenDialog {
 public:

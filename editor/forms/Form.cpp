@@ -13,7 +13,7 @@ const char kContainerClass[] = "ZKRContainer";
 // Containers hand their children's messages to the form they belong to.
 LRESULT CALLBACK ContainerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (TForm* form = TForm::FromHandle(GetAncestor(window, GA_ROOT))) {
+    if (TForm* form = TForm::OwningForm(window)) {
         bool handled = false;
         LRESULT result = form->Route(window, msg, wParam, lParam, handled);
         if (handled)
@@ -87,6 +87,15 @@ TForm* TForm::FromHandle(HWND window)
     return reinterpret_cast<TForm*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
+TForm* TForm::OwningForm(HWND window)
+{
+    // The parent walk of GetAncestor(GA_ROOT), which Windows 95 and NT 4.0
+    // lack: up through child windows, never on to a top-level window's owner.
+    while (window && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
+        window = GetParent(window);
+    return FromHandle(window);
+}
+
 int TForm::Scale(int designed) const { return MulDiv(designed, screenPPI, designPPI); }
 
 void TForm::CreateForm(const FormDef& def, const ControlDef* rows, size_t count)
@@ -147,7 +156,8 @@ void TForm::AddTooltip(HWND tool, const char* text)
         if (!part)
             continue;
         TOOLINFOA info = {};
-        info.cbSize = sizeof info;
+        // The size comctl32 4.70 and later take; 5.x refuses the XP one.
+        info.cbSize = TTTOOLINFOA_V2_SIZE;
         info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         info.hwnd = hwnd;
         info.uId = reinterpret_cast<UINT_PTR>(part);

@@ -66,6 +66,8 @@ public:
     TNotifyEvent OnCreate, OnShow, OnClose;
 
     static TForm* FromHandle(HWND window);
+    // The form whose window is, or holds, this window.
+    static TForm* OwningForm(HWND window);
     // Enter on a focused button presses that button, however the focus got
     // there; true when msg was such a key.
     bool PressFocusedButton(const MSG& msg);

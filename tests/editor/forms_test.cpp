@@ -289,3 +289,19 @@ TEST_F(FormLayer, ListBoxKeepsItsItemsSortedWithoutRegardToCase)
     list.Add(longEntry);
     EXPECT_EQ(longEntry, list.Item(list.IndexOf(longEntry)));
 }
+
+TEST(OpenDialog, TheOldSystemsGetTheOpenFileNameSizeTheyKnow)
+{
+    // GetVersion(): major in the low byte, minor in the next, the top bit on
+    // Windows 95, 98 and Me.
+    const struct { const char* system; DWORD version; DWORD size; } cases[] = {
+        {"95", 0xC3B60004, 76},     {"98", 0xC0000A04, 76},
+        {"NT 4.0", 0x05650004, 76}, {"Me", 0xC0005A04, sizeof(OPENFILENAMEA)},
+        {"2000", 0x08930005, sizeof(OPENFILENAMEA)},
+        {"XP", 0x0A280105, sizeof(OPENFILENAMEA)},
+        {"10", 0x4A61000A, sizeof(OPENFILENAMEA)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.size, OpenFileNameSize(c.version)) << c.system;
+    EXPECT_EQ(88u, sizeof(OPENFILENAMEA));
+}

@@ -227,3 +227,36 @@ TEST(ReportBuffer, StoreWaitsForAnotherWriter)
     CloseHandle(timer);
     EXPECT_EQ("first\r\nsecond\r\n", ReadFileBytes(path));
 }
+
+TEST(ReportBuffer, StoreAppendsAfterAFileBeyondFourGigabytes)
+{
+    // The file pointer's high word counts: an append to a 5 GiB report must
+    // land at its end, not 4 GiB earlier over old reports.  Sparse here.
+    TempDir dir;
+    std::string path = dir.Write("big.txt", "");
+    const LONGLONG size = 5LL << 30;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    LARGE_INTEGER at;
+    at.QuadPart = size;
+    ASSERT_TRUE(SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+
+    ReportBuffer r;
+    r.Append("tail\n");
+    EXPECT_EQ(WriteStatus::Written, r.Store(path.c_str(), true));
+
+    file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    LARGE_INTEGER length = {};
+    GetFileSizeEx(file, &length);
+    EXPECT_EQ(size + 6, length.QuadPart);
+    char tail[6] = {};
+    DWORD read = 0;
+    at.QuadPart = size;
+    SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+    ReadFile(file, tail, sizeof tail, &read, nullptr);
+    CloseHandle(file);
+    DeleteFileA(path.c_str());
+    EXPECT_EQ("tail\r\n", std::string(tail, read));
+}
