@@ -31,28 +31,6 @@ private:
     HANDLE handle = INVALID_HANDLE_VALUE;
 };
 
-class RegKey {
-public:
-    RegKey() = default;
-    ~RegKey() { if (key) RegCloseKey(key); }
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-
-    // RegOpenKeyExA for reading; returns its error code.
-    LONG Open(HKEY parent, const char* subKey, REGSAM access = KEY_READ)
-    {
-        if (key) {
-            RegCloseKey(key);
-            key = nullptr;
-        }
-        return RegOpenKeyExA(parent, subKey, 0, access, &key);
-    }
-    HKEY get() const { return key; }
-
-private:
-    HKEY key = nullptr;
-};
-
 class FindHandle {
 public:
     explicit FindHandle(HANDLE h) : handle(h) {}

@@ -107,6 +107,12 @@ void ReportBuffer::FinishDisplay()
         ShowNewest(false);
 }
 
+void ReportBuffer::Refresh()
+{
+    if (listBox && GetTickCount() - lastPaint >= kPaintInterval)
+        ShowNewest(true);
+}
+
 void ReportBuffer::ShowNewest(bool holdAfter)
 {
     SendMessageA(listBox, WM_SETREDRAW, TRUE, 0);

@@ -40,6 +40,9 @@ public:
     void AttachListBox(HWND listBox);
     // Paints the newest lines now and leaves the list box drawing normally.
     void FinishDisplay();
+    // Paints the newest lines if the paint interval has passed since the last
+    // paint; the list box's drawing stays held off.
+    void Refresh();
 
     const std::string& pending() const { return pendingText; }
     int pendingCapacity() const { return pendingCapacity_; }

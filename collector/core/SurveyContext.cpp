@@ -53,31 +53,44 @@ const SurveyList kSurveyLists[] = {
 
 }  // namespace
 
-SurveyContext::SurveyContext(HINSTANCE instance)
+SurveyContext::SurveyContext() : settings(new SurveySettings)
+{
+    WorkList.sorted = true;
+}
+
+SurveyContext::SurveyContext(HINSTANCE instance) : SurveyContext()
 {
     GatherFacts();
-
-    if (FAILED(SHGetMalloc(&shellAllocator))) {
-        shellAllocator = nullptr;
-        ShowError("SHGetMalloc Error");
-    }
-    WorkList.sorted = true;
+    AcquireShellAllocator();
 
     std::string directory = CurrentDirectory();
     ShowApiFailure(!directory.empty(), "GetCurrentDirectory");
     // Without a current directory the file is looked for relative to it anyway.
     std::string settingsPath = directory.empty() ? "ZKR.ini" : SettingsPathIn(directory);
-
-    settings.reset(new SurveySettings);
-    if (!settings->Load(settingsPath.c_str())) {
-        ShowError((settingsPath + " を読む時にエラーが発生しました").c_str());
+    if (!LoadSettings(settingsPath))
         return;
-    }
 
     FixOutputPath();
     if (!CreateSurveyWindow(instance))
         return;
     ready = true;
+}
+
+void SurveyContext::AcquireShellAllocator()
+{
+    if (FAILED(SHGetMalloc(&shellAllocator))) {
+        shellAllocator = nullptr;
+        ShowError("SHGetMalloc Error");
+    }
+}
+
+bool SurveyContext::LoadSettings(const std::string& path)
+{
+    settings.reset(new SurveySettings);
+    if (settings->Load(path.c_str()))
+        return true;
+    ShowError((path + " を読む時にエラーが発生しました").c_str());
+    return false;
 }
 
 void SurveyContext::GatherFacts()
@@ -119,6 +132,35 @@ void SurveyContext::RunSurvey()
     }
     report.FinishDisplay();
     EnterConfirmation();
+}
+
+void SurveyContext::KeepAnswering()
+{
+    DWORD now = GetTickCount();
+    if (now - lastAnswer < kAnswerInterval)
+        return;
+    report.Refresh();
+    PumpMessages();
+    lastAnswer = GetTickCount();
+}
+
+DWORD SurveyContext::WaitAnswering(HANDLE object, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        DWORD waited = GetTickCount() - start;
+        if (waited >= timeoutMs)
+            return WaitForSingleObject(object, 0) == WAIT_OBJECT_0 ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+        DWORD result = MsgWaitForMultipleObjects(1, &object, FALSE, timeoutMs - waited, QS_ALLINPUT);
+        if (result == WAIT_OBJECT_0 || result == WAIT_FAILED)
+            return result;
+        if (result == WAIT_TIMEOUT)
+            continue;
+        // A message came: answer it, then wait on.
+        report.Refresh();
+        PumpMessages();
+        lastAnswer = GetTickCount();
+    }
 }
 
 void SurveyContext::NoteApiFailure(BOOL result, const char* call)

@@ -13,8 +13,13 @@
 
 class SurveyContext {
 public:
-    // Start-up; `ready` tells whether the survey can run.
+    // The program's start-up, in its fixed order: the facts, the shell
+    // allocator, ZKR.ini of the current directory, the output path, the
+    // window.  `ready` tells whether the survey can run.
     explicit SurveyContext(HINSTANCE instance);
+    // A context without start-up: no facts, empty settings, no window.  The
+    // steps below make of it what a caller needs (the item tests).
+    SurveyContext();
     // Teardown.
     virtual ~SurveyContext();
     SurveyContext(const SurveyContext&) = delete;
@@ -24,6 +29,12 @@ public:
     void RunSurvey();
     // WM_COMMAND of the window.
     LRESULT OnCommand(WPARAM command);
+
+    // Start-up steps.
+    void GatherFacts();
+    void AcquireShellAllocator();
+    // Reads the settings; false (with the error box) when the file cannot be read.
+    bool LoadSettings(const std::string& path);
 
     void AppendHeader();
     // Adds "  <call> Error Code =<GetLastError()>" when result is zero.
@@ -81,8 +92,19 @@ public:
     IMalloc* shellAllocator = nullptr;
     EntryList WorkList;
 
+    // From the long loops of a survey: at most every kAnswerInterval, paints
+    // the newest report lines and dispatches the waiting window messages, so
+    // that the window never stops answering.  A quit asked for meanwhile is
+    // kept for the message loop after the run.
+    void KeepAnswering();
+    // Waits for the object while answering the window; WAIT_OBJECT_0 when it
+    // was signalled, WAIT_TIMEOUT after timeoutMs, WAIT_FAILED on error.
+    DWORD WaitAnswering(HANDLE object, DWORD timeoutMs);
+    static const DWORD kAnswerInterval = 100;
+
 private:
-    void GatherFacts();
+    DWORD lastAnswer = 0;
+
     void FixOutputPath();
     bool CreateSurveyWindow(HINSTANCE instance);
     void CreateControlFont();
@@ -94,7 +116,9 @@ extern SurveyContext* theSurvey;
 
 // The window procedure of "Zu_Kestova_Researcher_Winclass".
 LRESULT CALLBACK SurveyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Dispatches every waiting message of the thread; never waits.
+// Dispatches every waiting message of the thread; never waits.  A quit
+// message met on the way is posted again, so that the message loop still
+// finds it.
 void PumpMessages();
 
 // Header and output path pieces, kept apart from the context for testing.

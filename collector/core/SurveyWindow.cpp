@@ -158,8 +158,19 @@ LRESULT CALLBACK SurveyWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 void PumpMessages()
 {
     MSG msg;
+    bool quit = false;
+    int quitCode = 0;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            quit = true;
+            quitCode = static_cast<int>(msg.wParam);
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+    // Posted again only now (at once it would come straight back), so that
+    // the message loop after the run still ends on it.
+    if (quit)
+        PostQuitMessage(quitCode);
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "Handles.h"
+#include "RegKey.h"
 #include "Items.h"
 #include "SurveyContext.h"
 #include "TextUtil.h"
@@ -45,9 +45,9 @@ bool Matches(const char* wanted, const char* value)
 }
 
 // A value of the key, cut to what a 50-byte buffer holds.
-std::string IEValue(HKEY key, const char* name)
+std::string IEValue(const RegKey& key, const char* name)
 {
-    std::string value = ReadRegistryText(key, name);
+    std::string value = key.ReadText(name);
     char shown[kShortTextSize];
     CopyBounded(shown, sizeof shown, value.c_str());
     return shown;
@@ -74,9 +74,9 @@ void SurveyContext::CollectIEVer()
     LONG opened = key.Open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer", KEY_QUERY_VALUE);
     NoteErrorCode(opened, "RegOpenKeyEx");
     if (opened == ERROR_SUCCESS) {
-        version = IEValue(key.get(), "Version");
-        build = IEValue(key.get(), "Build");
-        iver = IEValue(key.get(), "IVer");
+        version = IEValue(key, "Version");
+        build = IEValue(key, "Build");
+        iver = IEValue(key, "IVer");
     }
 
     char release[kShortTextSize] = {};

@@ -25,23 +25,3 @@ std::string ReadProfileText(const char* path, const char* section, const char* k
         buffer.resize(buffer.size() * 4);
     }
 }
-
-std::string ReadRegistryText(HKEY key, const char* name)
-{
-    DWORD size = 0;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        if (RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
-            return std::string();
-        // One spare byte: data of any type may come without a terminator.
-        std::vector<char> data(size + 1, '\0');
-        DWORD got = size;
-        LONG result = RegQueryValueExA(key, name, nullptr, nullptr,
-                                       reinterpret_cast<BYTE*>(data.data()), &got);
-        if (result == ERROR_MORE_DATA)
-            continue;  // the value grew between the two calls
-        if (result != ERROR_SUCCESS)
-            return std::string();
-        return std::string(data.data());
-    }
-    return std::string();
-}

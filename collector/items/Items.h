@@ -44,6 +44,3 @@ Function LookUpKernel32(const char* name)
 // A value of a private profile file, read whole however long it is.
 std::string ReadProfileText(const char* path, const char* section, const char* key,
                             const char* fallback);
-// A registry value's data taken as text whatever its type, up to its first
-// terminator; empty when the value is missing.
-std::string ReadRegistryText(HKEY key, const char* name);

@@ -9,16 +9,7 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-OSVERSIONINFOA Version(DWORD platform, DWORD build)
-{
-    OSVERSIONINFOA v = {};
-    v.dwOSVersionInfoSize = sizeof v;
-    v.dwPlatformId = platform;
-    v.dwBuildNumber = build;
-    return v;
-}
+OSVERSIONINFOA Version(DWORD platform, DWORD build) { return VersionRecord(platform, 0, 0, build); }
 
 // A drive letter with no drive behind it in the test prefix.
 std::string UnusedRoot()

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "Handles.h"
 #include "Items.h"
 
 namespace {
@@ -78,35 +77,3 @@ TEST(IdentifyIEVersion, NameIsCutToItsBuffer)
     EXPECT_STREQ("不", unknown);  // two bytes of "不明": whole characters only
 }
 
-// The registry reader keeps whatever a value holds, of any type, up to its
-// first terminator, and never reads past the data it was given.
-TEST(ReadRegistryText, ValuesOfEveryShape)
-{
-    char keyName[64];
-    snprintf(keyName, sizeof keyName, "Software\\ZKRTest\\Registry-%lu", GetCurrentProcessId());
-    HKEY raw = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, keyName, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                             nullptr, &raw, nullptr));
-    const std::string longText(300, 'v');
-    const char unterminated[3] = {'a', 'b', 'c'};
-    const char inner[6] = {'x', 'y', '\0', 'z', 'w', '\0'};
-    const DWORD number = 0x00333231;  // "123" and a terminator, little-endian
-    RegSetValueExA(raw, "Long", 0, REG_SZ, reinterpret_cast<const BYTE*>(longText.c_str()),
-                   static_cast<DWORD>(longText.size() + 1));
-    RegSetValueExA(raw, "Binary", 0, REG_BINARY, reinterpret_cast<const BYTE*>(unterminated), 3);
-    RegSetValueExA(raw, "Inner", 0, REG_SZ, reinterpret_cast<const BYTE*>(inner), sizeof inner);
-    RegSetValueExA(raw, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
-    RegSetValueExA(raw, "Empty", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
-    RegCloseKey(raw);
-
-    RegKey key;
-    ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, keyName, KEY_QUERY_VALUE));
-    EXPECT_EQ(longText, ReadRegistryText(key.get(), "Long"));
-    EXPECT_EQ("abc", ReadRegistryText(key.get(), "Binary"));
-    EXPECT_EQ("xy", ReadRegistryText(key.get(), "Inner"));
-    EXPECT_EQ("123", ReadRegistryText(key.get(), "Number"));
-    EXPECT_EQ("", ReadRegistryText(key.get(), "Empty"));
-    EXPECT_EQ("", ReadRegistryText(key.get(), "Missing"));
-    RegDeleteKeyA(HKEY_CURRENT_USER, keyName);
-    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\ZKRTest");  // fails while others use it
-}

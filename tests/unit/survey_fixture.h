@@ -1,28 +1,21 @@
-// One real SurveyContext for the item tests of a test program.  Start-up
-// registers the window class, which a process can do only once, so the
-// context is made on first use and kept to the end.
+// A survey context of its own for each item test: the start-up facts of
+// this machine, empty settings, no window.  A test sets the facts and lists
+// its item reads, runs the item and compares the report's lines.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "SurveyContext.h"
-
-SurveyContext& TheTestSurvey();
+#include "report_lines.h"
+#include "temp_dir.h"
+#include "version_record.h"
 
 class SurveyItemTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The report's completed lines since SetUp.
-    std::vector<std::string> ReportLines() const;
+    // The report's completed lines.
+    Lines ReportLines() const { return ::ReportLines(survey.report); }
 
-    SurveyContext& survey = TheTestSurvey();
-
-private:
-    OSVERSIONINFOA savedVersion = {};
-    char savedSystemDir[MAX_PATH] = {};
-    bool savedDriveN = false;
+    SurveyContext survey;
 };

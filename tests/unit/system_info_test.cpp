@@ -10,19 +10,7 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-OSVERSIONINFOA Version(DWORD platform, DWORD major, DWORD minor, DWORD build, const char* csd)
-{
-    OSVERSIONINFOA v = {};
-    v.dwOSVersionInfoSize = sizeof v;
-    v.dwPlatformId = platform;
-    v.dwMajorVersion = major;
-    v.dwMinorVersion = minor;
-    v.dwBuildNumber = build;
-    std::strcpy(v.szCSDVersion, csd);
-    return v;
-}
+const auto Version = VersionRecord;
 
 class SystemInfo : public SurveyItemTest {
 protected:
