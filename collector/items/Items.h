@@ -44,3 +44,8 @@ Function LookUpKernel32(const char* name)
 // A value of a private profile file, read whole however long it is.
 std::string ReadProfileText(const char* path, const char* section, const char* key,
                             const char* fallback);
+
+// An entry of the Directory, File or Include list with "%WindowsDir%" and
+// "%SystemDir%" (written exactly so) replaced by the two directories.  The
+// result is whole, however long: callers never cut a path into another.
+std::string ExpandEntryVariables(const std::string& entry, const char* windowsDir, const char* systemDir);
