@@ -14,5 +14,3 @@ void SurveyContext::CollectStartMenu() {}
 void SurveyContext::CollectApplication() {}
 void SurveyContext::CollectDirectories() {}
 void SurveyContext::CollectFiles() {}
-void SurveyContext::CollectIncludes() {}
-void SurveyContext::CollectRegistryKeys() {}

@@ -126,7 +126,7 @@ void ReportBuffer::ShowNewest(bool holdAfter)
     lastPaint = GetTickCount();
 }
 
-bool ReportBuffer::AppendFile(const char* path)
+bool ReportBuffer::AppendFile(const char* path, const std::function<void()>& idle)
 {
     if (!pendingText.empty()) {
         std::string line;
@@ -136,7 +136,7 @@ bool ReportBuffer::AppendFile(const char* path)
     std::string bytes;
     if (!ReadWholeFile(path, bytes))
         return false;
-    ForEachLine(bytes, [this](const std::string& text) {
+    ForEachLine(bytes, [this, &idle](const std::string& text) {
         size_t at = 0;
         do {
             size_t n = CutLength(text.c_str() + at, text.size() - at, kMaxPiece);
@@ -145,6 +145,8 @@ bool ReportBuffer::AppendFile(const char* path)
             AddLine(("  " + text.substr(at, n)).c_str());
             at += n;
         } while (at < text.size());
+        if (idle)
+            idle();
     });
     return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "EntryList.h"
@@ -27,8 +28,9 @@ public:
     // Takes one completed line (without its "\n") into the lines and the list box.
     int AddLine(const char* line);
     // Copies a text file's lines, each indented by two blanks; false when the
-    // file cannot be opened.  A pending part line is completed first.
-    bool AppendFile(const char* path);
+    // file cannot be opened.  A pending part line is completed first.  idle,
+    // when given, runs after each line (a large file takes a while).
+    bool AppendFile(const char* path, const std::function<void()>& idle = nullptr);
 
     // Writes every completed line with CR LF, showing an error box on failure.
     void WriteTo(const char* path, bool append) const;

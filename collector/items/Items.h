@@ -49,3 +49,8 @@ std::string ReadProfileText(const char* path, const char* section, const char* k
 // "%SystemDir%" (written exactly so) replaced by the two directories.  The
 // result is whole, however long: callers never cut a path into another.
 std::string ExpandEntryVariables(const std::string& entry, const char* windowsDir, const char* systemDir);
+
+// One value line of a registry key's section: the name ("(標準)" for the
+// default value), "=" and the data in the form of its type (text in quotes,
+// a number in hex and decimal, or up to 30 bytes in hex).  Never cut.
+std::string RegistryValueLine(const std::string& name, DWORD type, const std::string& data);

@@ -1,0 +1,162 @@
+// Embedded text files and registry key dumps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Items.h"
+#include "survey_fixture.h"
+
+namespace {
+
+std::string Bytes(size_t n)
+{
+    std::string data;
+    for (size_t i = 0; i < n; ++i)
+        data += static_cast<char>(i);
+    return data;
+}
+
+std::string Hex(size_t n)
+{
+    std::string hex;
+    for (size_t i = 0; i < n; ++i) {
+        char two[3];
+        snprintf(two, sizeof two, "%02x", static_cast<unsigned>(i));
+        hex += two;
+    }
+    return hex;
+}
+
+const std::string kNul(1, '\0');
+
+}  // namespace
+
+TEST(RegistryValueLine, EveryForm)
+{
+    const std::string big(3000, 'z');
+    const struct { const char* why; std::string name; DWORD type; std::string data; std::string line; } cases[] = {
+        {"text", "名前", REG_SZ, "値です" + kNul, "名前=\"値です\""},
+        {"empty text", "e", REG_SZ, "", "e=\"\""},
+        {"text without terminator", "u", REG_SZ, "abc", "u=\"abc\""},
+        {"text up to its first terminator", "i", REG_SZ, std::string("xy\0zw\0", 6), "i=\"xy\""},
+        {"text of 3,000 bytes, whole", "big", REG_SZ, big + kNul, "big=\"" + big + "\""},
+        {"all ones", "d", REG_DWORD, "\xff\xff\xff\xff", "d=0xffffffff(-1)"},
+        {"little-endian number", "n", REG_DWORD, std::string("\x01\x02\0\0", 4), "n=0x00000201(513)"},
+        {"short number", "s", REG_DWORD, "\x05", "s=0x00000005(5)"},
+        {"no bytes", "b0", REG_BINARY, "", "b0=0x"},
+        {"30 bytes, all shown", "b30", REG_BINARY, Bytes(30), "b30=0x" + Hex(30)},
+        {"31 bytes, 30 shown", "b31", REG_BINARY, Bytes(31), "b31=0x" + Hex(30) + "..."},
+        {"expandable text as bytes", "x", REG_EXPAND_SZ, "%a%" + kNul, "x=0x25612500"},
+        {"list as bytes", "m", REG_MULTI_SZ, "a" + kNul + kNul, "m=0x610000"},
+        {"no type", "none", REG_NONE, "\x7f", "none=0x7f"},
+        {"the default value", "", REG_SZ, "d" + kNul, "(標準)=\"d\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.line, RegistryValueLine(c.name, c.type, c.data)) << c.why;
+}
+
+namespace {
+
+// A key of the test prefix's HKEY_CURRENT_USER for one test.
+class FixtureKey {
+public:
+    explicit FixtureKey(const char* name)
+    {
+        snprintf(path, sizeof path, "Software\\ZKRTest\\%s-%lu", name, GetCurrentProcessId());
+        RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &raw, nullptr);
+    }
+    ~FixtureKey()
+    {
+        RegCloseKey(raw);
+        RegDeleteKeyA(HKEY_CURRENT_USER, path);
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\ZKRTest");  // fails while others use it
+    }
+    void Set(const char* name, DWORD type, const std::string& data)
+    {
+        RegSetValueExA(raw, name, 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                       static_cast<DWORD>(data.size()));
+    }
+    std::string Entry() const { return std::string("HKEY_CURRENT_USER\\") + path; }
+    HKEY raw = nullptr;
+    char path[96];
+};
+
+using Contents = SurveyItemTest;
+
+}  // namespace
+
+TEST_F(Contents, AKeyIsDumpedSortedWithItsDefaultValueAndNothingBeyondEachValue)
+{
+    FixtureKey key("Dump");
+    key.Set("long", REG_SZ, "a much longer text than the next one" + kNul);
+    key.Set("short", REG_SZ, "abc");  // no terminator
+    key.Set("", REG_SZ, "既定" + kNul);
+    key.Set("Zahl", REG_DWORD, "\xff\xff\xff\xff");
+    key.Set("日本語", REG_BINARY, Bytes(31));
+    survey.settings->registryEntries.Add(key.Entry().c_str());
+
+    survey.CollectRegistryKeys();
+    EXPECT_EQ((Lines{key.Entry() + " の内容",
+                     "  (標準)=\"既定\"",
+                     "  long=\"a much longer text than the next one\"",
+                     "  short=\"abc\"",
+                     "  Zahl=0xffffffff(-1)",
+                     "  日本語=0x" + Hex(30) + "...",
+                     ""}),
+              ReportLines());
+}
+
+TEST_F(Contents, KeysThatCannotBeDumped)
+{
+    FixtureKey empty("Empty");
+    const std::string missing = empty.Entry() + "\\none";
+    std::string lower = empty.Entry();
+    lower.replace(0, 17, "hkey_current_user");
+    for (const std::string& entry : {empty.Entry(), missing, lower,
+                                     std::string("HKEY_PERFORMANCE_DATA"), std::string("HKCU\\Software")})
+        survey.settings->registryEntries.Add(entry.c_str());
+
+    survey.CollectRegistryKeys();
+    EXPECT_EQ((Lines{empty.Entry() + " の内容", "",
+                     missing + " の内容", "  キーが存在しない？", "",
+                     lower + " の内容", "  キーが存在しない？", "",
+                     "HKEY_PERFORMANCE_DATA の内容", "  キーが存在しない？", "",
+                     "HKCU\\Software の内容", "  キーが存在しない？", ""}),
+              ReportLines());
+}
+
+TEST_F(Contents, ARootNameAloneDumpsTheValuesRightUnderTheRoot)
+{
+    char name[64];
+    snprintf(name, sizeof name, "ZKRTestRootValue-%lu", GetCurrentProcessId());
+    RegSetValueExA(HKEY_CURRENT_USER, name, 0, REG_SZ, reinterpret_cast<const BYTE*>("r"), 2);
+    survey.settings->registryEntries.Add("HKEY_CURRENT_USER");
+    survey.CollectRegistryKeys();
+    RegDeleteValueA(HKEY_CURRENT_USER, name);
+
+    Lines lines = ReportLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ("HKEY_CURRENT_USER の内容", lines.front());
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), std::string("  ") + name + "=\"r\""));
+    EXPECT_EQ("", lines.back());
+}
+
+TEST_F(Contents, IncludedFilesAreCopiedIndentedOrMissed)
+{
+    TempDir system;
+    system.Write("hosts", "127.0.0.1 localhost\r\n# 日本語\r\n");
+    std::strcpy(survey.systemDir, system.path().c_str());
+    const std::string tooLong = system.path() + "\\" + std::string(300, 'n');
+    survey.settings->includeEntries.Add("%SystemDir%\\hosts");
+    survey.settings->includeEntries.Add("%SystemDir%\\missing.txt");
+    survey.settings->includeEntries.Add(tooLong.c_str());
+
+    survey.CollectIncludes();
+    EXPECT_EQ((Lines{system.path() + "\\hosts の内容", "  127.0.0.1 localhost", "  # 日本語", "",
+                     system.path() + "\\missing.txt の内容", "  ファイルがない？", "",
+                     tooLong + " の内容", "  ファイルがない？", ""}),
+              ReportLines());
+}
