@@ -1,0 +1,74 @@
+// The real ZKR.exe on the registry fixture of contents-prefix.sh and on
+// embedded text files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "items_run.h"
+
+using namespace items;
+
+namespace {
+
+const char kValues[] = "HKEY_CURRENT_USER\\Software\\ZKRFixture\\Values";
+
+std::string Hex(size_t n)
+{
+    std::string hex;
+    for (size_t i = 0; i < n; ++i) {
+        char two[3];
+        snprintf(two, sizeof two, "%02x", static_cast<unsigned>(i));
+        hex += two;
+    }
+    return hex;
+}
+
+}  // namespace
+
+TEST(RegistryKeys, EveryValueTypeOfTheFixture)
+{
+    Lines lines = RunReport("registry-values", std::string("Registry1=") + kValues + "\r\n");
+    EXPECT_EQ((Lines{std::string(kValues) + " の内容",
+                     "  (標準)=\"既定の値\"",
+                     "  Binary0=0x",
+                     "  Binary30=0x" + Hex(30),
+                     "  Binary31=0x" + Hex(30) + "...",
+                     "  Dword=0xffffffff(-1)",
+                     "  Empty=\"\"",
+                     "  Expand=0x25612500",
+                     "  Long=\"" + std::string(3000, 'L') + "\"",
+                     "  Multi=0x6100620000",
+                     "  None=0x7f",
+                     "  Unterminated=\"ab\"",
+                     "  文字列=\"日本語のテキスト\"",
+                     ""}),
+              lines);
+}
+
+TEST(RegistryKeys, EntriesThatDumpNothing)
+{
+    Lines lines = RunReport("registry-cases",
+                            "Registry1=HKEY_CURRENT_USER\\Software\\ZKRFixture\\NoValues\r\n"
+                            "Registry2=HKEY_CURRENT_USER\\Software\\ZKRFixture\\Missing\r\n"
+                            "Registry3=hkey_current_user\\Software\\ZKRFixture\\Values\r\n");
+    EXPECT_EQ((Lines{"HKEY_CURRENT_USER\\Software\\ZKRFixture\\NoValues の内容", "",
+                     "HKEY_CURRENT_USER\\Software\\ZKRFixture\\Missing の内容", "  キーが存在しない？", "",
+                     "hkey_current_user\\Software\\ZKRFixture\\Values の内容", "  キーが存在しない？", ""}),
+              lines);
+}
+
+TEST(Includes, PresentMissingAndFromTheSystemDirectory)
+{
+    e2e::TestDir dir("include-files");
+    std::string text = dir.Write("メモ.txt", "一行目\r\n\r\n" + std::string(300, 'x') + "\r\nlast");
+    char system[MAX_PATH];
+    GetSystemDirectoryA(system, sizeof system);
+    Lines lines = RunReport("includes", "Include1=" + text + "\r\nInclude2=" + dir.File("none.txt") +
+                                            "\r\nInclude3=%SystemDir%\\..\\win.ini\r\n");
+    ASSERT_GE(lines.size(), 11u);
+    EXPECT_EQ((Lines{text + " の内容", "  一行目", "  ", "  " + std::string(259, 'x'), "  " + std::string(41, 'x'),
+                     "  last", "", dir.File("none.txt") + " の内容", "  ファイルがない？", ""}),
+              Lines(lines.begin(), lines.begin() + 10));
+    EXPECT_EQ(std::string(system) + "\\..\\win.ini の内容", lines[10]);
+}
