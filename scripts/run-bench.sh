@@ -8,3 +8,5 @@ for lines in 1000 10000 100000; do
         "$root/scripts/wine-run" "$root/build/bench/report_bench.exe" "$lines" "$mode"
     done
 done
+# An embedded text file of 100,000 lines, list box attached.
+"$root/scripts/wine-run" "$root/build/bench/include_bench.exe" 100000

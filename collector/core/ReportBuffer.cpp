@@ -136,13 +136,15 @@ bool ReportBuffer::AppendFile(const char* path, const std::function<void()>& idl
     std::string bytes;
     if (!ReadWholeFile(path, bytes))
         return false;
-    ForEachLine(bytes, [this, &idle](const std::string& text) {
+    std::string piece;  // one buffer for every line, not a string per line
+    ForEachLine(bytes, [this, &idle, &piece](const std::string& text) {
         size_t at = 0;
         do {
             size_t n = CutLength(text.c_str() + at, text.size() - at, kMaxPiece);
             if (n == 0)
                 n = 1;  // a lone byte wider than the limit cannot happen, but never loop
-            AddLine(("  " + text.substr(at, n)).c_str());
+            piece.assign("  ").append(text, at, n);
+            AddLine(piece.c_str());
             at += n;
         } while (at < text.size());
         if (idle)

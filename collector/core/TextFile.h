@@ -11,6 +11,7 @@ bool ReadWholeFile(const char* path, std::string& bytes);
 template <typename F>
 void ForEachLine(const std::string& bytes, F line)
 {
+    std::string text;  // reused: no allocation per line
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
@@ -19,7 +20,8 @@ void ForEachLine(const std::string& bytes, F line)
             end = bytes.size();
         else if (end > start && bytes[end - 1] == '\r')
             --end;
-        line(bytes.substr(start, end - start));
+        text.assign(bytes, start, end - start);
+        line(static_cast<const std::string&>(text));
         start = next;
     }
 }
