@@ -72,3 +72,29 @@ TEST(Includes, PresentMissingAndFromTheSystemDirectory)
               Lines(lines.begin(), lines.begin() + 10));
     EXPECT_EQ(std::string(system) + "\\..\\win.ini の内容", lines[10]);
 }
+
+// A large embedded file takes a while: the window answers meanwhile, and a
+// close-box click during the run ends the program without writing once the
+// run is over.
+TEST(Includes, TheWindowAnswersDuringALargeFileAndACloseEndsWithoutWriting)
+{
+    e2e::TestDir dir("include-close");
+    std::string big;
+    for (int i = 0; i < 800000; ++i)
+        big += "line\r\n";
+    std::string text = dir.Write("big.txt", big);
+    std::string report = dir.File("report.txt");
+    dir.Write("ZKR.ini", "Include1=" + text + "\r\nSaveType=1\r\nSaveFileName=" + report + "\r\n");
+
+    e2e::Process process(dir.CopyProgram("ZKR.exe", "ZKR.exe"), dir.path(), false);
+    HWND window = process.WaitWindow("Zu_Kestova_Researcher_Winclass");
+    ASSERT_NE(nullptr, window);
+    HWND ok = GetDlgItem(window, 1007);
+    ASSERT_FALSE(IsWindowEnabled(ok)) << "the run was over before the test could look";
+    DWORD_PTR answer = 0;
+    EXPECT_NE(0, SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer))
+        << "the window did not answer during the run";
+    e2e::CloseBox(window);
+    EXPECT_EQ(0, process.WaitExit(60000));
+    EXPECT_FALSE(FileExists(report));
+}

@@ -41,8 +41,9 @@ struct MessageBoxInfo {
 
 class Process {
 public:
-    // Starts the program with the given current directory.
-    Process(const std::string& exe, const std::string& currentDir);
+    // Starts the program with the given current directory and waits until
+    // it waits for input (under Wine: its first message loop), unless told not to.
+    Process(const std::string& exe, const std::string& currentDir, bool waitIdle = true);
     ~Process();  // ends it if it is still running
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
