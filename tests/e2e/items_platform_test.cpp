@@ -100,9 +100,11 @@ TEST(ItemsPlatform, EveryWindowsVersion)
          {"ＯＳ：Windows2000", "  MajorVersion：5", "  MinorVersion：1", "  BuildNumber：2600",
           "  CSDVersion：Service Pack 3", ""},
          false},
-        // Without a manifest that names it, Windows 10 reports itself as 6.2.
+        // The manifest names Windows 10, which then tells its true version
+        // (without it, 6.2.9200).
         {"win10",
-         {"ＯＳ：Windows2000", "  MajorVersion：6", "  MinorVersion：2", "  BuildNumber：9200", "  CSDVersion：", ""},
+         {"ＯＳ：Windows2000", "  MajorVersion：10", "  MinorVersion：0", "  BuildNumber：18362", "  CSDVersion：",
+          ""},
          false},
     };
     const unsigned long long sizeOfC = SizeOfC();
