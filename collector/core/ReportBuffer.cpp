@@ -1,9 +1,7 @@
 #include "ReportBuffer.h"
 
-#include <algorithm>
 #include <cstring>
 
-#include "Handles.h"
 #include "Messages.h"
 #include "TextFile.h"
 #include "TextUtil.h"
@@ -12,30 +10,8 @@ namespace {
 
 // A longer line of an embedded file is copied as several lines of this length.
 const size_t kMaxPiece = 259;
-// How long OK waits for another collector to release a shared report file.
-const DWORD kLockWait = 30000;
 // Lines the list box makes room for at a time.
 const int kListBoxBatch = 1000;
-
-bool IsLockedError(DWORD error)
-{
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-}
-
-// Moves the file pointer by *offset from origin and leaves the new position
-// in *offset.  SetFilePointer with its high word, since SetFilePointerEx
-// exists only from Windows 2000 on.
-bool MoveFilePointer(HANDLE file, LARGE_INTEGER* offset, DWORD origin)
-{
-    LONG high = offset->HighPart;
-    SetLastError(NO_ERROR);
-    DWORD low = SetFilePointer(file, static_cast<LONG>(offset->LowPart), &high, origin);
-    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR)
-        return false;
-    offset->LowPart = low;
-    offset->HighPart = high;
-    return true;
-}
 
 }  // namespace
 
@@ -172,61 +148,7 @@ WriteStatus ReportBuffer::Store(const char* path, bool append, DWORD* error) con
     code = 0;
     if (count() == 0)
         return WriteStatus::NothingToWrite;
-    // A longer path is never silently cut to another file's name.
-    if (std::strlen(path) >= MAX_PATH) {
-        code = ERROR_FILENAME_EXCED_RANGE;
-        return WriteStatus::OpenFailed;
-    }
-
-    // Other writers are denied while the report goes in, so reports appended
-    // to one shared file by many machines stay whole.  Wait while another
-    // collector holds it.
-    FileHandle file;
-    DWORD start = GetTickCount();
-    DWORD pause = 10 + GetCurrentProcessId() % 17;
-    for (;;) {
-        file.Reset(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                               append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
-        if (file.valid())
-            break;
-        code = GetLastError();
-        if (!IsLockedError(code) || GetTickCount() - start >= kLockWait)
-            return WriteStatus::OpenFailed;
-        Sleep(pause);
-        pause = pause < 200 ? pause * 2 : 200;
-    }
-
-    LARGE_INTEGER end = {};
-    if (append && !MoveFilePointer(file.get(), &end, FILE_END)) {
-        code = GetLastError();
-        return WriteStatus::WriteFailed;
-    }
-
-    std::string bytes = Bytes();
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        DWORD wrote = 0;
-        ok = WriteFile(file.get(), bytes.data() + done, chunk, &wrote, nullptr) && wrote == chunk;
-        done += wrote;
-    }
-    ok = ok && FlushFileBuffers(file.get());
-    if (!ok) {
-        code = GetLastError();
-        if (code == 0)
-            code = ERROR_DISK_FULL;
-        // Take back a partial report, so the next one appended starts clean.
-        if (append && MoveFilePointer(file.get(), &end, FILE_BEGIN))
-            SetEndOfFile(file.get());
-        return WriteStatus::WriteFailed;
-    }
-    if (!file.Close()) {
-        code = GetLastError();
-        return WriteStatus::WriteFailed;
-    }
-    return WriteStatus::Written;
+    return WriteWholeFile(path, Bytes(), append, &code);
 }
 
 void ReportBuffer::WriteTo(const char* path, bool append) const

@@ -7,13 +7,7 @@
 #include <string>
 
 #include "EntryList.h"
-
-enum class WriteStatus {
-    Written,
-    NothingToWrite,  // no completed line: the file was not touched
-    OpenFailed,      // could not be opened (or locked past the wait, or path too long)
-    WriteFailed      // opened, but writing, flushing or closing failed
-};
+#include "TextFile.h"
 
 class ReportBuffer : public EntryList {
 public:

@@ -1,6 +1,23 @@
-// Reading text files the way both programs read them.
+// Reading and writing text files the way both programs do.
 #pragma once
+#include <windows.h>
+
 #include <string>
+
+enum class WriteStatus {
+    Written,
+    NothingToWrite,  // nothing was given: the file was not touched
+    OpenFailed,      // could not be opened (or locked past the wait, path too long, not a disk file)
+    WriteFailed      // opened, but writing, flushing or closing failed
+};
+
+// Writes bytes to the file in one go, replacing it or appending to it.
+// Other writers are denied meanwhile and a writer that holds the file is
+// waited for (a bounded time), so that many machines can append to one file;
+// an append that fails is cut back to the old end.  A path of MAX_PATH bytes
+// or more is refused, never cut to another name, and so is anything but a
+// disk file.  error receives the system's code of a failure.
+WriteStatus WriteWholeFile(const char* path, const std::string& bytes, bool append, DWORD* error = nullptr);
 
 // Reads a whole file shared for reading and writing; false when it cannot be
 // opened or read.

@@ -189,14 +189,16 @@ TEST(Collector, CancelAndCloseWriteNothing)
 
 TEST(Collector, FailedWritesShowTheBoxAndEndNormally)
 {
-    const std::string full = "C:\\zkr-e2e\\full.txt";  // the always-full device
     const struct { const char* name; std::string path; bool append; std::string message; } cases[] = {
         {"no-folder", "C:\\zkr-e2e\\no such folder\\report.txt", false, "書き込みファイルオープンエラー"},
         // Longer than the system takes: never cut down to another name.
         {"too-long", "C:\\zkr-e2e\\" + std::string(260, 'L') + ".txt", false,
          "書き込みファイルオープンエラー"},
-        // A failed write is never taken for success.
-        {"disk-full", full, true, full + " に書く時にエラーが発生しました Error Code =112"},
+        // A device would swallow the report without a word (a full disk is
+        // tested on a real file system, full_disk_e2e_test.cpp).
+        {"nul", "NUL", false, "書き込みファイルオープンエラー"},
+        {"com1", "COM1", true, "書き込みファイルオープンエラー"},
+        {"always-full-device", "C:\\zkr-e2e\\full.txt", true, "書き込みファイルオープンエラー"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -212,7 +214,7 @@ TEST(Collector, FailedWritesShowTheBoxAndEndNormally)
         EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), box.icon);
         Dismiss(box);
         EXPECT_EQ(0, c.process->WaitExit());
-        if (k.path != full) {
+        if (k.path.size() > 20) {
             EXPECT_FALSE(FileExists(k.path.substr(0, MAX_PATH - 1)));
         }
     }

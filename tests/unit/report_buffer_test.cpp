@@ -193,16 +193,16 @@ TEST(ReportBuffer, StoreRefusesWhatCannotBeOpened)
     EXPECT_FALSE(FileExists(cut));
 }
 
-TEST(ReportBuffer, StoreReportsAFullDisk)
+TEST(ReportBuffer, StoreRefusesDevices)
 {
-    // C:\zkr-e2e\full.txt is the always-full device (made by the test set-up).
-    const char* full = "C:\\zkr-e2e\\full.txt";
+    // A device would swallow the report: only a disk file counts as opened.
+    // C:\zkr-e2e\full.txt is a link to the always-full device.
     ReportBuffer r;
-    r.Append("a line that finds no room\n");
-    for (bool append : {false, true}) {
-        DWORD error = 0;
-        EXPECT_EQ(WriteStatus::WriteFailed, r.Store(full, append, &error));
-        EXPECT_EQ(static_cast<DWORD>(ERROR_DISK_FULL), error);
+    r.Append("a line for no device\n");
+    for (const char* device : {"NUL", "nul.txt", "COM1", "\\\\.\\NUL", "C:\\zkr-e2e\\full.txt"}) {
+        for (bool append : {false, true}) {
+            EXPECT_EQ(WriteStatus::OpenFailed, r.Store(device, append)) << device << " " << append;
+        }
     }
 }
 

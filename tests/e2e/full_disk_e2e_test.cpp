@@ -1,0 +1,47 @@
+// The real ZKR.exe writing to a real full file system (drive F: of
+// full-disk-prefix.sh): the write-error box, and the old content whole.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver.h"
+
+namespace {
+
+const char kClass[] = "Zu_Kestova_Researcher_Winclass";
+const int kOkId = 1007;
+
+bool FullDriveThere() { return GetFileAttributesA("F:\\page.txt") != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+TEST(FullDisk, ANewReportAndAnAppendShowTheWriteErrorAndKeepTheOldContent)
+{
+    if (!FullDriveThere())
+        GTEST_SKIP() << "the full drive F: needs root (see full-disk-prefix.sh)";
+    const std::string page(4096, 'p');
+    ASSERT_EQ(page, ReadFileBytes("F:\\page.txt"));
+    const struct { const char* name; const char* path; bool append; } cases[] = {
+        {"new", "F:\\new.txt", false},
+        {"append-to-a-page", "F:\\page.txt", true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        e2e::TestDir dir(std::string("full-disk-") + k.name);
+        std::string exe = dir.CopyProgram("ZKR.exe", "ZKR.exe");
+        dir.Write("ZKR.ini", std::string("OSVer=1\r\nSaveType=1\r\nSaveFileName=") + k.path +
+                                 "\r\nSaveAppend=" + (k.append ? "1" : "0") + "\r\n");
+        e2e::Process process(exe, dir.path());
+        HWND window = process.WaitWindow(kClass);
+        HWND ok = window ? e2e::WaitEnabled(window, kOkId) : nullptr;
+        ASSERT_NE(nullptr, ok);
+        e2e::Click(ok);
+        e2e::MessageBoxInfo box = process.WaitMessageBox();
+        ASSERT_TRUE(box) << "no box: a failed write taken for success";
+        EXPECT_EQ(std::string(k.path) + " に書く時にエラーが発生しました Error Code =112", box.text);
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), box.icon);
+        e2e::Dismiss(box);
+        EXPECT_EQ(0, process.WaitExit());
+    }
+    EXPECT_EQ(page, ReadFileBytes("F:\\page.txt"));
+}
