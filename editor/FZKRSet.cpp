@@ -88,10 +88,15 @@ const char* SaveFileNameError(const std::string& name, int saveType)
     if (FindFirstChar(name, "/,;*?\"<>|") != std::string::npos)
         return "使えない文字を使っています";
     if (saveType == 1) {
-        // ':' is never the second byte of a character, and "\\" at the start
-        // is two characters, so the bytes tell the characters here.
-        bool network = name.compare(0, 2, "\\\\") == 0;
-        bool drive = name.size() >= 3 && name[1] == ':' && name[2] == '\\';
+        // The second and third characters, not bytes: a double-byte first
+        // character moves them.
+        size_t second = CharBytes(name, 0);
+        size_t third = second < name.size() ? second + CharBytes(name, second) : name.size();
+        auto single = [&](size_t at, char c) {
+            return at < name.size() && CharBytes(name, at) == 1 && name[at] == c;
+        };
+        bool network = single(0, '\\') && single(second, '\\');
+        bool drive = single(second, ':') && single(third, '\\');
         if (!network && !drive)
             return "不正なパス名です";
     }

@@ -6,16 +6,32 @@
 #include "forms/Handles.h"
 #include "forms/Sjis.h"
 
+namespace {
+
+// A lead byte with no trail byte after it at the end of a line is no
+// character: dropped, as the collector drops it, so that both programs read
+// the same text (an edit control would turn it into "・").
+std::string WithoutLoneLeadByte(std::string line)
+{
+    size_t last = LastCharAt(line);
+    if (last != std::string::npos && last == line.size() - 1 &&
+        IsDBCSLeadByte(static_cast<BYTE>(line[last])))
+        line.erase(last);
+    return line;
+}
+
+}  // namespace
+
 SettingsLines::SettingsLines(const std::string& text)
 {
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
+            lines.push_back(WithoutLoneLeadByte(text.substr(start)));
             break;
         }
-        lines.push_back(text.substr(start, end - start));
+        lines.push_back(WithoutLoneLeadByte(text.substr(start, end - start)));
         start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
 }

@@ -234,6 +234,9 @@ TEST_F(MainFormTest, LoadSettingsFindsTheFirstLineThatNamesAKey)
         {"SaveType=1\r\nSaveFileName=r.txt\r\n", {}, {}, 1, "", false},
         {"SaveFileName=a = b.txt\r\nSaveAppend=1\r\n", {}, {}, 0, "a = b.txt", true},
         {"SaveAppend=yes\r\n", {}, {}, 0, kDefaultName, false},
+        // A lone lead byte at the end of a value or an entry is no character.
+        {"SaveFileName=x.txt\xE0", {}, {}, 0, "x.txt", false},
+        {"Directory1=C:\\d\x82\r\nSaveFileName=表\x82\r\n", {}, {"C:\\d"}, 0, "表", false},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -420,6 +423,8 @@ TEST_F(MainFormTest, OkChecksTheOutputFileName)
         {"\\out.txt", 1, kBadPath},
         {"out.txt", 1, kBadPath},
         {"ソ\\\\x", 1, kBadPath},           // a backslash byte inside ソ is no backslash
+        {"ソ:\\r.txt", 1, nullptr},         // ':' and '\\' are its second and third characters
+        {"ソ\\:r.txt", 1, kBadPath},
         {"C:\\out\\r.txt", 0, nullptr},     // the desktop type tests no path form
         {"out.txt", -1, nullptr},
     };
