@@ -6,7 +6,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 WINERUN := $(CURDIR)/scripts/wine-run
 
-.PHONY: all setup build test run bench clean
+.PHONY: all setup build test run bench dist clean
 
 all: build
 
@@ -27,6 +27,9 @@ run: build
 
 bench: build
 	@scripts/run-bench.sh
+
+dist: build
+	@scripts/make-dist.sh
 
 clean:
 	rm -rf $(BUILD)
