@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "counting_bytes.h"
 #include "items_run.h"
 
 using namespace items;
@@ -12,17 +13,6 @@ using namespace items;
 namespace {
 
 const char kValues[] = "HKEY_CURRENT_USER\\Software\\ZKRFixture\\Values";
-
-std::string Hex(size_t n)
-{
-    std::string hex;
-    for (size_t i = 0; i < n; ++i) {
-        char two[3];
-        snprintf(two, sizeof two, "%02x", static_cast<unsigned>(i));
-        hex += two;
-    }
-    return hex;
-}
 
 }  // namespace
 
@@ -32,8 +22,8 @@ TEST(RegistryKeys, EveryValueTypeOfTheFixture)
     EXPECT_EQ((Lines{std::string(kValues) + " の内容",
                      "  (標準)=\"既定の値\"",
                      "  Binary0=0x",
-                     "  Binary30=0x" + Hex(30),
-                     "  Binary31=0x" + Hex(30) + "...",
+                     "  Binary30=0x" + CountingHex(30),
+                     "  Binary31=0x" + CountingHex(30) + "...",
                      "  Dword=0xffffffff(-1)",
                      "  Empty=\"\"",
                      "  Expand=0x25612500",

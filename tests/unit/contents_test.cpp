@@ -7,28 +7,11 @@
 #include <string>
 
 #include "Items.h"
+#include "counting_bytes.h"
+#include "scratch_key.h"
 #include "survey_fixture.h"
 
 namespace {
-
-std::string Bytes(size_t n)
-{
-    std::string data;
-    for (size_t i = 0; i < n; ++i)
-        data += static_cast<char>(i);
-    return data;
-}
-
-std::string Hex(size_t n)
-{
-    std::string hex;
-    for (size_t i = 0; i < n; ++i) {
-        char two[3];
-        snprintf(two, sizeof two, "%02x", static_cast<unsigned>(i));
-        hex += two;
-    }
-    return hex;
-}
 
 const std::string kNul(1, '\0');
 
@@ -47,8 +30,8 @@ TEST(RegistryValueLine, EveryForm)
         {"little-endian number", "n", REG_DWORD, std::string("\x01\x02\0\0", 4), "n=0x00000201(513)"},
         {"short number", "s", REG_DWORD, "\x05", "s=0x00000005(5)"},
         {"no bytes", "b0", REG_BINARY, "", "b0=0x"},
-        {"30 bytes, all shown", "b30", REG_BINARY, Bytes(30), "b30=0x" + Hex(30)},
-        {"31 bytes, 30 shown", "b31", REG_BINARY, Bytes(31), "b31=0x" + Hex(30) + "..."},
+        {"30 bytes, all shown", "b30", REG_BINARY, CountingBytes(30), "b30=0x" + CountingHex(30)},
+        {"31 bytes, 30 shown", "b31", REG_BINARY, CountingBytes(31), "b31=0x" + CountingHex(30) + "..."},
         {"expandable text as bytes", "x", REG_EXPAND_SZ, "%a%" + kNul, "x=0x25612500"},
         {"list as bytes", "m", REG_MULTI_SZ, "a" + kNul + kNul, "m=0x610000"},
         {"no type", "none", REG_NONE, "\x7f", "none=0x7f"},
@@ -60,42 +43,18 @@ TEST(RegistryValueLine, EveryForm)
 
 namespace {
 
-// A key of the test prefix's HKEY_CURRENT_USER for one test.
-class FixtureKey {
-public:
-    explicit FixtureKey(const char* name)
-    {
-        snprintf(path, sizeof path, "Software\\ZKRTest\\%s-%lu", name, GetCurrentProcessId());
-        RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &raw, nullptr);
-    }
-    ~FixtureKey()
-    {
-        RegCloseKey(raw);
-        RegDeleteKeyA(HKEY_CURRENT_USER, path);
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\ZKRTest");  // fails while others use it
-    }
-    void Set(const char* name, DWORD type, const std::string& data)
-    {
-        RegSetValueExA(raw, name, 0, type, reinterpret_cast<const BYTE*>(data.data()),
-                       static_cast<DWORD>(data.size()));
-    }
-    std::string Entry() const { return std::string("HKEY_CURRENT_USER\\") + path; }
-    HKEY raw = nullptr;
-    char path[96];
-};
-
 using Contents = SurveyItemTest;
 
 }  // namespace
 
 TEST_F(Contents, AKeyIsDumpedSortedWithItsDefaultValueAndNothingBeyondEachValue)
 {
-    FixtureKey key("Dump");
+    ScratchKey key("Dump");
     key.Set("long", REG_SZ, "a much longer text than the next one" + kNul);
     key.Set("short", REG_SZ, "abc");  // no terminator
     key.Set("", REG_SZ, "既定" + kNul);
     key.Set("Zahl", REG_DWORD, "\xff\xff\xff\xff");
-    key.Set("日本語", REG_BINARY, Bytes(31));
+    key.Set("日本語", REG_BINARY, CountingBytes(31));
     survey.settings->registryEntries.Add(key.Entry().c_str());
 
     survey.CollectRegistryKeys();
@@ -104,14 +63,14 @@ TEST_F(Contents, AKeyIsDumpedSortedWithItsDefaultValueAndNothingBeyondEachValue)
                      "  long=\"a much longer text than the next one\"",
                      "  short=\"abc\"",
                      "  Zahl=0xffffffff(-1)",
-                     "  日本語=0x" + Hex(30) + "...",
+                     "  日本語=0x" + CountingHex(30) + "...",
                      ""}),
               ReportLines());
 }
 
 TEST_F(Contents, KeysThatCannotBeDumped)
 {
-    FixtureKey empty("Empty");
+    ScratchKey empty("Empty");
     const std::string missing = empty.Entry() + "\\none";
     std::string lower = empty.Entry();
     lower.replace(0, 17, "hkey_current_user");

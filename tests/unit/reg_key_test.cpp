@@ -5,33 +5,7 @@
 #include <string>
 
 #include "RegKey.h"
-
-namespace {
-
-// A key of its own for one test, removed afterwards.
-class ScratchKey {
-public:
-    explicit ScratchKey(const char* name)
-    {
-        snprintf(path, sizeof path, "Software\\ZKRTest\\%s-%lu", name, GetCurrentProcessId());
-        RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &raw, nullptr);
-    }
-    ~ScratchKey()
-    {
-        RegCloseKey(raw);
-        RegDeleteKeyA(HKEY_CURRENT_USER, path);
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\ZKRTest");  // fails while others use it
-    }
-    void Set(const char* name, DWORD type, const std::string& data)
-    {
-        RegSetValueExA(raw, name, 0, type, reinterpret_cast<const BYTE*>(data.data()),
-                       static_cast<DWORD>(data.size()));
-    }
-    HKEY raw = nullptr;
-    char path[96];
-};
-
-}  // namespace
+#include "scratch_key.h"
 
 // Whatever a value holds, of any type, up to its first terminator, never
 // past the data it was given.
