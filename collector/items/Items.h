@@ -49,3 +49,16 @@ std::string ReadProfileText(const char* path, const char* section, const char* k
 // "%SystemDir%" (written exactly so) replaced by the two directories.  The
 // result is whole, however long: callers never cut a path into another.
 std::string ExpandEntryVariables(const std::string& entry, const char* windowsDir, const char* systemDir);
+
+// A byte count with a comma between groups of three digits (5,368,709,120);
+// empty for a negative value.
+std::string FormatThousands(long long value);
+// The search pattern of a Directory entry: a drive root such as "C:\" loses
+// its backslash, then "\*" follows.
+std::string DirectoryPattern(const std::string& directory);
+// A listing line of a found entry: with a size for a subdirectory (size not
+// null), the name and its last-write time alone for a file.  Never cut.
+std::string ListingLine(const WIN32_FIND_DATAA& found, const unsigned long long* size);
+// The detail lines of a found file after its heading: size and times, then
+// the attributes, each line ended.
+std::string FileDetailLines(const WIN32_FIND_DATAA& found);
