@@ -27,7 +27,9 @@ bool MakeFile(const std::string& path, unsigned long long size)
     return CloseHandle(file) && ok;
 }
 
-bool SetTimes(const std::string& path, const FILETIME& written, const FILETIME& accessed)
+}  // namespace
+
+bool SetTimeStamps(const std::string& path, const FILETIME& written, const FILETIME& accessed)
 {
     HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -36,8 +38,6 @@ bool SetTimes(const std::string& path, const FILETIME& written, const FILETIME& 
     bool ok = SetFileTime(h, &written, &accessed, &written) != FALSE;
     return CloseHandle(h) && ok;
 }
-
-}  // namespace
 
 FILETIME LocalTimeStamp(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
 {
@@ -78,7 +78,7 @@ bool BuildTree(const std::string& root, const std::vector<TreeEntry>& entries, c
         std::string path = root + "\\" + entry->path;
         if (path.back() == '\\')
             path.pop_back();
-        if (!SetTimes(path, written, accessed))
+        if (!SetTimeStamps(path, written, accessed))
             return fail(path);
     }
     for (const TreeEntry& entry : entries) {

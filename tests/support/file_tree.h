@@ -18,6 +18,9 @@ struct TreeEntry {
 // A local calendar time as the file time the system stores.
 FILETIME LocalTimeStamp(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second);
 
+// Sets the last-write and last-access time of a file or directory.
+bool SetTimeStamps(const std::string& path, const FILETIME& written, const FILETIME& accessed);
+
 // Makes every entry under root (parents first), then gives each entry,
 // directories included, the last-write time written and the last-access
 // time accessed.  False, with the failing path in *failed, when any call
