@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -273,4 +274,27 @@ TEST_F(ItemsFiles, CloseDuringALongScan)
     e2e::CloseBox(window);
     EXPECT_EQ(0, process.WaitExit(60000));
     EXPECT_FALSE(FileExists(report));
+}
+
+// A Programs folder the shell cannot resolve: the two error lines, and no
+// listing of whatever an empty path would name.
+TEST_F(ItemsFiles, ProgramsFolderNotResolvable)
+{
+    const char* key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    const char* unreachable = "Y:\\zkr\\Programs";
+    HKEY folders = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &folders));
+    char saved[MAX_PATH] = {};
+    DWORD size = sizeof saved, type = REG_EXPAND_SZ;
+    RegQueryValueExA(folders, "Programs", nullptr, &type, reinterpret_cast<BYTE*>(saved), &size);
+    RegSetValueExA(folders, "Programs", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(unreachable),
+                   static_cast<DWORD>(strlen(unreachable) + 1));
+    Lines lines = RunReport("startmenu-unresolved", Flags({"StartMenu"}));
+    RegSetValueExA(folders, "Programs", 0, type, reinterpret_cast<const BYTE*>(saved), size);
+    RegCloseKey(folders);
+
+    ASSERT_EQ(3u, lines.size()) << (lines.empty() ? "" : lines[0]);
+    EXPECT_EQ("SHGetSpecialFolderLocation Error", lines[0]);
+    EXPECT_EQ("  SHGetPathFromIDList Error Code =#", Shape(lines[1]));
+    EXPECT_EQ("", lines[2]);
 }
