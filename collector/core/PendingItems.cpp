@@ -8,9 +8,3 @@ void SurveyContext::CollectWinsock() {}
 void SurveyContext::CollectNetbios() {}
 void SurveyContext::CollectWinipcfg() {}
 void SurveyContext::CollectWorkgroup() {}
-void SurveyContext::CollectRootDir() {}
-void SurveyContext::CollectProgramFiles() {}
-void SurveyContext::CollectStartMenu() {}
-void SurveyContext::CollectApplication() {}
-void SurveyContext::CollectDirectories() {}
-void SurveyContext::CollectFiles() {}

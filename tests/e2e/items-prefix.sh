@@ -50,6 +50,8 @@ reg=$(mktemp --suffix=.reg)
 } > "$reg"
 "$wine_run" regedit "$reg" >/dev/null 2>&1
 rm -f "$reg"
+# A test's own fixtures in the copy, from the script it names.
+[ -z "${ZKR_PREFIX_FIXTURES:-}" ] || "$ZKR_PREFIX_FIXTURES" "$prefix"
 # A new server, so that the drive manager starts with these drives.
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w >/dev/null 2>&1 || true

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace items {
 
 namespace {
@@ -87,5 +89,19 @@ std::string Shape(const std::string& line, std::vector<unsigned long long>* figu
     }
     return shape;
 }
+
+PretendedVersion::PretendedVersion(const std::string& exeName, const char* version)
+    : key("Software\\Wine\\AppDefaults\\" + exeName)
+{
+    HKEY k = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) ==
+        ERROR_SUCCESS) {
+        RegSetValueExA(k, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
+                       static_cast<DWORD>(strlen(version) + 1));
+        RegCloseKey(k);
+    }
+}
+
+PretendedVersion::~PretendedVersion() { RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str()); }
 
 }  // namespace items

@@ -25,4 +25,17 @@ Lines Section(const Lines& lines, const std::string& heading);
 // The line with every run of digits replaced by "#"; the numbers go to figures.
 std::string Shape(const std::string& line, std::vector<unsigned long long>* figures = nullptr);
 
+// Wine's per-program Windows version (win98, nt40, win2k ...), keyed by
+// the program's file name, for as long as the object lives.
+class PretendedVersion {
+public:
+    PretendedVersion(const std::string& exeName, const char* version);
+    ~PretendedVersion();
+    PretendedVersion(const PretendedVersion&) = delete;
+    PretendedVersion& operator=(const PretendedVersion&) = delete;
+
+private:
+    std::string key;
+};
+
 }  // namespace items
