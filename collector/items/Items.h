@@ -49,3 +49,14 @@ std::string ReadProfileText(const char* path, const char* section, const char* k
 // "%SystemDir%" (written exactly so) replaced by the two directories.  The
 // result is whole, however long: callers never cut a path into another.
 std::string ExpandEntryVariables(const std::string& entry, const char* windowsDir, const char* systemDir);
+
+// The refusal of the items that exist only on the Windows 95/98 platform.
+extern const char kNTRefusal[];
+// True on the Windows NT platform (NT 4.0, 2000 and later).
+bool IsNTPlatform(const OSVERSIONINFOA& version);
+
+// An adapter's six address bytes as "00-40-05-1A-2B-FF".
+std::string FormatAdapterAddress(const unsigned char address[6]);
+
+// winipcfg's command line with its output file, whole however long.
+std::string WinipcfgCommandLine(const char* outputFile);
