@@ -47,9 +47,10 @@ TEST_F(NetnsTwoAdapters, WinsockShowsTheFirstAddress)
     EXPECT_EQ("", lines[3]);
 }
 
+// In the order of the interfaces: the veth peer zkr9-b is made first.
 TEST_F(NetnsTwoAdapters, NetbiosListsEachAdapterAddress)
 {
-    EXPECT_EQ((Lines{"Netbios によるＭａｃアドレスの列挙", "  00-40-05-1A-2B-FF", "  02-00-5E-00-53-01", ""}),
+    EXPECT_EQ((Lines{"Netbios によるＭａｃアドレスの列挙", "  02-00-5E-00-53-01", "  00-40-05-1A-2B-FF", ""}),
               RunReport("netns-netbios", Flags({"Netbios"})));
 }
 
