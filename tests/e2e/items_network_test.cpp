@@ -105,7 +105,7 @@ TEST(ItemsPrinters, ListedSortedAndMarked)
     const DWORD kDefault = PRINTER_ATTRIBUTE_DEFAULT, kHidden = PRINTER_ATTRIBUTE_HIDDEN;
     // Six printers whose records Wine sizes as Unicode: past 400 bytes.
     std::vector<Printer> six;
-    for (const char* name : {"経理部 カラーレーザー 2F-A", "経理部 カラーレーザー 2F-B", "営業部 モノクロ 3F-A",
+    for (const char* name : {"経理部 カラーレーザー 2F-A 共用", "経理部 カラーレーザー 2F-B 共用", "営業部 モノクロ 3F-A",
                              "営業部 モノクロ 3F-B", "総務部 複合機 1F-A", "総務部 複合機 1F-B"})
         six.push_back({name, 0});
     const struct {
@@ -119,8 +119,8 @@ TEST(ItemsPrinters, ListedSortedAndMarked)
         {"six past 400 bytes",
          six,
          "",
-         {"  営業部 モノクロ 3F-A", "  営業部 モノクロ 3F-B", "  経理部 カラーレーザー 2F-A",
-          "  経理部 カラーレーザー 2F-B", "  総務部 複合機 1F-A", "  総務部 複合機 1F-B"}},
+         {"  営業部 モノクロ 3F-A", "  営業部 モノクロ 3F-B", "  経理部 カラーレーザー 2F-A 共用",
+          "  経理部 カラーレーザー 2F-B 共用", "  総務部 複合機 1F-A", "  総務部 複合機 1F-B"}},
         // The registry returns "A-Z" before "AB"; the user locale's word sort
         // passes over the hyphen.
         {"sorted", {{"b", 0}, {"A-Z", 0}, {"AB", 0}}, "", {"  AB", "  A-Z", "  b"}},
