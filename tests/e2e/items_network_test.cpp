@@ -565,7 +565,7 @@ TEST(ItemsWinipcfg, HangingToolIsBounded)
     e2e::PretendedVersion win98(exe, "win98");
     e2e::ScopedEnvironment delay("ZKR_WINIPCFG_DELAY", "hang");
     DWORD start = GetTickCount();
-    Lines lines = RunReport("winipcfg-hang", Flags({"Winipcfg", "Workgroup"}) , exe);
+    Lines lines = RunReportIn(e2e::TestDir("winipcfg-hang"), Flags({"Winipcfg", "Workgroup"}), exe, 120000);
     DWORD took = GetTickCount() - start;
     Lines expected = {kWinipcfgHeading, "  winipcfg Error Code =258", ""};
     ASSERT_GE(lines.size(), 3u);

@@ -50,16 +50,18 @@ protected:
 
 }  // namespace
 
-// The end of a tool that takes 1.2 s is noticed at once, not at the next
-// whole second of a polling loop.
+// A tool that ends 1.1 s after its start is noticed at once, not at the
+// whole second after it that a polling loop would wait for.
 TEST_F(WinipcfgWait, EndNoticedAtOnce)
 {
-    SetEnvironmentVariableA("ZKR_WINIPCFG_DELAY", "1200");
+    SetEnvironmentVariableA("ZKR_WINIPCFG_DELAY", "1100");
+    DWORD start = GetTickCount();
     survey.CaptureWinipcfg(60000);
     DWORD returned = GetTickCount();
     std::string ended = ReadFileBytes(windows.File("winipcfg-end.txt"));
     ASSERT_FALSE(ended.empty()) << "the tool ran";
     EXPECT_LT(returned - std::stoul(ended), 500u);
+    EXPECT_LT(returned - start, 1900u);
     Lines lines = ReportLines();
     ASSERT_EQ(8u, lines.size());
     EXPECT_EQ("  Windows IP 構成", lines[1]);
