@@ -61,6 +61,9 @@ public:
     void CollectWinsock();
     void CollectNetbios();
     void CollectWinipcfg();
+    // winipcfg's capture, leaving a tool that runs past timeoutMs to itself.
+    void CaptureWinipcfg(DWORD timeoutMs);
+    static const DWORD kWinipcfgWait = 60000;
     void CollectWorkgroup();
     void CollectRootDir();
     void CollectProgramFiles();

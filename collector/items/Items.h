@@ -66,3 +66,14 @@ std::string ListingLine(const WIN32_FIND_DATAA& found, const unsigned long long*
 // The detail lines of a found file after its heading: size and times, then
 // the attributes, each line ended.
 std::string FileDetailLines(const WIN32_FIND_DATAA& found);
+
+// The refusal of the items that exist only on the Windows 95/98 platform.
+extern const char kNTRefusal[];
+// True on the Windows NT platform (NT 4.0, 2000 and later).
+bool IsNTPlatform(const OSVERSIONINFOA& version);
+
+// An adapter's six address bytes as "00-40-05-1A-2B-FF".
+std::string FormatAdapterAddress(const unsigned char address[6]);
+
+// winipcfg's command line with its output file, whole however long.
+std::string WinipcfgCommandLine(const char* outputFile);

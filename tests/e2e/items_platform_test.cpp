@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "items_run.h"
+#include "wine_settings.h"
 
 using namespace items;
 
@@ -94,7 +95,7 @@ TEST(ItemsPlatform, EveryWindowsVersion)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         std::string exeName = std::string("ZKR-items-") + c.version + ".exe";
-        PretendedVersion pretend(exeName, c.version);
+        e2e::PretendedVersion pretend(exeName, c.version);
         Lines lines = RunReport(std::string("platform-") + c.version, Flags(kItems), exeName);
         Lines os = Section(lines, "ＯＳ：");
         EXPECT_EQ(c.os, os);

@@ -28,14 +28,20 @@ Lines SplitCrLf(const std::string& bytes)
 
 Lines RunReport(const std::string& name, const std::string& iniLines, const std::string& exeName)
 {
-    e2e::TestDir dir(name);
+    return RunReportIn(e2e::TestDir(name), iniLines, exeName);
+}
+
+Lines RunReportIn(const e2e::TestDir& dir, const std::string& iniLines, const std::string& exeName,
+                  DWORD questionWaitMs)
+{
+    const std::string& name = dir.path();
     std::string exe = dir.CopyProgram("ZKR.exe", exeName);
     std::string report = dir.File("report.txt");
     dir.Write("ZKR.ini", iniLines + "SaveType=1\r\nSaveFileName=" + report + "\r\n");
 
     e2e::Process process(exe, dir.path());
     HWND window = process.WaitWindow(kClass);
-    HWND ok = window ? e2e::WaitEnabled(window, kOkId, 60000) : nullptr;
+    HWND ok = window ? e2e::WaitEnabled(window, kOkId, questionWaitMs) : nullptr;
     EXPECT_NE(nullptr, ok) << name << ": no question";
     if (!ok)
         return Lines();
