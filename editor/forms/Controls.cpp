@@ -216,6 +216,11 @@ void TListBox::Command(WORD code)
         Fire(OnDblClick);
 }
 
+bool LessText(const std::string& a, const std::string& b)
+{
+    return lstrcmpiA(a.c_str(), b.c_str()) < 0;
+}
+
 // ---- TComboBox
 
 void TComboBox::CreateHandle(const ControlDef& def, HWND parent, const TRect& place)
@@ -449,11 +454,24 @@ TImageList::~TImageList()
         ImageList_Destroy(list);
 }
 
-void TImageList::Create(int width, int height)
+void TImageList::Create(int w, int h)
 {
     if (list)
         ImageList_Destroy(list);
+    width = w;
+    height = h;
     list = ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 4, 4);
+}
+
+int TImageList::AddIcon(int resourceId)
+{
+    HICON icon = static_cast<HICON>(LoadImageA(Application.Instance(), MAKEINTRESOURCEA(resourceId),
+                                               IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
+    if (!icon)
+        throw Exception("LoadImage icon " + std::to_string(resourceId));
+    int index = ImageList_ReplaceIcon(list, -1, icon);  // -1: added at the end
+    DestroyIcon(icon);
+    return index;
 }
 
 int TImageList::AddMasked(HBITMAP picture, COLORREF mask) { return ImageList_AddMasked(list, picture, mask); }
@@ -543,14 +561,22 @@ std::string TTreeView::Label(Node node) const
     return item.pszText ? std::string(item.pszText) : std::string();
 }
 
-LPARAM TTreeView::Data(Node node) const
+static TVITEMA ItemOf(HWND tree, TTreeView::Node node, UINT mask)
 {
     TVITEMA item = {};
-    item.mask = TVIF_PARAM;
+    item.mask = mask;
     item.hItem = node;
-    SendMessageA(hwnd, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    return item.lParam;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return item;
 }
+
+LPARAM TTreeView::Data(Node node) const { return ItemOf(hwnd, node, TVIF_PARAM).lParam; }
+int TTreeView::Image(Node node) const { return ItemOf(hwnd, node, TVIF_IMAGE).iImage; }
+int TTreeView::SelectedImage(Node node) const
+{
+    return ItemOf(hwnd, node, TVIF_SELECTEDIMAGE).iSelectedImage;
+}
+bool TTreeView::HasChildren(Node node) const { return ItemOf(hwnd, node, TVIF_CHILDREN).cChildren != 0; }
 
 int TTreeView::Level(Node node) const
 {
