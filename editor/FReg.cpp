@@ -52,10 +52,11 @@ TfrmReg::TfrmReg() : RegReader(new CRegistry())
 }
 
 TTreeView::Node TfrmReg::AddKeyNode(TTreeView::Node parent, const std::string& name,
-                                    const std::string& path)
+                                    const std::string& path, bool childrenLater)
 {
     KeyPaths.push_back(path);
-    return tvReg.Add(parent, name, static_cast<LPARAM>(KeyPaths.size() - 1), riNormal, riSelected);
+    return tvReg.Add(parent, name, static_cast<LPARAM>(KeyPaths.size() - 1), riNormal, riSelected,
+                     childrenLater);
 }
 
 void TfrmReg::FormCreate(TObject*)
@@ -69,6 +70,7 @@ void TfrmReg::FormCreate(TObject*)
         tvRegExpanding(sender, node, allow);
     };
     tvReg.OnChange = Bind(this, &TfrmReg::tvRegChange);
+    tvReg.OnHasChildren = [this](TTreeView::Node node) { return tvRegHasChildren(node); };
 
     tvReg.Clear();
     TTreeView::Node top = AddKeyNode(nullptr, kTopName, kTopName);
@@ -111,16 +113,25 @@ void TfrmReg::tvRegExpanding(TObject*, TTreeView::Node node, bool& allow)
     if (RegReader->OpenKeyRead(rest))
         names = RegReader->GetKeyNames();
     RegReader->CloseKey();
-    std::stable_sort(names.begin(), names.end(), LessText);
+    // The registry mostly lists them in this order already.
+    if (!std::is_sorted(names.begin(), names.end(), LessText))
+        std::stable_sort(names.begin(), names.end(), LessText);
 
+    // Each child's expand button waits until the tree shows the child.
     UpdateGuard hold(tvReg);
-    for (const std::string& name : names) {
-        TTreeView::Node child = AddKeyNode(node, name, path + "\\" + name);
-        bool hasChildren =
-            RegReader->OpenKeyRead(rest.empty() ? name : rest + "\\" + name) && RegReader->HasSubKeys();
-        tvReg.SetHasChildren(child, hasChildren);
-        RegReader->CloseKey();
-    }
+    for (const std::string& name : names)
+        AddKeyNode(node, name, path + "\\" + name, true);
+}
+
+bool TfrmReg::tvRegHasChildren(TTreeView::Node node)
+{
+    // Asked in the middle of other work: the root name split last stays.
+    std::string rootName = RootName;
+    std::string rest = SplitKeyText(KeyPaths.at(static_cast<size_t>(tvReg.Data(node))));
+    bool has = RegReader->OpenKeyRead(rest) && RegReader->HasSubKeys();
+    RegReader->CloseKey();
+    RootName = rootName;
+    return has;
 }
 
 void TfrmReg::Unmark()
@@ -178,7 +189,8 @@ TTreeView::Node TfrmReg::WalkTo(TTreeView::Node top, const std::string& keyText)
         size_t slash = FindFirstChar(rest, "\\");
         std::string part = rest.substr(0, slash);
         tvReg.Expand(node);
-        TTreeView::Node child = ChildLabelled(tvReg, node, part);
+        // No key has an empty name: an empty part matches nothing.
+        TTreeView::Node child = part.empty() ? nullptr : ChildLabelled(tvReg, node, part);
         if (!child)
             break;
         node = child;

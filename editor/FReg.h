@@ -24,6 +24,9 @@ public:
     void FormClose(TObject* sender);
     void tvRegExpanding(TObject* sender, TTreeView::Node node, bool& allow);
     void tvRegChange(TObject* sender);
+    // Whether a sub-key node's key can be opened and has sub-keys, asked
+    // when the tree first shows the node.
+    bool tvRegHasChildren(TTreeView::Node node);
     void cmdOkClick(TObject* sender);
     void cmdCancelClick(TObject* sender);
 
@@ -38,7 +41,7 @@ private:
     std::string SplitKeyText(const std::string& text);
     // Adds a node whose full key text is path; its label is name.
     TTreeView::Node AddKeyNode(TTreeView::Node parent, const std::string& name,
-                               const std::string& path);
+                               const std::string& path, bool childrenLater = false);
     void Unmark();
     // The deepest node along keyText below the top node, or nullptr when
     // the text names no root.

@@ -489,7 +489,7 @@ void TTreeView::CreateHandle(const ControlDef&, HWND parent, const TRect& place)
 void TTreeView::Clear() { SendMessageA(hwnd, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)); }
 
 TTreeView::Node TTreeView::Add(Node parent, const std::string& label, LPARAM data, int image,
-                               int selectedImage)
+                               int selectedImage, bool childrenLater)
 {
     TVINSERTSTRUCTA insert = {};
     insert.hParent = parent ? parent : TVI_ROOT;
@@ -499,6 +499,10 @@ TTreeView::Node TTreeView::Add(Node parent, const std::string& label, LPARAM dat
     insert.item.lParam = data;
     insert.item.iImage = image;
     insert.item.iSelectedImage = selectedImage;
+    if (childrenLater) {
+        insert.item.mask |= TVIF_CHILDREN;
+        insert.item.cChildren = I_CHILDRENCALLBACK;
+    }
     Node node = reinterpret_cast<Node>(
         SendMessageA(hwnd, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
     if (!node)
@@ -512,6 +516,15 @@ void TTreeView::SetHasChildren(Node node, bool hasChildren)
     item.mask = TVIF_CHILDREN;
     item.hItem = node;
     item.cChildren = hasChildren ? 1 : 0;
+    SendMessageA(hwnd, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void TTreeView::SetHasChildrenLater(Node node)
+{
+    TVITEMA item = {};
+    item.mask = TVIF_CHILDREN;
+    item.hItem = node;
+    item.cChildren = I_CHILDRENCALLBACK;
     SendMessageA(hwnd, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
@@ -551,12 +564,13 @@ TTreeView::Node TTreeView::Selected() const { return NextItem(hwnd, TVGN_CARET, 
 
 std::string TTreeView::Label(Node node) const
 {
-    std::vector<char> text(4096, '\0');
+    char text[4096];
+    text[0] = '\0';
     TVITEMA item = {};
     item.mask = TVIF_TEXT;
     item.hItem = node;
-    item.pszText = text.data();
-    item.cchTextMax = static_cast<int>(text.size());
+    item.pszText = text;
+    item.cchTextMax = static_cast<int>(sizeof text);
     SendMessageA(hwnd, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     return item.pszText ? std::string(item.pszText) : std::string();
 }
@@ -645,5 +659,14 @@ LRESULT TTreeView::Notify(NMHDR* nm)
         return AllowExpanding(tv->itemNew.hItem) ? FALSE : TRUE;  // TRUE refuses
     if (nm->code == TVN_SELCHANGEDA)
         Fire(OnChange);
+    if (nm->code == TVN_GETDISPINFOA) {
+        TVITEMA& item = reinterpret_cast<NMTVDISPINFOA*>(nm)->item;
+        if (item.mask & TVIF_CHILDREN) {
+            bool has = false;
+            form->Run([&](TObject*) { has = OnHasChildren && OnHasChildren(item.hItem); }, this);
+            item.cChildren = has ? 1 : 0;
+            item.mask |= TVIF_DI_SETITEM;  // kept: not asked again
+        }
+    }
     return 0;
 }

@@ -212,10 +212,17 @@ public:
     std::function<void(TObject* sender, Node node, bool& allow)> OnExpanding;
 
     void Clear();
-    // Adds a last child of parent (nullptr: a top-level node).
-    Node Add(Node parent, const std::string& label, LPARAM data, int image, int selectedImage);
+    // Adds a last child of parent (nullptr: a top-level node); childrenLater
+    // as for SetHasChildrenLater.
+    Node Add(Node parent, const std::string& label, LPARAM data, int image, int selectedImage,
+             bool childrenLater = false);
     // Draws the expand button before any child exists.
     void SetHasChildren(Node node, bool hasChildren);
+    // Leaves the expand button to OnHasChildren, asked once, when the node
+    // is first drawn or asked about: a node of thousands of children costs
+    // only the children shown.
+    void SetHasChildrenLater(Node node);
+    std::function<bool(Node node)> OnHasChildren;
     void SetImage(Node node, int image);
     void SetImages(const TImageList& images);
     void SetIndent(int designedPixels);
