@@ -8,3 +8,7 @@ for lines in 1000 10000 100000; do
         "$root/scripts/wine-run" "$root/build/bench/report_bench.exe" "$lines" "$mode"
     done
 done
+# The editor: the key picker on a key of 10,000 sub-keys, a list tab of
+# 5,000 entries.
+"$root/tests/editor/import-picker-keys.sh"
+"$root/scripts/wine-run" "$root/build/bench/editor_bench.exe"
