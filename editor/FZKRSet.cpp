@@ -54,6 +54,22 @@ const FormDef kForm = {
     SHIFTJIS_CHARSET, ZKR_IDI_EDITOR,
 };
 
+// The handlers of each entry list tab, in the order of entryTabs.
+using Handler = void (TfrmZKRSet::*)(TObject*);
+struct TabHandlers {
+    Handler click, dblClick, add, mod, del, disp;
+};
+const TabHandlers kTabHandlers[4] = {
+    {&TfrmZKRSet::lstDirectoryClick, &TfrmZKRSet::lstDirectoryDblClick, &TfrmZKRSet::cmdDirAddClick,
+     &TfrmZKRSet::cmdDirModClick, &TfrmZKRSet::cmdDirDelClick, &TfrmZKRSet::cmdDirDispClick},
+    {&TfrmZKRSet::lstFileClick, &TfrmZKRSet::lstFileDblClick, &TfrmZKRSet::cmdFilAddClick,
+     &TfrmZKRSet::cmdFilModClick, &TfrmZKRSet::cmdFilDelClick, &TfrmZKRSet::cmdFilDispClick},
+    {&TfrmZKRSet::lstIncludeClick, &TfrmZKRSet::lstIncludeDblClick, &TfrmZKRSet::cmdIncAddClick,
+     &TfrmZKRSet::cmdIncModClick, &TfrmZKRSet::cmdIncDelClick, &TfrmZKRSet::cmdIncDispClick},
+    {&TfrmZKRSet::lstRegistryClick, &TfrmZKRSet::lstRegistryDblClick, &TfrmZKRSet::cmdRegAddClick,
+     &TfrmZKRSet::cmdRegModClick, &TfrmZKRSet::cmdRegDelClick, &TfrmZKRSet::cmdRegDispClick},
+};
+
 const char kVarHint[] = "ファイル名に当該変数を埋め込むことが出来ます";
 
 std::string CurrentDirectory()
@@ -105,10 +121,15 @@ const char* SaveFileNameError(const std::string& name, int saveType)
 
 TfrmZKRSet::TfrmZKRSet()
     : entryTabs{
-          {&lstDirectory, &cmdDirAdd, &cmdDirMod, &cmdDirDel, &cmdDirDisp, "Directory", "[Directory]"},
-          {&lstFile, &cmdFilAdd, &cmdFilMod, &cmdFilDel, &cmdFilDisp, "File", "[File]"},
-          {&lstInclude, &cmdIncAdd, &cmdIncMod, &cmdIncDel, &cmdIncDisp, "Include", "[Include]"},
-          {&lstRegistry, &cmdRegAdd, &cmdRegMod, &cmdRegDel, &cmdRegDisp, "Registry", "[Registry]"},
+          {&tabDirectory, &lstDirectory, &cmdDirAdd, &cmdDirMod, &cmdDirDel, &cmdDirDisp,
+           EntryKind::Directory, "指定フォルダの追加", "指定フォルダの修正", "Directory", "[Directory]"},
+          {&tabFile, &lstFile, &cmdFilAdd, &cmdFilMod, &cmdFilDel, &cmdFilDisp,
+           EntryKind::File, "指定ファイルの追加", "指定ファイルの修正", "File", "[File]"},
+          {&tabInclude, &lstInclude, &cmdIncAdd, &cmdIncMod, &cmdIncDel, &cmdIncDisp,
+           EntryKind::Include, "埋込ファイルの追加", "埋込ファイルの修正", "Include", "[Include]"},
+          {&tabRegistry, &lstRegistry, &cmdRegAdd, &cmdRegMod, &cmdRegDel, &cmdRegDisp,
+           EntryKind::Registry, "指定レジストリキーの追加", "指定レジストリキーの修正", "Registry",
+           "[Registry]"},
       }
 {
     const TRect sheet = {0, 0, 0, 0};  // the page control sizes its sheets
@@ -200,10 +221,16 @@ TfrmZKRSet::TfrmZKRSet()
     cmdOk.OnClick = Bind(this, &TfrmZKRSet::cmdOkClick);
     cmdCancel.OnClick = Bind(this, &TfrmZKRSet::cmdCancelClick);
     cmdAbout.OnClick = Bind(this, &TfrmZKRSet::cmdAboutClick);
-    lstDirectory.OnClick = Bind(this, &TfrmZKRSet::lstDirectoryClick);
-    lstFile.OnClick = Bind(this, &TfrmZKRSet::lstFileClick);
-    lstInclude.OnClick = Bind(this, &TfrmZKRSet::lstIncludeClick);
-    lstRegistry.OnClick = Bind(this, &TfrmZKRSet::lstRegistryClick);
+    for (size_t i = 0; i < 4; ++i) {
+        const EntryTab& tab = entryTabs[i];
+        const TabHandlers& h = kTabHandlers[i];
+        tab.list->OnClick = Bind(this, h.click);
+        tab.list->OnDblClick = Bind(this, h.dblClick);
+        tab.add->OnClick = Bind(this, h.add);
+        tab.mod->OnClick = Bind(this, h.mod);
+        tab.del->OnClick = Bind(this, h.del);
+        tab.disp->OnClick = Bind(this, h.disp);
+    }
     rdgSaveType.OnClick = Bind(this, &TfrmZKRSet::rdgSaveTypeClick);
     cmbSaveVar.OnChange = Bind(this, &TfrmZKRSet::cmbSaveVarChange);
     cmdSaveClear.OnClick = Bind(this, &TfrmZKRSet::cmdSaveClearClick);
@@ -248,8 +275,10 @@ void TfrmZKRSet::LoadSettings()
     for (const ItemBox& item : kItemBoxes)
         (this->*item.box).SetChecked(lines.Value(item.key) == "1");
 
-    for (EntryTab& tab : entryTabs)
+    for (EntryTab& tab : entryTabs) {
         tab.list->Clear();
+        tab.list->BeginUpdate();
+    }
     for (size_t i = 0; i < lines.Count(); ++i) {
         if (!lines.HasName(i))
             continue;
@@ -258,6 +287,8 @@ void TfrmZKRSet::LoadSettings()
             if (name.compare(0, std::string(tab.key).size(), tab.key) == 0)
                 tab.list->Add(lines.Value(name));
     }
+    for (EntryTab& tab : entryTabs)
+        tab.list->EndUpdate();
 
     rdgSaveType.SetItemIndex(0);
     std::string type = lines.Value("SaveType");
@@ -330,10 +361,93 @@ void TfrmZKRSet::RefreshButtons(const EntryTab& tab)
     tab.disp->SetEnabled(selected);
 }
 
-void TfrmZKRSet::lstDirectoryClick(TObject*) { RefreshButtons(entryTabs[0]); }
-void TfrmZKRSet::lstFileClick(TObject*) { RefreshButtons(entryTabs[1]); }
-void TfrmZKRSet::lstIncludeClick(TObject*) { RefreshButtons(entryTabs[2]); }
-void TfrmZKRSet::lstRegistryClick(TObject*) { RefreshButtons(entryTabs[3]); }
+void TfrmZKRSet::EntryDblClick(EntryTab& tab)
+{
+    // The double-click has selected the entry: it opens for editing.
+    if (tab.mod->Enabled())
+        EntryMod(tab);
+}
+
+std::string TfrmZKRSet::EditEntry(const EntryTab& tab, const char* caption, const std::string& text)
+{
+    frmSetting->SetCaption(caption);
+    frmSetting->edtSet.SetText(text);
+    frmSetting->Kind = tab.kind;
+    frmSetting->ShowModal();
+    return frmSetting->edtSet.Text();
+}
+
+void TfrmZKRSet::EntryAdd(EntryTab& tab)
+{
+    std::string text = EditEntry(tab, tab.addCaption, "");
+    if (text.empty())
+        return;
+    if (tab.list->IndexOf(text) >= 0) {
+        ShowErrorBox("既に追加されています。");
+        return;
+    }
+    tab.list->Add(text);
+    RefreshButtons(tab);
+}
+
+void TfrmZKRSet::EntryMod(EntryTab& tab)
+{
+    int index = tab.list->ItemIndex();
+    if (index < 0)
+        return;
+    std::string text = EditEntry(tab, tab.modCaption, tab.list->Item(index));
+    // Cancelled, or the same as an entry (the one modified counts): nothing
+    // changes and nothing is said.
+    if (text.empty() || tab.list->IndexOf(text) >= 0)
+        return;
+    tab.list->Delete(index);
+    tab.list->Add(text);
+    tab.list->SetItemIndex(-1);
+    RefreshButtons(tab);
+}
+
+void TfrmZKRSet::EntryDel(EntryTab& tab)
+{
+    int index = tab.list->ItemIndex();
+    if (index < 0)
+        return;
+    tab.list->Delete(index);
+    tab.list->SetItemIndex(-1);
+    RefreshButtons(tab);
+}
+
+void TfrmZKRSet::EntryDisp(EntryTab& tab)
+{
+    // The whole text of an entry wider than the list.
+    int index = tab.list->ItemIndex();
+    if (index >= 0)
+        ShowInfoBox(tab.list->Item(index));
+}
+
+void TfrmZKRSet::lstDirectoryClick(TObject*) { RefreshButtons(entryTabs[DirectoryTab]); }
+void TfrmZKRSet::lstDirectoryDblClick(TObject*) { EntryDblClick(entryTabs[DirectoryTab]); }
+void TfrmZKRSet::cmdDirAddClick(TObject*) { EntryAdd(entryTabs[DirectoryTab]); }
+void TfrmZKRSet::cmdDirModClick(TObject*) { EntryMod(entryTabs[DirectoryTab]); }
+void TfrmZKRSet::cmdDirDelClick(TObject*) { EntryDel(entryTabs[DirectoryTab]); }
+void TfrmZKRSet::cmdDirDispClick(TObject*) { EntryDisp(entryTabs[DirectoryTab]); }
+void TfrmZKRSet::lstFileClick(TObject*) { RefreshButtons(entryTabs[FileTab]); }
+void TfrmZKRSet::lstFileDblClick(TObject*) { EntryDblClick(entryTabs[FileTab]); }
+void TfrmZKRSet::cmdFilAddClick(TObject*) { EntryAdd(entryTabs[FileTab]); }
+void TfrmZKRSet::cmdFilModClick(TObject*) { EntryMod(entryTabs[FileTab]); }
+void TfrmZKRSet::cmdFilDelClick(TObject*) { EntryDel(entryTabs[FileTab]); }
+void TfrmZKRSet::cmdFilDispClick(TObject*) { EntryDisp(entryTabs[FileTab]); }
+void TfrmZKRSet::lstIncludeClick(TObject*) { RefreshButtons(entryTabs[IncludeTab]); }
+void TfrmZKRSet::lstIncludeDblClick(TObject*) { EntryDblClick(entryTabs[IncludeTab]); }
+void TfrmZKRSet::cmdIncAddClick(TObject*) { EntryAdd(entryTabs[IncludeTab]); }
+void TfrmZKRSet::cmdIncModClick(TObject*) { EntryMod(entryTabs[IncludeTab]); }
+void TfrmZKRSet::cmdIncDelClick(TObject*) { EntryDel(entryTabs[IncludeTab]); }
+void TfrmZKRSet::cmdIncDispClick(TObject*) { EntryDisp(entryTabs[IncludeTab]); }
+void TfrmZKRSet::lstRegistryClick(TObject*) { RefreshButtons(entryTabs[RegistryTab]); }
+void TfrmZKRSet::lstRegistryDblClick(TObject*) { EntryDblClick(entryTabs[RegistryTab]); }
+void TfrmZKRSet::cmdRegAddClick(TObject*) { EntryAdd(entryTabs[RegistryTab]); }
+void TfrmZKRSet::cmdRegModClick(TObject*) { EntryMod(entryTabs[RegistryTab]); }
+void TfrmZKRSet::cmdRegDelClick(TObject*) { EntryDel(entryTabs[RegistryTab]); }
+void TfrmZKRSet::cmdRegDispClick(TObject*) { EntryDisp(entryTabs[RegistryTab]); }
 
 // ---- output destination tab
 

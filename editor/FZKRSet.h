@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "FSetting.h"
 #include "Forms.h"
 
 class TfrmZKRSet : public TForm {
@@ -52,10 +53,32 @@ public:
     // false, after an error box, when it could not be written.
     bool SaveSettings();
 
+    // The entry list tabs, one family: each handler below is an entry
+    // point into the shared one of its tab.
     void lstDirectoryClick(TObject* sender);
+    void lstDirectoryDblClick(TObject* sender);
+    void cmdDirAddClick(TObject* sender);
+    void cmdDirModClick(TObject* sender);
+    void cmdDirDelClick(TObject* sender);
+    void cmdDirDispClick(TObject* sender);
     void lstFileClick(TObject* sender);
+    void lstFileDblClick(TObject* sender);
+    void cmdFilAddClick(TObject* sender);
+    void cmdFilModClick(TObject* sender);
+    void cmdFilDelClick(TObject* sender);
+    void cmdFilDispClick(TObject* sender);
     void lstIncludeClick(TObject* sender);
+    void lstIncludeDblClick(TObject* sender);
+    void cmdIncAddClick(TObject* sender);
+    void cmdIncModClick(TObject* sender);
+    void cmdIncDelClick(TObject* sender);
+    void cmdIncDispClick(TObject* sender);
     void lstRegistryClick(TObject* sender);
+    void lstRegistryDblClick(TObject* sender);
+    void cmdRegAddClick(TObject* sender);
+    void cmdRegModClick(TObject* sender);
+    void cmdRegDelClick(TObject* sender);
+    void cmdRegDispClick(TObject* sender);
 
     void rdgSaveTypeClick(TObject* sender);
     void cmbSaveVarChange(TObject* sender);
@@ -63,16 +86,30 @@ public:
     void cmdSaveReferClick(TObject* sender);
 
 private:
-    // One entry list tab: its list, buttons and key in ZKR.ini.
+    // One entry list tab: its controls, the kind of its entries, the
+    // captions of the entry edit dialog and its key in ZKR.ini.
     struct EntryTab {
+        TTabSheet* sheet;
         TListBox* list;
         TButton *add, *mod, *del, *disp;
+        EntryKind kind;
+        const char* addCaption;
+        const char* modCaption;
         const char* key;
         const char* section;
     };
     EntryTab entryTabs[4];
+    enum { DirectoryTab, FileTab, IncludeTab, RegistryTab };
 
     void RefreshButtons(const EntryTab& tab);
+    void EntryDblClick(EntryTab& tab);
+    void EntryAdd(EntryTab& tab);
+    void EntryMod(EntryTab& tab);
+    void EntryDel(EntryTab& tab);
+    void EntryDisp(EntryTab& tab);
+    // Shows the entry edit dialog with the caption and text; the text it
+    // hands back, empty when the user cancelled.
+    std::string EditEntry(const EntryTab& tab, const char* caption, const std::string& text);
     std::string SettingsText() const;
 };
 

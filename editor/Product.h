@@ -8,9 +8,13 @@
 // The report's file name on the desktop when none is given.
 #define ZKR_DEFAULT_SAVE_NAME "Kestova Zuredezadu.txt"
 
-// Resource ids: the editor's icon and the collector's picture.
+// Resource ids: the editor's icon, the collector's picture, and the key
+// picker's images of a node, the selected node and its ancestors.
 #define ZKR_IDI_EDITOR 101
 #define ZKR_IDI_COLLECTOR 102
+#define ZKR_IDI_REG_DOT 103
+#define ZKR_IDI_REG_ARROW 104
+#define ZKR_IDI_REG_TRAIL 105
 
 #ifndef ZKR_MAKER_NAME
 #error "ZKR_MAKER_NAME, ZKR_MAKER_MAIL and ZKR_MAKER_HOME_PAGE come from the build"

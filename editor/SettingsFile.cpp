@@ -34,6 +34,28 @@ SettingsLines::SettingsLines(const std::string& text)
         lines.push_back(WithoutLoneLeadByte(text.substr(start, end - start)));
         start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
+    Index();
+}
+
+namespace {
+
+// A name with its single-byte letters in capitals, as SameName compares.
+std::string Folded(const std::string& name)
+{
+    std::string out = name;
+    for (size_t at = 0; at < out.size(); at += CharBytes(out, at))
+        if (CharBytes(out, at) == 1 && out[at] >= 'a' && out[at] <= 'z')
+            out[at] = static_cast<char>(out[at] - 'a' + 'A');
+    return out;
+}
+
+}  // namespace
+
+void SettingsLines::Index()
+{
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (HasName(i))
+            firstLine.emplace(Folded(Name(i)), i);  // a later line never replaces
 }
 
 SettingsLines SettingsLines::Read(const std::string& path)
@@ -75,12 +97,11 @@ std::string SettingsLines::Name(size_t index) const
 
 std::string SettingsLines::Value(const std::string& key) const
 {
-    for (const std::string& line : lines) {
-        size_t equals = FindFirstChar(line, "=");
-        if (equals != std::string::npos && SameName(line.substr(0, equals), key))
-            return line.substr(equals + 1);
-    }
-    return std::string();
+    auto found = firstLine.find(Folded(key));
+    if (found == firstLine.end())
+        return std::string();
+    const std::string& line = lines[found->second];
+    return line.substr(FindFirstChar(line, "=") + 1);
 }
 
 bool SameName(const std::string& a, const std::string& b)

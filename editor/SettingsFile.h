@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class SettingsLines {
@@ -25,7 +26,11 @@ public:
     std::string Value(const std::string& key) const;
 
 private:
+    void Index();
     std::vector<std::string> lines;
+    // The first line of each name, the name's letters folded to capitals:
+    // a file of thousands of entries is looked up once per line.
+    std::unordered_map<std::string, size_t> firstLine;
 };
 
 // Names compared without regard to the case of single-byte letters.

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Build a 32x32, 16-colour Windows .ico file from a text pixel grid.
+"""Build a 32x32 or 16x16, 16-colour Windows .ico file from a text pixel grid.
 
 Usage:
     python3 make_icon.py INPUT.txt OUTPUT.ico [--png PREVIEW.png]
 
-INPUT.txt holds 32 lines of 32 characters.  Every character is a key from
+INPUT.txt holds 32 lines of 32 characters, or 16 lines of 16.  Every character is a key from
 KEYS below; lines that start with '#' are comments, blank lines are skipped.
 The icon contains one image: 4 bits per pixel with the standard 16-colour
 VGA palette, followed by a 1-bit AND mask (1 = transparent).
@@ -18,7 +18,7 @@ import struct
 import sys
 import zlib
 
-SIZE = 32
+SIZES = (32, 16)
 PREVIEW_SCALE = 8
 
 # Standard 16-colour Windows/VGA palette, index order as used by GDI.
@@ -69,8 +69,9 @@ class GridError(Exception):
 
 
 def parse_grid(text, name="input"):
-    """Return a list of SIZE rows, each a list of palette indices or None."""
+    """Return a square list of rows, each a list of palette indices or None."""
     rows = []
+    size = None
     for lineno, raw in enumerate(text.splitlines(), 1):
         line = raw.rstrip("\r\n")
         if line.startswith("#"):
@@ -78,9 +79,14 @@ def parse_grid(text, name="input"):
         line = line.rstrip()
         if not line:
             continue
-        if len(line) != SIZE:
+        if size is None:
+            size = len(line)
+            if size not in SIZES:
+                raise GridError("%s:%d: row has %d characters, expected one of %s"
+                                % (name, lineno, size, SIZES))
+        if len(line) != size:
             raise GridError("%s:%d: row has %d characters, expected %d"
-                            % (name, lineno, len(line), SIZE))
+                            % (name, lineno, len(line), size))
         row = []
         for col, ch in enumerate(line, 1):
             if ch == TRANSPARENT:
@@ -92,16 +98,17 @@ def parse_grid(text, name="input"):
                                 % (name, lineno, col, ch,
                                    TRANSPARENT + "".join(sorted(KEYS))))
         rows.append(row)
-    if len(rows) != SIZE:
-        raise GridError("%s: found %d pixel rows, expected %d"
-                        % (name, len(rows), SIZE))
+    if size is None or len(rows) != size:
+        raise GridError("%s: found %d pixel rows, expected %s"
+                        % (name, len(rows), size or SIZES[0]))
     return rows
 
 
 def build_ico(grid):
     """Encode the grid as the bytes of a single-image 4bpp .ico file."""
-    xor_stride = ((SIZE * 4 + 31) // 32) * 4   # 16 bytes per row
-    and_stride = ((SIZE * 1 + 31) // 32) * 4   # 4 bytes per row
+    SIZE = len(grid)
+    xor_stride = ((SIZE * 4 + 31) // 32) * 4   # rows padded to 4 bytes
+    and_stride = ((SIZE * 1 + 31) // 32) * 4
 
     xor = bytearray()
     mask = bytearray()
@@ -153,7 +160,7 @@ def _png_chunk(kind, data):
 
 def build_png(grid, scale=PREVIEW_SCALE):
     """Encode an enlarged RGB preview of the grid as PNG bytes."""
-    width = height = SIZE * scale
+    width = height = len(grid) * scale
     raw = bytearray()
     for y in range(height):
         raw.append(0)                          # filter type: none
@@ -174,8 +181,8 @@ def build_png(grid, scale=PREVIEW_SCALE):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(
-        description="Build a 32x32 16-colour .ico from a text pixel grid.")
-    parser.add_argument("input", help="text grid, 32 rows of 32 keys")
+        description="Build a 32x32 or 16x16 16-colour .ico from a text pixel grid.")
+    parser.add_argument("input", help="text grid, 32 rows of 32 keys or 16 of 16")
     parser.add_argument("output", help=".ico file to write")
     parser.add_argument("--png", metavar="PREVIEW",
                         help="also write an 8x enlarged PNG preview")

@@ -25,3 +25,8 @@ if [ ! -f "$tree/.complete" ]; then
     touch "$tree/.complete"
 fi
 "$root/scripts/wine-run" "$root/build/bench/dir_bench.exe" "Z:$(printf '%s' "$tree" | tr / '\\')"
+
+# The editor: the key picker on a key of 10,000 sub-keys, a list tab of
+# 5,000 entries.
+"$root/tests/editor/import-picker-keys.sh"
+"$root/scripts/wine-run" "$root/build/bench/editor_bench.exe"

@@ -33,7 +33,8 @@ public:
     std::string Title;
 
     void Initialize(HINSTANCE instance);
-    HINSTANCE Instance() const { return instance; }
+    // The program itself until Initialize names a module.
+    HINSTANCE Instance() const { return instance ? instance : GetModuleHandleA(nullptr); }
 
     // Creates a form of class F into ref; the first form becomes the main
     // form.  The application owns the form from then on.

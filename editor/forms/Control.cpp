@@ -41,6 +41,21 @@ bool TControl::Focused() const
     return focus && (focus == hwnd || IsChild(hwnd, focus));
 }
 
+void TControl::BeginUpdate()
+{
+    // Some systems repaint a control with a scroll bar on every insertion.
+    if (updating++ == 0)
+        SendMessageA(hwnd, WM_SETREDRAW, FALSE, 0);
+}
+
+void TControl::EndUpdate()
+{
+    if (updating == 0 || --updating > 0)
+        return;
+    SendMessageA(hwnd, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 void TControl::Create(TForm* owner, const ControlDef& def, int childId)
 {
     form = owner;

@@ -76,6 +76,10 @@ public:
     void SetCaption(const std::string& text);
     void SetFocus();
     bool Focused() const;
+    // Holds off drawing while many items are added; nests.  The control
+    // is drawn anew at the last EndUpdate.
+    void BeginUpdate();
+    void EndUpdate();
 
     // The events a control kind fires; the others stay unused.
     TNotifyEvent OnClick, OnDblClick, OnChange;
@@ -110,6 +114,19 @@ protected:
     std::string name;
     unsigned props = cpNone;
     int id = 0;
+    int updating = 0;
+};
+
+// While alive, the control draws nothing (BeginUpdate … EndUpdate).
+class UpdateGuard {
+public:
+    explicit UpdateGuard(TControl& c) : control(c) { control.BeginUpdate(); }
+    ~UpdateGuard() { control.EndUpdate(); }
+    UpdateGuard(const UpdateGuard&) = delete;
+    UpdateGuard& operator=(const UpdateGuard&) = delete;
+
+private:
+    TControl& control;
 };
 
 // Reads a window's text whatever its length.

@@ -216,6 +216,11 @@ void TListBox::Command(WORD code)
         Fire(OnDblClick);
 }
 
+bool LessText(const std::string& a, const std::string& b)
+{
+    return lstrcmpiA(a.c_str(), b.c_str()) < 0;
+}
+
 // ---- TComboBox
 
 void TComboBox::CreateHandle(const ControlDef& def, HWND parent, const TRect& place)
@@ -449,11 +454,24 @@ TImageList::~TImageList()
         ImageList_Destroy(list);
 }
 
-void TImageList::Create(int width, int height)
+void TImageList::Create(int w, int h)
 {
     if (list)
         ImageList_Destroy(list);
+    width = w;
+    height = h;
     list = ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 4, 4);
+}
+
+int TImageList::AddIcon(int resourceId)
+{
+    HICON icon = static_cast<HICON>(LoadImageA(Application.Instance(), MAKEINTRESOURCEA(resourceId),
+                                               IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
+    if (!icon)
+        throw Exception("LoadImage icon " + std::to_string(resourceId));
+    int index = ImageList_ReplaceIcon(list, -1, icon);  // -1: added at the end
+    DestroyIcon(icon);
+    return index;
 }
 
 int TImageList::AddMasked(HBITMAP picture, COLORREF mask) { return ImageList_AddMasked(list, picture, mask); }
@@ -471,7 +489,7 @@ void TTreeView::CreateHandle(const ControlDef&, HWND parent, const TRect& place)
 void TTreeView::Clear() { SendMessageA(hwnd, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)); }
 
 TTreeView::Node TTreeView::Add(Node parent, const std::string& label, LPARAM data, int image,
-                               int selectedImage)
+                               int selectedImage, bool childrenLater)
 {
     TVINSERTSTRUCTA insert = {};
     insert.hParent = parent ? parent : TVI_ROOT;
@@ -481,6 +499,10 @@ TTreeView::Node TTreeView::Add(Node parent, const std::string& label, LPARAM dat
     insert.item.lParam = data;
     insert.item.iImage = image;
     insert.item.iSelectedImage = selectedImage;
+    if (childrenLater) {
+        insert.item.mask |= TVIF_CHILDREN;
+        insert.item.cChildren = I_CHILDRENCALLBACK;
+    }
     Node node = reinterpret_cast<Node>(
         SendMessageA(hwnd, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
     if (!node)
@@ -494,6 +516,15 @@ void TTreeView::SetHasChildren(Node node, bool hasChildren)
     item.mask = TVIF_CHILDREN;
     item.hItem = node;
     item.cChildren = hasChildren ? 1 : 0;
+    SendMessageA(hwnd, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void TTreeView::SetHasChildrenLater(Node node)
+{
+    TVITEMA item = {};
+    item.mask = TVIF_CHILDREN;
+    item.hItem = node;
+    item.cChildren = I_CHILDRENCALLBACK;
     SendMessageA(hwnd, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
@@ -533,24 +564,33 @@ TTreeView::Node TTreeView::Selected() const { return NextItem(hwnd, TVGN_CARET, 
 
 std::string TTreeView::Label(Node node) const
 {
-    std::vector<char> text(4096, '\0');
+    char text[4096];
+    text[0] = '\0';
     TVITEMA item = {};
     item.mask = TVIF_TEXT;
     item.hItem = node;
-    item.pszText = text.data();
-    item.cchTextMax = static_cast<int>(text.size());
+    item.pszText = text;
+    item.cchTextMax = static_cast<int>(sizeof text);
     SendMessageA(hwnd, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     return item.pszText ? std::string(item.pszText) : std::string();
 }
 
-LPARAM TTreeView::Data(Node node) const
+static TVITEMA ItemOf(HWND tree, TTreeView::Node node, UINT mask)
 {
     TVITEMA item = {};
-    item.mask = TVIF_PARAM;
+    item.mask = mask;
     item.hItem = node;
-    SendMessageA(hwnd, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    return item.lParam;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return item;
 }
+
+LPARAM TTreeView::Data(Node node) const { return ItemOf(hwnd, node, TVIF_PARAM).lParam; }
+int TTreeView::Image(Node node) const { return ItemOf(hwnd, node, TVIF_IMAGE).iImage; }
+int TTreeView::SelectedImage(Node node) const
+{
+    return ItemOf(hwnd, node, TVIF_SELECTEDIMAGE).iSelectedImage;
+}
+bool TTreeView::HasChildren(Node node) const { return ItemOf(hwnd, node, TVIF_CHILDREN).cChildren != 0; }
 
 int TTreeView::Level(Node node) const
 {
@@ -619,5 +659,14 @@ LRESULT TTreeView::Notify(NMHDR* nm)
         return AllowExpanding(tv->itemNew.hItem) ? FALSE : TRUE;  // TRUE refuses
     if (nm->code == TVN_SELCHANGEDA)
         Fire(OnChange);
+    if (nm->code == TVN_GETDISPINFOA) {
+        TVITEMA& item = reinterpret_cast<NMTVDISPINFOA*>(nm)->item;
+        if (item.mask & TVIF_CHILDREN) {
+            bool has = false;
+            form->Run([&](TObject*) { has = OnHasChildren && OnHasChildren(item.hItem); }, this);
+            item.cChildren = has ? 1 : 0;
+            item.mask |= TVIF_DI_SETITEM;  // kept: not asked again
+        }
+    }
     return 0;
 }

@@ -90,6 +90,9 @@ protected:
     void CreateHandle(const ControlDef& def, HWND parent, const TRect& place) override;
 };
 
+// The order of a sorted list box: the user's locale, letter case ignored.
+bool LessText(const std::string& a, const std::string& b);
+
 // Editable drop-down combo box; OnChange when its text changes by typing or
 // by a choice from the list.
 class TComboBox : public TControl {
@@ -184,14 +187,20 @@ public:
     TImageList& operator=(const TImageList&) = delete;
 
     void Create(int width, int height);
+    int Width() const { return width; }
+    int Height() const { return height; }
     // Adds a picture whose pixels of the mask colour are transparent;
     // returns its index.  The bitmap stays the caller's.
     int AddMasked(HBITMAP picture, COLORREF mask);
+    // Adds an icon of the program's resources at the list's size; returns
+    // its index.
+    int AddIcon(int resourceId);
     int Count() const;
     HIMAGELIST Handle() const { return list; }
 
 private:
     HIMAGELIST list = nullptr;
+    int width = 0, height = 0;
 };
 
 // Tree view whose nodes carry a number.  OnChange when the selection moves
@@ -203,10 +212,17 @@ public:
     std::function<void(TObject* sender, Node node, bool& allow)> OnExpanding;
 
     void Clear();
-    // Adds a last child of parent (nullptr: a top-level node).
-    Node Add(Node parent, const std::string& label, LPARAM data, int image, int selectedImage);
+    // Adds a last child of parent (nullptr: a top-level node); childrenLater
+    // as for SetHasChildrenLater.
+    Node Add(Node parent, const std::string& label, LPARAM data, int image, int selectedImage,
+             bool childrenLater = false);
     // Draws the expand button before any child exists.
     void SetHasChildren(Node node, bool hasChildren);
+    // Leaves the expand button to OnHasChildren, asked once, when the node
+    // is first drawn or asked about: a node of thousands of children costs
+    // only the children shown.
+    void SetHasChildrenLater(Node node);
+    std::function<bool(Node node)> OnHasChildren;
     void SetImage(Node node, int image);
     void SetImages(const TImageList& images);
     void SetIndent(int designedPixels);
@@ -217,6 +233,10 @@ public:
     Node FirstVisible() const;
     std::string Label(Node node) const;
     LPARAM Data(Node node) const;
+    int Image(Node node) const;
+    int SelectedImage(Node node) const;
+    // The flag that draws the expand button.
+    bool HasChildren(Node node) const;
     int Level(Node node) const;  // 0 for a top-level node
     bool Expanded(Node node) const;
 

@@ -116,6 +116,19 @@ private:
     TForm& form;
 };
 
+// The hourglass cursor while alive, for work that takes a moment; the
+// cursor before comes back after.
+class HourGlass {
+public:
+    HourGlass() : previous(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+    ~HourGlass() { SetCursor(previous); }
+    HourGlass(const HourGlass&) = delete;
+    HourGlass& operator=(const HourGlass&) = delete;
+
+private:
+    HCURSOR previous;
+};
+
 // The window class of containers inside a form (tab sheets, radio groups):
 // it hands the messages of its children to the form.
 const char* ContainerClass();

@@ -61,8 +61,10 @@ int main(int argc, char** argv)
     std::string out = ToWindowsPath(argv[1]);
     Editor e("editor-shots",
              "OSVer=1\r\nDrive=1\r\nDriveN=1\r\nDirectory1=%WindowsDir%\r\nDirectory2=C:\\日本語\r\n"
-             "File1=%SystemDir%\\user32.dll\r\nInclude1=%WindowsDir%\\win.ini\r\n"
-             "Registry1=HKEY_LOCAL_MACHINE\\Software\\Microsoft\r\n");
+             "Directory3=\\\\server\\share\\ソフト\r\n"
+             "File1=%SystemDir%\\user32.dll\r\nFile2=C:\\ポート\\表.txt\r\nInclude1=%WindowsDir%\\win.ini\r\n"
+             "Registry1=HKEY_LOCAL_MACHINE\\Software\\Microsoft\r\n"
+             "Registry2=HKEY_CURRENT_USER\\Software\\ZKR Picker Test\\日本語のキー\r\n");
     if (!e.Start())
         return 1;
     for (int i = 0; i < e.PageCount(); ++i) {
@@ -72,6 +74,44 @@ int main(int argc, char** argv)
         snprintf(name, sizeof name, "\\tab%d.bmp", i);
         SaveScreen(out + name);
     }
+    // The entry edit dialog of each list tab, and the key picker opened deep
+    // in the tree.
+    const struct {
+        int page;
+        const char* caption;
+        const char* text;
+    } dialogs[] = {
+        {5, "指定フォルダの追加", "%WindowsDir%\\Temp"},
+        {6, "指定ファイルの追加", "C:\\ソフト\\表.txt"},
+        {7, "埋込ファイルの追加", "%WindowsDir%\\win.ini"},
+        {8, "指定レジストリキーの追加",
+         "HKEY_CURRENT_USER\\Software\\ZKR Picker Test\\Deep\\Level1\\Level2\\Level3"},
+    };
+    for (const auto& d : dialogs) {
+        e.ShowPage(d.page);
+        HWND sheet = GetParent(e.List(d.page));
+        Click(Editor::ChildOf(sheet, "Button", "追加(&A)"));
+        HWND dialog = e.process->WaitWindow("ZKRForm", d.caption, 10000);
+        if (!dialog)
+            return 1;
+        Editor::SetText(FindWindowExA(dialog, nullptr, "Edit", nullptr), d.text);
+        Sleep(300);
+        char name[32];
+        snprintf(name, sizeof name, "\\entry%d.bmp", d.page);
+        SaveScreen(out + name);
+        if (d.page == 8) {
+            Click(Editor::ChildOf(dialog, "Button", "参照(&R)"));
+            HWND picker = e.process->WaitWindow("ZKRForm", "レジストリキーの指定", 10000);
+            Sleep(500);
+            SaveScreen(out + "\\picker.bmp");
+            if (picker)
+                Click(Editor::ChildOf(picker, "Button", "ｷｬﾝｾﾙ"));
+            Sleep(300);
+        }
+        Click(Editor::ChildOf(dialog, "Button", "ｷｬﾝｾﾙ"));
+        Sleep(300);
+    }
+
     Click(e.Button("About(&A)"));
     HWND about = e.process->WaitWindow("ZKRForm", "Zu! Kestova Vereduzir のバージョン情報", 10000);
     Sleep(300);

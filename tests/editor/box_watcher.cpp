@@ -1,5 +1,7 @@
 #include "box_watcher.h"
 
+#include <commdlg.h>
+
 #include <algorithm>
 
 namespace {
@@ -99,4 +101,46 @@ std::vector<std::string> BoxWatcher::Texts()
     for (const SeenBox& box : Boxes())
         texts.push_back(box.text);
     return texts;
+}
+
+namespace {
+
+// The common file dialog's controls.
+const int kFileNameEdit = 0x480;   // edt1
+const int kFileNameCombo = 0x47C;  // cmb13
+const int kFilterCombo = 0x470;    // cmb1
+
+HWND FileNameField(HWND dialog)
+{
+    HWND field = GetDlgItem(dialog, kFileNameCombo);
+    return field ? field : GetDlgItem(dialog, kFileNameEdit);
+}
+
+}  // namespace
+
+std::string FileDialogName(HWND dialog) { return DialogItemText(dialog, GetDlgCtrlID(FileNameField(dialog))); }
+
+void SetFileDialogName(HWND dialog, const std::string& name)
+{
+    SetWindowTextA(FileNameField(dialog), name.c_str());
+}
+
+std::vector<std::string> FileDialogFilters(HWND dialog)
+{
+    HWND combo = GetDlgItem(dialog, kFilterCombo);
+    std::vector<std::string> items;
+    int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[512] = "";
+        SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        items.push_back(text);
+    }
+    return items;
+}
+
+std::string FileDialogFolder(HWND dialog)
+{
+    char folder[MAX_PATH] = "";
+    SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+    return folder;
 }

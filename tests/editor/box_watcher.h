@@ -45,3 +45,10 @@ private:
 
 // The text of a dialog's control, read from another thread.
 std::string DialogItemText(HWND dialog, int id);
+
+// The open-file dialog's fields, read and set from another thread.
+std::string FileDialogName(HWND dialog);
+void SetFileDialogName(HWND dialog, const std::string& name);
+std::vector<std::string> FileDialogFilters(HWND dialog);
+// The folder the dialog shows.
+std::string FileDialogFolder(HWND dialog);

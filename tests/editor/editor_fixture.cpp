@@ -43,6 +43,24 @@ void TypeChar(char c)
     Pump();
 }
 
+void ChooseItem(TComboBox& combo, int index)
+{
+    HWND box = combo.Handle();
+    combo.SetFocus();
+    SendMessageA(box, CB_SHOWDROPDOWN, TRUE, 0);
+    Pump();
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(box, &info));
+    RECT item;
+    SendMessageA(info.hwndList, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
+    LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    PostMessageA(info.hwndList, WM_MOUSEMOVE, 0, at);
+    PostMessageA(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(info.hwndList, WM_LBUTTONUP, 0, at);
+    Pump();
+}
+
 std::string TipOf(TForm& form, TControl& control)
 {
     char text[256] = "";
@@ -63,8 +81,10 @@ void MainFormTest::SetUp()
     previousDirectory = previous;
     SetCurrentDirectoryA(dir.path().c_str());
     setting.reset(new TfrmSetting());
+    reg.reset(new TfrmReg());
     about.reset(new TfrmAbout());
     frmSetting = setting.get();
+    frmReg = reg.get();
     frmAbout = about.get();
 }
 
@@ -72,8 +92,10 @@ void MainFormTest::TearDown()
 {
     form.reset();
     frmSetting = nullptr;
+    frmReg = nullptr;
     frmAbout = nullptr;
     about.reset();
+    reg.reset();
     setting.reset();
     Pump();
     SetCurrentDirectoryA(previousDirectory.c_str());

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FAbout.h"
+#include "FReg.h"
 #include "FSetting.h"
 #include "FZKRSet.h"
 #include "temp_dir.h"
@@ -24,6 +25,10 @@ void Pump();
 // Runs action once from inside the next message loop, such as a modal
 // form's.
 void DuringNextLoop(std::function<void()> action);
+
+// Chooses an item of an editable combo box as a user does: drops the list
+// down and clicks the item.
+void ChooseItem(TComboBox& combo, int index);
 
 // The tooltip a form shows for a control.
 std::string TipOf(TForm& form, TControl& control);
@@ -42,6 +47,7 @@ protected:
 
     TempDir dir;
     std::unique_ptr<TfrmSetting> setting;
+    std::unique_ptr<TfrmReg> reg;
     std::unique_ptr<TfrmAbout> about;
     std::unique_ptr<TfrmZKRSet> form;
 

@@ -19,48 +19,7 @@ void ChooseType(TfrmZKRSet& form, int index)
     SendMessageA(form.rdgSaveType.Button(index), BM_CLICK, 0, 0);
 }
 
-// Chooses an item of the variable box as a user does: drops the list down
-// and clicks the item.
-void ChooseVariable(TfrmZKRSet& form, int index)
-{
-    HWND combo = form.cmbSaveVar.Handle();
-    form.cmbSaveVar.SetFocus();
-    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
-    Pump();
-    COMBOBOXINFO info = {};
-    info.cbSize = sizeof info;
-    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
-    RECT item;
-    SendMessageA(info.hwndList, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
-    LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-    PostMessageA(info.hwndList, WM_MOUSEMOVE, 0, at);
-    PostMessageA(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(info.hwndList, WM_LBUTTONUP, 0, at);
-    Pump();
-}
-
-// The common file dialog's controls.
-const int kFileNameEdit = 0x480;  // edt1
-const int kFileNameCombo = 0x47C; // cmb13
-const int kFilterCombo = 0x470;   // cmb1
-
-HWND FileNameField(HWND dialog)
-{
-    HWND field = GetDlgItem(dialog, kFileNameCombo);
-    return field ? field : GetDlgItem(dialog, kFileNameEdit);
-}
-
-std::vector<std::string> ComboItems(HWND combo)
-{
-    std::vector<std::string> items;
-    int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[512] = "";
-        SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-        items.push_back(text);
-    }
-    return items;
-}
+void ChooseVariable(TfrmZKRSet& form, int index) { ChooseItem(form.cmbSaveVar, index); }
 
 }  // namespace
 
@@ -183,9 +142,9 @@ TEST_F(MainFormTest, BrowseOffersTextFilesAndTakesTheChosenPath)
     std::string startName;
     std::vector<std::string> filters;
     BoxWatcher dialogs([&](HWND dialog) {
-        startName = DialogItemText(dialog, GetDlgCtrlID(FileNameField(dialog)));
-        filters = ComboItems(GetDlgItem(dialog, kFilterCombo));
-        SetWindowTextA(FileNameField(dialog), chosen.c_str());
+        startName = FileDialogName(dialog);
+        filters = FileDialogFilters(dialog);
+        SetFileDialogName(dialog, chosen);
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
     SendMessageA(form.cmdSaveRefer.Handle(), BM_CLICK, 0, 0);

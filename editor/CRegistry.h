@@ -1,0 +1,13 @@
+// The registry reader of the key picker: it opens keys for reading only.
+#pragma once
+#include <string>
+
+#include "forms/Registry.h"
+
+class CRegistry : public TRegistry {
+public:
+    // Opens path below the root key (never below the current key) with read
+    // access, creating nothing; an empty path opens the root key itself.  On
+    // success the key becomes the current key; on failure nothing changes.
+    bool OpenKeyRead(const std::string& path);
+};
