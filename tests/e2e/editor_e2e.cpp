@@ -127,6 +127,22 @@ HWND Editor::List(int page) const
     return sheet ? FindWindowExA(sheet, nullptr, "ListBox", nullptr) : nullptr;
 }
 
+bool Editor::AddEntry(int page, const char* dialogCaption, const std::string& text)
+{
+    ShowPage(page);
+    HWND add = ChildOf(GetParent(List(page)), "Button", "追加(&A)");
+    if (!add || !WaitFor([&] { return IsWindowEnabled(add) != FALSE; }, 5000))
+        return false;
+    Click(add);
+    HWND dialog = process->WaitWindow("ZKRForm", dialogCaption, 10000);
+    HWND edit = dialog ? FindWindowExA(dialog, nullptr, "Edit", nullptr) : nullptr;
+    if (!edit)
+        return false;
+    SetText(edit, text);
+    Click(ChildOf(dialog, "Button", "ok"));
+    return WaitFor([&] { return !IsWindowVisible(dialog); }, 5000);
+}
+
 HWND Editor::ChildOf(HWND window, const char* className, const char* caption)
 {
     Search s = {className, caption, nullptr};

@@ -42,6 +42,9 @@ public:
 
     // The list box of an entry list tab (4 directories … 7 registry keys).
     HWND List(int page) const;
+    // Adds an entry as a person does: the tab's add button, the entry edit
+    // dialog (by its caption), the text, ok; true once the dialog has closed.
+    bool AddEntry(int page, const char* dialogCaption, const std::string& text);
     // A control of a top-level window of the editor by class and caption.
     static HWND ChildOf(HWND window, const char* className, const char* caption);
 
