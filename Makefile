@@ -6,7 +6,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 WINERUN := $(CURDIR)/scripts/wine-run
 
-.PHONY: all setup build test run bench dist clean
+.PHONY: all setup build test run bench dist shots clean
 
 all: build
 
@@ -30,6 +30,9 @@ bench: build
 
 dist: build
 	@scripts/make-dist.sh
+
+shots: build
+	@scripts/readme-shots.sh
 
 clean:
 	rm -rf $(BUILD)
