@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "crlf_lines.h"
+
 namespace items {
 
 namespace {
@@ -12,15 +14,11 @@ const char kClass[] = "Zu_Kestova_Researcher_Winclass";
 const int kOkId = 1007;
 const int kHeaderLines = 4;
 
-Lines SplitCrLf(const std::string& bytes)
+Lines ReportFileLines(const std::string& bytes)
 {
-    Lines lines;
-    size_t at = 0, end;
-    while ((end = bytes.find("\r\n", at)) != std::string::npos) {
-        lines.push_back(bytes.substr(at, end - at));
-        at = end + 2;
-    }
-    EXPECT_EQ(bytes.size(), at) << "the report ends with a line end";
+    size_t rest = 0;
+    Lines lines = SplitCrLf(bytes, &rest);
+    EXPECT_EQ(0u, rest) << "the report ends with a line end";
     return lines;
 }
 
@@ -48,7 +46,7 @@ Lines RunReportIn(const e2e::TestDir& dir, const std::string& iniLines, const st
     e2e::Click(ok);
     EXPECT_EQ(0, process.WaitExit());
 
-    Lines lines = SplitCrLf(ReadFileBytes(report));
+    Lines lines = ReportFileLines(ReadFileBytes(report));
     EXPECT_GE(lines.size(), static_cast<size_t>(kHeaderLines)) << name;
     if (lines.size() < static_cast<size_t>(kHeaderLines))
         return Lines();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "crlf_lines.h"
 #include "driver.h"
 #include "editor_e2e.h"
 #include "wine_settings.h"
@@ -84,17 +85,6 @@ const Platform kPlatforms[] = {
     // The manifest makes Windows 10 tell its true version (not 6.2.9200).
     {"win10", false, {"ＯＳ：Windows2000", "  MajorVersion：10", "  MinorVersion：0", "  BuildNumber：18362"}},
 };
-
-Lines SplitCrLf(const std::string& bytes)
-{
-    Lines lines;
-    size_t at = 0, end;
-    while ((end = bytes.find("\r\n", at)) != std::string::npos) {
-        lines.push_back(bytes.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
 
 bool StartsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
 bool EndsWith(const std::string& s, const std::string& p)
