@@ -7,23 +7,7 @@
 #   contents-prefix.sh PROGRAM.exe [ARGS...]
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
-wine_run=$root/scripts/wine-run
-build=${ZKR_BUILD_DIR:-$root/build}
-shared=${WINEPREFIX:-$build/wineprefix}
-
-"$wine_run" "$1" --gtest_list_tests >/dev/null
-
-prefix=$(mktemp -d "$build/contents-prefix.XXXXXX")
-cleanup() {
-    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
-    rm -rf "$prefix"
-}
-trap cleanup EXIT
-{ tar -C "$shared" --exclude=./drive_c/zkr-e2e --warning=no-file-changed -cf - . || [ $? -eq 1 ]; } |
-    tar -C "$prefix" -xf -
-export WINEPREFIX=$prefix
+. "$(dirname "$0")/prefix-copy.sh" contents-prefix "$1"
 
 reg=$(mktemp --suffix=.reg)
 {

@@ -6,26 +6,10 @@
 #   full-disk-prefix.sh PROGRAM.exe [ARGS...]
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
-wine_run=$root/scripts/wine-run
-build=${ZKR_BUILD_DIR:-$root/build}
-shared=${WINEPREFIX:-$build/wineprefix}
-
-"$wine_run" "$1" --gtest_list_tests >/dev/null
-
-prefix=$(mktemp -d "$build/full-disk-prefix.XXXXXX")
+prefix_cleanup_extra() { if [ -n "${full:-}" ] && mountpoint -q "$full"; then umount "$full"; fi; }
+. "$(dirname "$0")/prefix-copy.sh" full-disk-prefix "$1"
 full=$prefix/full
 mkdir -p "$full"
-cleanup() {
-    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
-    mountpoint -q "$full" && umount "$full"
-    rm -rf "$prefix"
-}
-trap cleanup EXIT
-{ tar -C "$shared" --exclude=./drive_c/zkr-e2e --warning=no-file-changed -cf - . || [ $? -eq 1 ]; } |
-    tar -C "$prefix" -xf -
-export WINEPREFIX=$prefix
 
 if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; then
     head -c 4096 /dev/zero | tr '\0' 'p' > "$full/page.txt"
