@@ -10,3 +10,7 @@ for lines in 1000 10000 100000; do
 done
 # An embedded text file of 100,000 lines, list box attached.
 "$root/scripts/wine-run" "$root/build/bench/include_bench.exe" 100000
+# ZKRSum on 10,000 generated reports: one file each, then all in one file.
+for mode in files onefile; do
+    "$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 10000 "$mode"
+done

@@ -27,8 +27,7 @@ const size_t kWriteChunk = 64 * 1024;
 
 }  // namespace
 
-DWORD ReadLines(const std::string& path, const std::function<void(const std::string&, bool)>& line,
-                size_t maxLine)
+DWORD LineReader::Read(const std::string& path, const LineSink& line)
 {
     // Shared for writing too: a report may be read while the collector
     // still appends to it.
@@ -36,33 +35,49 @@ DWORD ReadLines(const std::string& path, const std::function<void(const std::str
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE)
         return GetLastError();
-    std::vector<char> chunk(kReadChunk);
-    std::string pending;
+    chunk.resize(kReadChunk);
+    pending.clear();
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr))
             return GetLastError();
         if (got == 0)
             break;
-        const char* at = chunk.data();
-        const char* end = at + got;
-        while (at < end) {
-            const char* lf = static_cast<const char*>(memchr(at, '\n', end - at));
-            const char* stop = lf ? lf : end;
-            if (pending.size() < maxLine)
-                pending.append(at, std::min<size_t>(stop - at, maxLine - pending.size()));
-            if (!lf)
-                break;
-            if (!pending.empty() && pending.back() == '\r')
-                pending.pop_back();
-            line(pending, true);
-            pending.clear();
-            at = lf + 1;
-        }
+        Feed(chunk.data(), chunk.data() + got, line);
     }
+    Finish(line);
+    return 0;
+}
+
+void LineReader::ReadBytes(const std::string& bytes, const LineSink& line)
+{
+    pending.clear();
+    Feed(bytes.data(), bytes.data() + bytes.size(), line);
+    Finish(line);
+}
+
+void LineReader::Feed(const char* at, const char* end, const LineSink& line)
+{
+    while (at < end) {
+        const char* lf = static_cast<const char*>(memchr(at, '\n', end - at));
+        const char* stop = lf ? lf : end;
+        if (pending.size() < maxLine)
+            pending.append(at, std::min<size_t>(stop - at, maxLine - pending.size()));
+        if (!lf)
+            return;
+        if (!pending.empty() && pending.back() == '\r')
+            pending.pop_back();
+        line(pending, true);
+        pending.clear();
+        at = lf + 1;
+    }
+}
+
+void LineReader::Finish(const LineSink& line)
+{
     if (!pending.empty())
         line(pending, false);
-    return 0;
+    pending.clear();
 }
 
 ReplacingFile::~ReplacingFile()

@@ -8,11 +8,27 @@
 #include <string>
 #include <vector>
 
-// Calls line(text, terminated) for each line of the file, without its LF
-// or CR LF.  Returns 0, or the system's error code when the file could not
-// be opened or read.  A line longer than maxLine bytes is cut there.
-DWORD ReadLines(const std::string& path, const std::function<void(const std::string&, bool)>& line,
-                size_t maxLine = 64 * 1024);
+// Reads files line by line through one buffer kept for all of them.
+class LineReader {
+public:
+    using LineSink = std::function<void(const std::string&, bool)>;
+
+    explicit LineReader(size_t maxLine = 64 * 1024) : maxLine(maxLine) {}
+    // Calls line(text, terminated) for each line of the file, without its
+    // LF or CR LF.  Returns 0, or the system's error code when the file
+    // could not be opened or read.  A line longer than maxLine is cut there.
+    DWORD Read(const std::string& path, const LineSink& line);
+    // The same for a file's bytes read before.
+    void ReadBytes(const std::string& bytes, const LineSink& line);
+
+private:
+    void Feed(const char* at, const char* end, const LineSink& line);
+    void Finish(const LineSink& line);
+
+    size_t maxLine;
+    std::vector<char> chunk;
+    std::string pending;
+};
 
 // A file written under a temporary name in its folder and moved into place
 // by Commit; dropped when not committed.

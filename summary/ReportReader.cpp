@@ -39,6 +39,8 @@ bool ParseDate(const std::string& line, std::string* date, std::uint64_t* key)
 // "  <call> Error Code =<number>", the collector's line for a failed call.
 bool IsErrorLine(const std::string& line)
 {
+    if (line.size() < 16 || line.back() < '0' || line.back() > '9')
+        return false;
     size_t at = line.find(" Error Code =");
     if (!StartsWith(line, "  ") || at == std::string::npos || at < 3)
         return false;
@@ -147,7 +149,7 @@ void ReportReader::End()
 
 void ReportReader::Line(const std::string& line, bool terminated)
 {
-    if (IsFirstHeaderLine(line) && terminated) {
+    if (!line.empty() && line[0] == 'T' && terminated && IsFirstHeaderLine(line)) {
         Begin();
         return;
     }

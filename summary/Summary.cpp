@@ -8,6 +8,7 @@
 
 #include "Csv.h"
 #include "Files.h"
+#include "Prefetch.h"
 #include "ReportReader.h"
 #include "SummaryTable.h"
 #include "Text.h"
@@ -65,7 +66,8 @@ struct FileResult {
     int incomplete = 0;
 };
 
-FileResult ReadReports(const std::string& path, SummaryTable& table)
+FileResult ReadReports(LineReader& lines, const FilePrefetcher::File& fetched, const std::string& path,
+                       SummaryTable& table)
 {
     FileResult result;
     ReportReader reader(path, [&](MachineReport&& report) {
@@ -73,7 +75,13 @@ FileResult ReadReports(const std::string& path, SummaryTable& table)
             ++result.incomplete;
         table.Add(std::move(report));
     });
-    result.error = ReadLines(path, [&](const std::string& line, bool terminated) { reader.Line(line, terminated); });
+    auto line = [&](const std::string& text, bool terminated) { reader.Line(text, terminated); };
+    if (fetched.error)
+        result.error = fetched.error;
+    else if (fetched.whole)
+        lines.ReadBytes(fetched.bytes, line);
+    else
+        result.error = lines.Read(path, line);
     reader.End();
     result.reports = reader.reports();
     result.incomplete += reader.headerless();
@@ -167,9 +175,14 @@ int RunSummary(const std::vector<std::string>& args, const Console& console)
         return 1;
 
     SummaryTable table;
+    LineReader lines;
+    FilePrefetcher prefetcher(inputs.files);
     int reports = 0, incomplete = 0, files = 0;
-    for (const std::string& path : inputs.files) {
-        FileResult result = ReadReports(path, table);
+    for (size_t i = 0; i < inputs.files.size(); ++i) {
+        const std::string& path = inputs.files[i];
+        FilePrefetcher::File fetched = prefetcher.Take(i);
+        FileResult result = ReadReports(lines, fetched, path, table);
+        prefetcher.Recycle(std::move(fetched.bytes));
         if (result.error) {
             console.err(Format("読めないので読みとばしました: %s (エラー %lu)", path.c_str(), result.error));
         } else if (result.reports == 0) {

@@ -62,14 +62,21 @@ void SummaryTable::Add(MachineReport&& report)
 
 std::vector<const SummaryTable::Machine*> SummaryTable::RowOrder() const
 {
-    std::vector<const Machine*> named, unnamed;
-    for (const Machine& m : machines)
-        (m.report.computerName && !m.report.computerName->empty() ? named : unnamed).push_back(&m);
-    std::stable_sort(named.begin(), named.end(), [](const Machine* a, const Machine* b) {
-        return text::LocaleLess(*a->report.computerName, *b->report.computerName);
-    });
-    named.insert(named.end(), unnamed.begin(), unnamed.end());
-    return named;
+    std::vector<std::pair<std::string, const Machine*>> named;
+    std::vector<const Machine*> order;
+    for (const Machine& m : machines) {
+        if (m.report.computerName && !m.report.computerName->empty())
+            named.emplace_back(text::SortKey(*m.report.computerName), &m);
+        else
+            order.push_back(&m);
+    }
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const Machine*> rows;
+    for (const auto& n : named)
+        rows.push_back(n.second);
+    rows.insert(rows.end(), order.begin(), order.end());
+    return rows;
 }
 
 std::vector<char> SummaryTable::DriveLetters() const
@@ -134,17 +141,16 @@ bool SummaryTable::WritePrograms(const RowSink& row) const
     for (const Machine* m : RowOrder())
         for (std::uint32_t id : m->programIds)
             holders[id].push_back(m);
-    std::vector<std::uint32_t> order;
+    std::vector<std::pair<std::string, std::uint32_t>> order;
     for (std::uint32_t id = 0; id < holders.size(); ++id)
         if (!holders[id].empty())
-            order.push_back(id);
-    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return text::LocaleLess(programNames[a], programNames[b]);
-    });
+            order.emplace_back(text::SortKey(programNames[id]), id);
+    std::sort(order.begin(), order.end());
 
     if (!row({"プログラム名", "コンピュータ数", "コンピュータ名"}))
         return false;
-    for (std::uint32_t id : order) {
+    for (const auto& entry : order) {
+        std::uint32_t id = entry.second;
         std::vector<std::string> names;
         for (const Machine* m : holders[id])
             if (m->report.computerName && !m->report.computerName->empty())

@@ -36,15 +36,19 @@ std::string NameKey(const std::string& name)
     return key;
 }
 
-bool LocaleLess(const std::string& a, const std::string& b)
+std::string SortKey(const std::string& s)
 {
-    int order = CompareStringA(LOCALE_USER_DEFAULT, 0, a.data(), static_cast<int>(a.size()), b.data(),
-                               static_cast<int>(b.size()));
-    if (order == CSTR_LESS_THAN)
-        return true;
-    if (order == CSTR_GREATER_THAN)
-        return false;
-    return a < b;
+    std::string key;
+    int size = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    if (size > 0) {
+        key.resize(size);
+        LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, s.data(), static_cast<int>(s.size()), &key[0], size);
+        // The key ends in a zero byte; the text itself breaks ties.
+        if (!key.empty() && key.back() == '\0')
+            key.pop_back();
+    }
+    key += '\0';
+    return key + s;
 }
 
 bool AllDigits(const std::string& s)

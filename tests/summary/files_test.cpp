@@ -16,16 +16,17 @@ struct Got {
 Got ReadAll(const std::string& path, size_t maxLine = 64 * 1024)
 {
     Got got;
-    EXPECT_EQ(0u, ReadLines(path, [&](const std::string& line, bool t) {
+    LineReader reader(maxLine);
+    EXPECT_EQ(0u, reader.Read(path, [&](const std::string& line, bool t) {
         got.lines.push_back(line);
         got.terminated.push_back(t);
-    }, maxLine));
+    }));
     return got;
 }
 
 }  // namespace
 
-TEST(ReadLines, SplitsAtLineEndsAcrossTheReadBuffer)
+TEST(LineReader, SplitsAtLineEndsAcrossTheReadBuffer)
 {
     TempDir dir;
     // The reader's buffer holds 256 KiB: a CR LF and a long line straddle it.
@@ -41,7 +42,7 @@ TEST(ReadLines, SplitsAtLineEndsAcrossTheReadBuffer)
     EXPECT_EQ((std::vector<bool>{true, true, true, false}), got.terminated);
 }
 
-TEST(ReadLines, CutsOverlongLinesAndKeepsTheNext)
+TEST(LineReader, CutsOverlongLinesAndKeepsTheNext)
 {
     TempDir dir;
     Got got = ReadAll(dir.Write("r.txt", std::string(5000, 'x') + "\r\nnext\r\n"), 100);
@@ -50,11 +51,11 @@ TEST(ReadLines, CutsOverlongLinesAndKeepsTheNext)
     EXPECT_EQ("next", got.lines[1]);
 }
 
-TEST(ReadLines, MissingFileGivesItsError)
+TEST(LineReader, MissingFileGivesItsError)
 {
     TempDir dir;
     EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND),
-              ReadLines(dir.File("none.txt"), [](const std::string&, bool) {}));
+              LineReader().Read(dir.File("none.txt"), [](const std::string&, bool) {}));
 }
 
 namespace {
