@@ -61,13 +61,26 @@ public:
     void CollectWinsock();
     void CollectNetbios();
     void CollectWinipcfg();
+    // winipcfg's capture, leaving a tool that runs past timeoutMs to itself.
+    void CaptureWinipcfg(DWORD timeoutMs);
+    static const DWORD kWinipcfgWait = 60000;
     void CollectWorkgroup();
     void CollectRootDir();
     void CollectProgramFiles();
     void CollectStartMenu();
     void CollectApplication();
+    // The names of the programs registered for removal under root (in the
+    // registry view given, 0 for the system's own), into WorkList.
+    void AddUninstallNames(HKEY root, REGSAM view = 0);
     void CollectDirectories();
     void CollectFiles();
+    // A listing section of a pattern ending in "*": subdirectories with
+    // their sizes, then the files unless directoriesOnly.
+    void ListDirectory(const std::string& pattern, bool directoriesOnly);
+    // The bytes of every file under the directory; links are not followed.
+    unsigned long long DirectorySize(const std::string& path);
+    // The heading and detail lines of the first match of path.
+    void AppendFileDetails(const std::string& path);
     void CollectIncludes();
     void CollectRegistryKeys();
 

@@ -3,6 +3,13 @@
 
 #include "Items.h"
 
+const char kNTRefusal[] = "  WindowsNT ではこの機能は使えません\n\n";
+
+bool IsNTPlatform(const OSVERSIONINFOA& version)
+{
+    return version.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
 FARPROC Kernel32Procedure(const char* name)
 {
     // kernel32 is mapped into every process before its first instruction, so

@@ -54,3 +54,26 @@ std::string ExpandEntryVariables(const std::string& entry, const char* windowsDi
 // default value), "=" and the data in the form of its type (text in quotes,
 // a number in hex and decimal, or up to 30 bytes in hex).  Never cut.
 std::string RegistryValueLine(const std::string& name, DWORD type, const std::string& data);
+// A byte count with a comma between groups of three digits (5,368,709,120);
+// empty for a negative value.
+std::string FormatThousands(long long value);
+// The search pattern of a Directory entry: a drive root such as "C:\" loses
+// its backslash, then "\*" follows.
+std::string DirectoryPattern(const std::string& directory);
+// A listing line of a found entry: with a size for a subdirectory (size not
+// null), the name and its last-write time alone for a file.  Never cut.
+std::string ListingLine(const WIN32_FIND_DATAA& found, const unsigned long long* size);
+// The detail lines of a found file after its heading: size and times, then
+// the attributes, each line ended.
+std::string FileDetailLines(const WIN32_FIND_DATAA& found);
+
+// The refusal of the items that exist only on the Windows 95/98 platform.
+extern const char kNTRefusal[];
+// True on the Windows NT platform (NT 4.0, 2000 and later).
+bool IsNTPlatform(const OSVERSIONINFOA& version);
+
+// An adapter's six address bytes as "00-40-05-1A-2B-FF".
+std::string FormatAdapterAddress(const unsigned char address[6]);
+
+// winipcfg's command line with its output file, whole however long.
+std::string WinipcfgCommandLine(const char* outputFile);

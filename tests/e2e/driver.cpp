@@ -50,7 +50,7 @@ void RemoveFile(const std::string& path)
     DeleteFileA(path.c_str());
 }
 
-Process::Process(const std::string& exe, const std::string& currentDir, bool waitIdle)
+Process::Process(const std::string& exe, const std::string& currentDir, bool waitInputIdle)
 {
     STARTUPINFOA si = {};
     si.cb = sizeof si;
@@ -58,7 +58,7 @@ Process::Process(const std::string& exe, const std::string& currentDir, bool wai
     if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
                         currentDir.c_str(), &si, &info))
         info = PROCESS_INFORMATION();
-    else if (waitIdle)
+    else if (waitInputIdle)
         WaitForInputIdle(info.hProcess, 10000);
 }
 

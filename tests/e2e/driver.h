@@ -41,9 +41,10 @@ struct MessageBoxInfo {
 
 class Process {
 public:
-    // Starts the program with the given current directory and waits until
-    // it waits for input (under Wine: its first message loop), unless told not to.
-    Process(const std::string& exe, const std::string& currentDir, bool waitIdle = true);
+    // Starts the program with the given current directory, and waits until
+    // it first waits for input (unless told not to: Wine counts a program
+    // that only peeks at its queue as busy).
+    Process(const std::string& exe, const std::string& currentDir, bool waitInputIdle = true);
     ~Process();  // ends it if it is still running
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;

@@ -15,8 +15,11 @@ wine_run=$root/scripts/wine-run
 build=${ZKR_BUILD_DIR:-$root/build}
 shared=${WINEPREFIX:-$build/wineprefix}
 
-# The first call makes the shared prefix (and the display) when missing.
-"$wine_run" "$1" --gtest_list_tests >/dev/null
+# The first call makes the shared prefix (and the display) when missing,
+# unless the caller has (items-netns.sh, which must start nothing shared).
+if [ -z "${ZKR_SHARED_PREFIX_READY:-}" ]; then
+    "$wine_run" "$1" --gtest_list_tests >/dev/null
+fi
 
 prefix=$(mktemp -d "$build/items-prefix.XXXXXX")
 cleanup() {
@@ -50,6 +53,8 @@ reg=$(mktemp --suffix=.reg)
 } > "$reg"
 "$wine_run" regedit "$reg" >/dev/null 2>&1
 rm -f "$reg"
+# A test's own fixtures in the copy, from the script it names.
+[ -z "${ZKR_PREFIX_FIXTURES:-}" ] || "$ZKR_PREFIX_FIXTURES" "$prefix"
 # A new server, so that the drive manager starts with these drives.
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w >/dev/null 2>&1 || true

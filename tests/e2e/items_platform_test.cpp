@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "items_run.h"
+#include "wine_settings.h"
 
 using namespace items;
 
@@ -17,26 +18,6 @@ namespace {
 
 const std::vector<const char*> kItems = {"OEMInfo", "OSVer", "OSDir", "IEVer", "ComputerName",
                                          "UserName", "Screen", "Memory", "Drive"};
-
-// Wine's per-program Windows version, keyed by the program's file name.
-class PretendedVersion {
-public:
-    PretendedVersion(const std::string& exeName, const char* version)
-        : key("Software\\Wine\\AppDefaults\\" + exeName)
-    {
-        HKEY k = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k,
-                            nullptr) == ERROR_SUCCESS) {
-            RegSetValueExA(k, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
-                           static_cast<DWORD>(strlen(version) + 1));
-            RegCloseKey(k);
-        }
-    }
-    ~PretendedVersion() { RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str()); }
-
-private:
-    std::string key;
-};
 
 unsigned long long SizeOfC()
 {
@@ -114,7 +95,7 @@ TEST(ItemsPlatform, EveryWindowsVersion)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         std::string exeName = std::string("ZKR-items-") + c.version + ".exe";
-        PretendedVersion pretend(exeName, c.version);
+        e2e::PretendedVersion pretend(exeName, c.version);
         Lines lines = RunReport(std::string("platform-") + c.version, Flags(kItems), exeName);
         Lines os = Section(lines, "ＯＳ：");
         EXPECT_EQ(c.os, os);

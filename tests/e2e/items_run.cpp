@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace items {
 
 namespace {
@@ -26,14 +28,20 @@ Lines SplitCrLf(const std::string& bytes)
 
 Lines RunReport(const std::string& name, const std::string& iniLines, const std::string& exeName)
 {
-    e2e::TestDir dir(name);
+    return RunReportIn(e2e::TestDir(name), iniLines, exeName);
+}
+
+Lines RunReportIn(const e2e::TestDir& dir, const std::string& iniLines, const std::string& exeName,
+                  DWORD questionWaitMs)
+{
+    const std::string& name = dir.path();
     std::string exe = dir.CopyProgram("ZKR.exe", exeName);
     std::string report = dir.File("report.txt");
     dir.Write("ZKR.ini", iniLines + "SaveType=1\r\nSaveFileName=" + report + "\r\n");
 
     e2e::Process process(exe, dir.path());
     HWND window = process.WaitWindow(kClass);
-    HWND ok = window ? e2e::WaitEnabled(window, kOkId, 60000) : nullptr;
+    HWND ok = window ? e2e::WaitEnabled(window, kOkId, questionWaitMs) : nullptr;
     EXPECT_NE(nullptr, ok) << name << ": no question";
     if (!ok)
         return Lines();
@@ -87,5 +95,19 @@ std::string Shape(const std::string& line, std::vector<unsigned long long>* figu
     }
     return shape;
 }
+
+PretendedVersion::PretendedVersion(const std::string& exeName, const char* version)
+    : key("Software\\Wine\\AppDefaults\\" + exeName)
+{
+    HKEY k = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) ==
+        ERROR_SUCCESS) {
+        RegSetValueExA(k, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
+                       static_cast<DWORD>(strlen(version) + 1));
+        RegCloseKey(k);
+    }
+}
+
+PretendedVersion::~PretendedVersion() { RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str()); }
 
 }  // namespace items

@@ -126,7 +126,8 @@ def check(objdump, baseline, exe):
 
     for dll, name, ordinal in imports:
         base = dll.lower()
-        if base.endswith(".dll"):
+        # The print spooler's DLL is winspool.drv on every system.
+        if base.endswith(".dll") or base.endswith(".drv"):
             base = base[:-4]
         if ordinal is not None:
             problems.append("%s: ordinal %d (ordinals differ between systems)" % (dll, ordinal))

@@ -15,20 +15,36 @@ TempDir::TempDir()
     dir = name;
 }
 
-TempDir::~TempDir()
+namespace {
+
+// Removes a directory with everything in it; a link to a directory goes
+// as the link alone.
+void RemoveTree(const std::string& dir)
 {
     WIN32_FIND_DATAA found;
     HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &found);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            std::string f = dir + "\\" + found.cFileName;
+            std::string name = found.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string f = dir + "\\" + name;
+            SetFileAttributesA(f.c_str(), FILE_ATTRIBUTE_NORMAL);
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
                 DeleteFileA(f.c_str());
+            else if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                RemoveDirectoryA(f.c_str());
+            else
+                RemoveTree(f);
         } while (FindNextFileA(h, &found));
         FindClose(h);
     }
     RemoveDirectoryA(dir.c_str());
 }
+
+}  // namespace
+
+TempDir::~TempDir() { RemoveTree(dir); }
 
 std::string TempDir::Write(const char* name, const std::string& bytes) const
 {

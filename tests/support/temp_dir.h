@@ -1,4 +1,5 @@
-// A fresh directory under the prefix's temporary folder, removed afterwards.
+// A fresh directory under the prefix's temporary folder, removed afterwards
+// with everything in it.
 #pragma once
 #include <string>
 

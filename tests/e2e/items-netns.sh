@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs the Winsock and NetBIOS tests in network namespaces of their own,
+# each with its own host name "zkr9-host", hosts file and no resolver, and a
+# copy of the test prefix (items-prefix.sh) whose server starts inside:
+#   two   a veth pair zkr9-a / zkr9-b with set MACs and documentation-range
+#         addresses
+#   none  no interface but the loopback, down
+# unshare needs root (as in CI); elsewhere the tests are skipped, saying so.
+#   items-netns.sh PROGRAM.exe
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+program=$1
+
+if [ "$(id -u)" != 0 ] || ! unshare -n -u -m true 2>/dev/null; then
+    echo "SKIPPED: the network namespace tests need root (unshare -n -u -m)"
+    exit 0
+fi
+
+# The shared prefix, its server and the display are made out here, so that
+# nothing shared is ever started inside a namespace.
+"$root/scripts/wine-run" "$program" --gtest_list_tests >/dev/null
+
+etc=$(mktemp -d)
+trap 'rm -rf "$etc"' EXIT
+printf '127.0.0.1\tlocalhost\n' > "$etc/hosts"
+: > "$etc/resolv.conf"
+
+in_namespace() {
+    local layout=$1 filter=$2
+    ZKR_NETNS=$layout ZKR_SHARED_PREFIX_READY=1 unshare -n -u -m -- bash -s "$layout" "$etc" \
+        "$here/items-prefix.sh" "$program" "--gtest_filter=$filter" <<'SCRIPT'
+set -euo pipefail
+layout=$1 etc=$2
+shift 2
+hostname zkr9-host
+mount --bind "$etc/hosts" /etc/hosts
+mount --bind "$etc/resolv.conf" /etc/resolv.conf
+if [ "$layout" = two ]; then
+    ip link add zkr9-a address 00:40:05:1a:2b:ff type veth peer name zkr9-b address 02:00:5e:00:53:01
+    ip addr add 192.0.2.1/24 dev zkr9-a
+    ip addr add 198.51.100.1/24 dev zkr9-b
+    ip link set zkr9-a up
+    ip link set zkr9-b up
+fi
+exec "$@"
+SCRIPT
+}
+
+in_namespace two 'NetnsTwoAdapters.*'
+in_namespace none 'NetnsNoAdapter.*'

@@ -1,0 +1,123 @@
+// The program list, read from an Uninstall key built under a scratch key of
+// HKEY_CURRENT_USER that stands in for a root.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "entry_strings.h"
+#include "survey_fixture.h"
+
+namespace {
+
+const char kUninstall[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+struct Program {
+    std::string subKey;
+    const char* displayName;  // null: no such value
+    bool uninstallString;
+};
+
+class ScratchRoot {
+public:
+    ScratchRoot()
+    {
+        static int serial = 0;
+        snprintf(path, sizeof path, "Software\\ZKRTest\\Root-%lu-%d", GetCurrentProcessId(), ++serial);
+        RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root, nullptr);
+    }
+    ~ScratchRoot()
+    {
+        RegCloseKey(root);
+        DeleteTree(HKEY_CURRENT_USER, path);
+    }
+    void Add(const Program& program)
+    {
+        // Step by step: a whole path past 255 characters is refused.
+        HKEY uninstall = nullptr, k = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, kUninstall, 0, nullptr, 0, KEY_CREATE_SUB_KEY, nullptr,
+                                                 &uninstall, nullptr));
+        LONG made = RegCreateKeyExA(uninstall, program.subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k,
+                                    nullptr);
+        RegCloseKey(uninstall);
+        ASSERT_EQ(ERROR_SUCCESS, made) << program.subKey;
+        if (program.displayName)
+            RegSetValueExA(k, "DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(program.displayName),
+                           static_cast<DWORD>(strlen(program.displayName) + 1));
+        if (program.uninstallString)
+            RegSetValueExA(k, "UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
+        RegCloseKey(k);
+    }
+    HKEY root = nullptr;
+
+private:
+    static void DeleteTree(HKEY parent, const std::string& name)
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+            return;
+        char child[1024];
+        DWORD size = sizeof child;
+        while (RegEnumKeyExA(key, 0, child, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+            DeleteTree(key, child);
+            size = sizeof child;
+        }
+        RegCloseKey(key);
+        RegDeleteKeyA(parent, name.c_str());
+    }
+    char path[96];
+};
+
+using Software = SurveyItemTest;
+
+}  // namespace
+
+// Listed: a DisplayName that fits 259 bytes and an UninstallString; in the
+// list's order, whatever the registry's; subkeys of any name length.
+TEST_F(Software, ProgramsWithNameAndUninstaller)
+{
+    const std::string name259(259, 'n'), name260(260, 'm'), name300(300, 'o');
+    const std::vector<Program> programs = {
+        {"Zeta", "zeta tool", true},
+        {"Update", "セキュリティ更新", false},
+        {"NoName", nullptr, true},
+        {"Alpha", "Alpha Suite", true},
+        {"Japanese", "表計算ソフト", true},
+        {"Long259", name259.c_str(), true},
+        {"Long260", name260.c_str(), true},
+        {"Long300", name300.c_str(), true},
+        {std::string(230, 'k'), "long subkey", true},
+        {"Empty", "", true},
+    };
+    ScratchRoot scratch;
+    for (const Program& program : programs)
+        scratch.Add(program);
+    survey.WorkList.Clear();
+    survey.AddUninstallNames(scratch.root);
+    EXPECT_EQ((Lines{}), ReportLines()) << "no error line";
+    EXPECT_EQ((std::vector<std::string>{"", "Alpha Suite", "long subkey", name259, "zeta tool", "表計算ソフト"}),
+              EntryStrings(survey.WorkList));
+}
+
+TEST_F(Software, NoUninstallKey)
+{
+    ScratchRoot scratch;
+    survey.WorkList.Clear();
+    survey.AddUninstallNames(scratch.root);
+    EXPECT_EQ(0, survey.WorkList.count());
+    EXPECT_EQ((Lines{}), ReportLines());
+}
+
+// A program under two roots (or views) is listed twice, side by side.
+TEST_F(Software, TwoRootsAddToOneList)
+{
+    ScratchRoot first, second;
+    first.Add({"P", "Program", true});
+    first.Add({"Q", "Query", true});
+    second.Add({"P", "Program", true});
+    survey.WorkList.Clear();
+    survey.AddUninstallNames(first.root);
+    survey.AddUninstallNames(second.root);
+    EXPECT_EQ((std::vector<std::string>{"Program", "Program", "Query"}), EntryStrings(survey.WorkList));
+}
