@@ -33,7 +33,11 @@ DWORD WINAPI FilePrefetcher::Work(void* self)
 {
     auto* me = static_cast<FilePrefetcher*>(self);
     for (;;) {
-        LONG batch = InterlockedIncrement(&me->nextBatch) - 1;
+        // Claimed under the lock: on Windows 95 InterlockedIncrement tells
+        // only the sign of the new value.
+        EnterCriticalSection(&me->lock);
+        LONG batch = me->nextBatch++;
+        LeaveCriticalSection(&me->lock);
         if (static_cast<size_t>(batch) * kBatch >= me->paths.size())
             return 0;
         // Hold no more than a few batches that the reader has not taken.
