@@ -32,6 +32,10 @@ enum class PathKind { Missing, File, Folder };
 PathKind KindOf(const std::string& path)
 {
     DWORD attributes = GetFileAttributesA(path.c_str());
+    // Windows 95 and 98 know a share's root (\\server\share) only with its
+    // backslash.
+    if (attributes == INVALID_FILE_ATTRIBUTES && !text::EndsWithText(path, "\\"))
+        attributes = GetFileAttributesA((path + "\\").c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return PathKind::Missing;
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::Folder : PathKind::File;

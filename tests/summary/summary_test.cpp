@@ -107,6 +107,11 @@ TEST(RunSummary, DroppedFilesGiveTablesBesideTheFirst)
     WriteFileBytes(b, fixture::FullReport("PC-B"));
     Outcome run = Summarize({a, b});
     EXPECT_EQ(0, run.code);
+    // A folder written with its backslash.
+    EXPECT_EQ(0, Summarize({two + "\\"}).code);
+    EXPECT_TRUE(FileExists(two + "\\machines.csv"));
+    DeleteFileA((two + "\\machines.csv").c_str());
+    DeleteFileA((two + "\\programs.csv").c_str());
     std::string machines = ReadFileBytes(one + "\\machines.csv");
     EXPECT_NE(std::string::npos, machines.find(a));
     EXPECT_NE(std::string::npos, machines.find(b));
