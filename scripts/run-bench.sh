@@ -30,3 +30,8 @@ fi
 # 5,000 entries.
 "$root/tests/editor/import-picker-keys.sh"
 "$root/scripts/wine-run" "$root/build/bench/editor_bench.exe"
+
+# ZKRSum on 10,000 generated reports: one file each, then all in one file.
+for mode in files onefile; do
+    "$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 10000 "$mode"
+done

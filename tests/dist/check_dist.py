@@ -17,7 +17,7 @@ version = re.search(r'#define ZKR_PRODUCT_VERSION "(.*)"', open(root + "/collect
 problems = []
 with zipfile.ZipFile("%s/build/dist/ZKR-%s.zip" % (root, version)) as z:
     names = sorted(z.namelist())
-    wanted = sorted("ZKR-%s/%s" % (version, n) for n in ("ZKR.exe", "ZKRSet.exe", "ZKR.ini", "ZKR-Guide.txt"))
+    wanted = sorted("ZKR-%s/%s" % (version, n) for n in ("ZKR.exe", "ZKRSet.exe", "ZKRSum.exe", "ZKR.ini", "ZKR-Guide.txt"))
     if names != wanted:
         problems.append("zip holds %s, not %s" % (names, wanted))
     for text in ("ZKR.ini", "ZKR-Guide.txt"):
@@ -30,10 +30,10 @@ with zipfile.ZipFile("%s/build/dist/ZKR-%s.zip" % (root, version)) as z:
             problems.append("%s has line ends other than CR LF" % text)
     guide = z.read("ZKR-%s/ZKR-Guide.txt" % version).decode("cp932")
     for must in ("%ComputerName%", "%UserName%", "%WindowsDir%", "%SystemDir%", "書き込みファイルオープンエラー",
-                 "レジストリに書きません", "Windows 95"):
+                 "レジストリに書きません", "Windows 95", "machines.csv"):
         if must not in guide:
             problems.append("the guide does not mention %s" % must)
-    for exe in ("ZKR.exe", "ZKRSet.exe"):
+    for exe in ("ZKR.exe", "ZKRSet.exe", "ZKRSum.exe"):
         data = z.read("ZKR-%s/%s" % (version, exe))
         if data[:2] != b"MZ":
             problems.append("%s is no program" % exe)

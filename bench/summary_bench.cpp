@@ -1,0 +1,221 @@
+// Measures ZKRSum.exe on a share of generated reports of realistic size:
+// one file per machine, or all of them appended in one file.
+//   summary_bench ZKRSum.exe REPORTS files|onefile
+// Prints one line: reports, mode, megabytes read, seconds, peak memory of
+// the summary process.
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const int kProgramPool = 400;
+
+// One report as the collector writes it with every item on: about 20 KB.
+std::string MakeReport(int machine, int run)
+{
+    char line[512];
+    std::string r;
+    auto add = [&r](const char* text) { r += text; r += "\r\n"; };
+    add("This report is made by software \"Zu! Kestova Zuredezadu 1.00\"");
+    add("  in http://www.example.com/zkr/");
+    std::snprintf(line, sizeof line, "2001/%02d/%02d(月) 09:%02d:%02d 調査結果", 1 + run, 1 + machine % 28,
+                  machine % 60, run);
+    add(line);
+    add("");
+    for (const char* text : {"ＯＥＭ情報", "  Manufacturer：FUJITSU", "  Model：FMV-6450", "", "ＯＳ：Windows98",
+                             "  MajorVersion：4", "  MinorVersion：10", "  BuildNumber：2222", "  CSDVersion： A ",
+                             "", "ウインドウズのディレクトリ：C:\\WINDOWS", "システムのディレクトリ：C:\\WINDOWS\\SYSTEM",
+                             "", "ＩＥバージョン：5a", "  レジストリ Version：5.00.2314.1003", "  レジストリ Build：",
+                             "  レジストリ IVer：", ""})
+        add(text);
+    std::snprintf(line, sizeof line, "コンピュータ名：PC-%05d", machine);
+    add(line);
+    add("");
+    std::snprintf(line, sizeof line, "ユーザ名：user%05d", machine);
+    add(line);
+    for (const char* text : {"", "画面の解像度：1024 X 768", "", "メモリー：128MB", "", "ドライブ情報",
+                             "  Aドライブ：リムーバブル", "  Cドライブ：固定ディスク",
+                             "    ボリュームラベル：(なし) ファイルシステム：FAT32",
+                             "    合計：4094MB 使用：2047MB 空き：2047MB", "  Dドライブ：固定ディスク",
+                             "    ボリュームラベル：DATA ファイルシステム：FAT32",
+                             "    合計：8189MB 使用：1000MB 空き：7189MB", "  Eドライブ：ＣＤ－ＲＯＭ", "",
+                             "プリンタ情報", "  EPSON LP-1400：通常使うプリンタ", "  Canon LBP-730", "",
+                             "ダイアルアップネットワーク情報", "  会社", "", "ＴＣＰ／ＩＰのレジストリ情報",
+                             "  HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\NetTrans\\0000 の一部",
+                             "    IPAddress=0.0.0.0", "    IPMask=0.0.0.0", "    DefaultGateway=",
+                             "  HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\VxD\\MSTCP の文字列全部",
+                             "    EnableDNS：1", "    HostName：pc", "    Domain：example.co.jp", "",
+                             "WinSock による情報取得", "  ホスト名：pc"})
+        add(text);
+    std::snprintf(line, sizeof line, "  ＩＰアドレス：10.%d.%d.%d", machine / 65536, machine / 256 % 256,
+                  machine % 256);
+    add(line);
+    add("");
+    add("Netbios によるＭａｃアドレスの列挙");
+    std::snprintf(line, sizeof line, "  00-40-05-%02X-%02X-%02X", machine / 65536, machine / 256 % 256, machine % 256);
+    add(line);
+    add("");
+    add("Ｗｉｎｉｐｃｆｇの実行結果");
+    for (int i = 0; i < 80; ++i) {
+        std::snprintf(line, sizeof line, "  Windows IP Configuration line %d . . . . . . . . : value %d", i, i);
+        add(line);
+    }
+    add("");
+    add("ワークグループ：WORKGROUP");
+    add("");
+    add("C:\\* のディレクトリ一覧");
+    for (int i = 0; i < 20; ++i) {
+        std::snprintf(line, sizeof line, "  FOLDER%02d サイズ：%d,%03d,%03d Bytes 更新日時：2000/01/%02d(土) 12:00:00", i,
+                      i, machine % 1000, i * 7, 1 + i);
+        add(line);
+    }
+    add("");
+    add("C:\\WINDOWS\\Start Menu\\Programs\\* のディレクトリ・ファイル一覧");
+    for (int i = 0; i < 120; ++i) {
+        std::snprintf(line, sizeof line, "  アプリケーション %02d.lnk 更新日時：2000/02/%02d(火) 10:00:00", i, 1 + i % 28);
+        add(line);
+    }
+    add("");
+    add("アプリケーションの追加と削除情報");
+    // 60 programs of a shared pool and two of this machine's own.
+    for (int i = 0; i < 60; ++i) {
+        std::snprintf(line, sizeof line, "  共通ソフトウェア %03d バージョン %d.%d", (machine * 7 + i * 13) % kProgramPool,
+                      i % 5, i % 3);
+        add(line);
+    }
+    for (int i = 0; i < 2; ++i) {
+        std::snprintf(line, sizeof line, "  Custom Tool %05d-%d", machine, i);
+        add(line);
+    }
+    add("");
+    add("C:\\AUTOEXEC.BAT の内容");
+    for (int i = 0; i < 30; ++i) {
+        std::snprintf(line, sizeof line, "  SET PATH%02d=C:\\WINDOWS;C:\\WINDOWS\\COMMAND;C:\\TOOLS\\BIN%02d", i, i);
+        add(line);
+    }
+    add("");
+    return r;
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes)
+{
+    DWORD wrote = 0;
+    return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) && wrote == bytes.size();
+}
+
+void RemoveTree(const std::string& dir)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileA((dir + "\\" + found.cFileName).c_str());
+        while (FindNextFileA(h, &found));
+        FindClose(h);
+    }
+    RemoveDirectoryA(dir.c_str());
+}
+
+// Runs ZKRSum.exe on the folder and prints its time and peak memory.
+bool RunSummary(const char* exe, const std::string& dir, int reports, const char* mode, const char* run,
+                double megabytes)
+{
+    std::string command = std::string("\"") + exe + "\" \"" + dir + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    SetHandleInformation(nul, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = nul;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        std::fprintf(stderr, "cannot start %s\n", exe);
+        return 1;
+    }
+    // The counters of an ended process read as zero under Wine: read them
+    // while it runs.
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    bool measured = false;
+    while (WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT) {
+        PROCESS_MEMORY_COUNTERS now = {};
+        now.cb = sizeof now;
+        if (GetProcessMemoryInfo(process.hProcess, &now, sizeof now)) {
+            measured = true;
+            memory.PeakPagefileUsage = std::max(memory.PeakPagefileUsage, now.PeakPagefileUsage);
+            memory.PeakWorkingSetSize = std::max(memory.PeakWorkingSetSize, now.PeakWorkingSetSize);
+        }
+    }
+    QueryPerformanceCounter(&end);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(nul);
+
+    double seconds = double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+    char peak[32] = "n/a";
+    if (measured)
+        std::snprintf(peak, sizeof peak, "%.1f MiB (working set %.1f MiB)", memory.PeakPagefileUsage / 1048576.0,
+                      memory.PeakWorkingSetSize / 1048576.0);
+    std::printf("%6d reports  %-8s %-6s  %7.1f MB  %7.3f s  peak %s  exit %lu\n", reports, mode, run, megabytes,
+                seconds, peak, code);
+    return code == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: summary_bench ZKRSum.exe REPORTS files|onefile\n");
+        return 2;
+    }
+    int reports = std::atoi(argv[2]);
+    bool oneFile = std::strcmp(argv[3], "onefile") == 0;
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string dir = std::string(temp) + "zkrsum-bench-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(dir.c_str(), nullptr);
+
+    // One machine in twenty has an older report too.
+    double megabytes = 0;
+    HANDLE all = oneFile ? CreateFileA((dir + "\\all.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)
+                         : INVALID_HANDLE_VALUE;
+    for (int i = 0; i < reports; ++i) {
+        int machine = i % 20 == 19 ? i - 1 : i;
+        std::string report = MakeReport(machine, i % 20 == 19 ? 1 : 0);
+        megabytes += report.size() / 1048576.0;
+        if (oneFile) {
+            WriteAll(all, report);
+        } else {
+            char name[32];
+            std::snprintf(name, sizeof name, "\\r%05d.txt", i);
+            HANDLE file = CreateFileA((dir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            WriteAll(file, report);
+            CloseHandle(file);
+        }
+    }
+    if (oneFile)
+        CloseHandle(all);
+
+    // The first run right after the reports were written, the second with
+    // the system's file cache as that left it.
+    bool ok = true;
+    for (const char* run : {"first", "second"})
+        ok &= RunSummary(argv[1], dir, reports, argv[3], run, megabytes);
+    RemoveTree(dir);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,44 @@
+// What one report tells about its machine: the fields the tables show,
+// each empty when the report does not hold the section it comes from.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct DriveSpace {
+    char letter = 0;
+    std::string totalMB;  // digits as the report writes them
+    std::string freeMB;
+};
+
+struct MachineReport {
+    std::string source;           // the file the report was read from
+    std::string date;             // "2000/01/15 09:05:03", empty when unreadable
+    std::uint64_t dateKey = 0;    // the same date as one comparable number
+    bool complete = true;         // false for a report cut short
+
+    std::optional<std::string> computerName;
+    std::optional<std::string> userName;
+    std::optional<std::string> osKind;
+    std::optional<std::string> version;  // major.minor.build
+    std::optional<std::string> service;
+    std::optional<std::string> ieRelease;
+    std::optional<std::string> screen;
+    std::optional<std::string> memoryMB;
+
+    bool hasDrives = false;
+    std::vector<DriveSpace> drives;  // only drives with space figures
+
+    bool hasPrinters = false;
+    std::string defaultPrinter;
+    unsigned printerCount = 0;
+
+    std::optional<std::string> hostAddress;
+
+    bool hasAdapters = false;
+    std::string adapters;  // addresses joined with a blank
+
+    bool hasPrograms = false;
+    std::vector<std::string> programs;  // display names as listed, duplicates included
+};

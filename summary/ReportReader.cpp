@@ -1,0 +1,294 @@
+#include "ReportReader.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "Text.h"
+
+using text::StartsWith;
+
+namespace {
+
+const char kFirstHeader[] = "This report is made by software \"Zu! Kestova Zuredezadu ";
+const char kDefaultMark[] = "：通常使うプリンタ";
+const char kWinsockTooOld[] = "  WinSock Version is lower";
+
+// "2000/01/15(土) 09:05:03 調査結果" → "2000/01/15 09:05:03" and its number.
+bool ParseDate(const std::string& line, std::string* date, std::uint64_t* key)
+{
+    size_t open = line.find('(');
+    size_t close = line.find(") ");
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return false;
+    unsigned y, mo, d, h, mi, s;
+    char tail[2];
+    if (std::sscanf(line.substr(0, open).c_str(), "%4u/%2u/%2u%1s", &y, &mo, &d, tail) != 3)
+        return false;
+    if (std::sscanf(line.c_str() + close + 2, "%2u:%2u:%2u", &h, &mi, &s) != 3)
+        return false;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59)
+        return false;
+    char formatted[32];
+    std::snprintf(formatted, sizeof formatted, "%u/%02u/%02u %02u:%02u:%02u", y, mo, d, h, mi, s);
+    *date = formatted;
+    *key = ((((std::uint64_t(y) * 100 + mo) * 100 + d) * 100 + h) * 100 + mi) * 100 + s;
+    return true;
+}
+
+// "  <call> Error Code =<number>", the collector's line for a failed call.
+bool IsErrorLine(const std::string& line)
+{
+    if (line.size() < 16 || line.back() < '0' || line.back() > '9')
+        return false;
+    size_t at = line.find(" Error Code =");
+    if (!StartsWith(line, "  ") || at == std::string::npos || at < 3)
+        return false;
+    std::string number = line.substr(at + 13);
+    if (!number.empty() && number[0] == '-')
+        number.erase(0, 1);
+    return text::AllDigits(number);
+}
+
+// "00-40-05-1A-2B-FF"
+bool IsAdapterAddress(const std::string& s)
+{
+    if (s.size() != 17)
+        return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+        if (i % 3 == 2 ? c != '-' : !hex)
+            return false;
+    }
+    return true;
+}
+
+// The digits between label and "MB" in the space line, from position at.
+std::string FigureAfter(const std::string& line, const char* label)
+{
+    size_t at = line.find(label);
+    if (at == std::string::npos)
+        return std::string();
+    at += std::strlen(label);
+    size_t end = line.find("MB", at);
+    std::string figure = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    return text::AllDigits(figure) ? figure : std::string();
+}
+
+std::string After(const std::string& line, size_t n)
+{
+    return line.substr(n);
+}
+
+// The headings of the listings and dumps, which close whatever section a
+// report left open.
+bool IsListingHeading(const std::string& line)
+{
+    static const char* const endings[] = {" のディレクトリ一覧", " のディレクトリ・ファイル一覧", " の情報",
+                                          " の内容"};
+    for (const char* ending : endings)
+        if (text::EndsWithText(line, ending))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+ReportReader::ReportReader(std::string source, Sink sink) : source(std::move(source)), sink(std::move(sink))
+{
+}
+
+bool ReportReader::IsFirstHeaderLine(const std::string& line)
+{
+    return StartsWith(line, kFirstHeader);
+}
+
+void ReportReader::Begin()
+{
+    Finish();
+    inReport = true;
+    headerLine = 1;
+    report = MachineReport();
+    report.source = source;
+    section = Section::None;
+    major.clear();
+    minor.clear();
+    build.clear();
+    driveLetter = 0;
+    ended = false;
+    cut = false;
+    ++reportCount;
+}
+
+void ReportReader::Finish()
+{
+    if (!inReport)
+        return;
+    inReport = false;
+    if (headerLine < 4) {
+        ++headerlessCount;
+        return;
+    }
+    if (!major.empty() || !minor.empty() || !build.empty()) {
+        std::string version = major;
+        for (const std::string* part : {&minor, &build})
+            if (!part->empty())
+                version += (version.empty() ? "" : ".") + *part;
+        report.version = version;
+    }
+    report.complete = ended && !cut;
+    sink(std::move(report));
+    report = MachineReport();
+}
+
+void ReportReader::End()
+{
+    Finish();
+}
+
+void ReportReader::Line(const std::string& line, bool terminated)
+{
+    if (!line.empty() && line[0] == 'T' && terminated && IsFirstHeaderLine(line)) {
+        Begin();
+        return;
+    }
+    if (!inReport)
+        return;
+    if (!terminated) {
+        // A line the input ends in: cut, so not to be trusted.
+        cut = true;
+        return;
+    }
+    if (headerLine < 4) {
+        if (++headerLine == 3 && !ParseDate(line, &report.date, &report.dateKey))
+            report.date.clear();
+        return;
+    }
+    NoteTail(line);
+    if (line.empty()) {
+        section = Section::None;
+        return;
+    }
+    if (line[0] == ' ')
+        Indented(line);
+    else
+        TopLevel(line);
+}
+
+void ReportReader::NoteTail(const std::string& line)
+{
+    if (line.empty() || line == kWinsockTooOld)
+        ended = true;
+    else if (!IsErrorLine(line))
+        ended = false;
+}
+
+void ReportReader::TopLevel(const std::string& line)
+{
+    static const struct {
+        const char* label;
+        std::optional<std::string> MachineReport::*field;
+    } kSingleLines[] = {
+        {"ＩＥバージョン：", &MachineReport::ieRelease},
+        {"コンピュータ名：", &MachineReport::computerName},
+        {"ユーザ名：", &MachineReport::userName},
+        {"画面の解像度：", &MachineReport::screen},
+    };
+    for (const auto& single : kSingleLines) {
+        if (StartsWith(line, single.label)) {
+            report.*single.field = After(line, std::strlen(single.label));
+            section = Section::None;
+            return;
+        }
+    }
+    if (StartsWith(line, "メモリー：")) {
+        std::string memory = After(line, std::strlen("メモリー："));
+        if (text::EndsWithText(memory, "MB"))
+            memory.resize(memory.size() - 2);
+        report.memoryMB = memory;
+        section = Section::None;
+    } else if (StartsWith(line, "ＯＳ：")) {
+        report.osKind = After(line, std::strlen("ＯＳ："));
+        section = Section::OS;
+    } else if (line == "ドライブ情報") {
+        report.hasDrives = true;
+        driveLetter = 0;
+        section = Section::Drives;
+    } else if (line == "プリンタ情報") {
+        report.hasPrinters = true;
+        section = Section::Printers;
+    } else if (line == "WinSock による情報取得") {
+        section = Section::Winsock;
+    } else if (line == "Netbios によるＭａｃアドレスの列挙") {
+        report.hasAdapters = true;
+        section = Section::Netbios;
+    } else if (line == "アプリケーションの追加と削除情報") {
+        report.hasPrograms = true;
+        section = Section::Programs;
+    } else if (IsListingHeading(line)) {
+        section = Section::None;
+    }
+    // Any other line (an error line of the section, a heading of a
+    // section no column is made of) leaves the section as it is.
+}
+
+void ReportReader::Indented(const std::string& line)
+{
+    switch (section) {
+    case Section::None:
+        return;
+    case Section::OS: {
+        static const struct {
+            const char* label;
+            std::string ReportReader::*part;
+        } kParts[] = {{"  MajorVersion：", &ReportReader::major},
+                      {"  MinorVersion：", &ReportReader::minor},
+                      {"  BuildNumber：", &ReportReader::build}};
+        for (const auto& p : kParts)
+            if (StartsWith(line, p.label))
+                this->*p.part = After(line, std::strlen(p.label));
+        if (StartsWith(line, "  CSDVersion："))
+            report.service = After(line, std::strlen("  CSDVersion："));
+        return;
+    }
+    case Section::Drives:
+        if (line.size() > 3 && line[1] == ' ' && line[2] >= 'A' && line[2] <= 'Z' &&
+            line.compare(3, std::strlen("ドライブ："), "ドライブ：") == 0) {
+            driveLetter = line[2];
+        } else if (driveLetter && StartsWith(line, "    合計：")) {
+            DriveSpace space;
+            space.letter = driveLetter;
+            space.totalMB = FigureAfter(line, "    合計：");
+            space.freeMB = FigureAfter(line, "MB 空き：");
+            report.drives.push_back(space);
+            driveLetter = 0;
+        }
+        return;
+    case Section::Printers: {
+        std::string name = After(line, 2);
+        if (text::EndsWithText(name, kDefaultMark)) {
+            name.resize(name.size() - std::strlen(kDefaultMark));
+            if (report.defaultPrinter.empty())
+                report.defaultPrinter = name;
+        }
+        ++report.printerCount;
+        return;
+    }
+    case Section::Winsock:
+        if (StartsWith(line, "  ＩＰアドレス："))
+            report.hostAddress = After(line, std::strlen("  ＩＰアドレス："));
+        return;
+    case Section::Netbios: {
+        std::string address = After(line, 2);
+        if (IsAdapterAddress(address))
+            report.adapters += (report.adapters.empty() ? "" : " ") + address;
+        return;
+    }
+    case Section::Programs:
+        // The failure to open one program's key stands among the names.
+        if (!(StartsWith(line, "  RegOpenKeyEx Error Code =") && IsErrorLine(line)))
+            report.programs.push_back(After(line, 2));
+        return;
+    }
+}

@@ -1,0 +1,64 @@
+#include "Text.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace text {
+
+bool StartsWith(const std::string& s, const char* prefix)
+{
+    size_t n = std::strlen(prefix);
+    return s.size() >= n && s.compare(0, n, prefix) == 0;
+}
+
+bool EndsWithText(const std::string& s, const std::string& suffix)
+{
+    if (s.size() < suffix.size() || s.compare(s.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    size_t start = s.size() - suffix.size();
+    size_t i = 0;
+    while (i < start)
+        i += IsLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
+    return i == start;
+}
+
+std::string NameKey(const std::string& name)
+{
+    std::string key = name;
+    for (size_t i = 0; i < key.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(key[i]);
+        if (IsLeadByte(b))
+            ++i;
+        else if (b >= 'a' && b <= 'z')
+            key[i] = static_cast<char>(b - 'a' + 'A');
+    }
+    return key;
+}
+
+std::string SortKey(const std::string& s)
+{
+    std::string key;
+    int size = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    if (size > 0) {
+        key.resize(size);
+        LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, s.data(), static_cast<int>(s.size()), &key[0], size);
+        // The key ends in a zero byte; the text itself breaks ties.
+        if (!key.empty() && key.back() == '\0')
+            key.pop_back();
+    }
+    key += '\0';
+    return key + s;
+}
+
+bool AllDigits(const std::string& s)
+{
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+}  // namespace text

@@ -1,0 +1,34 @@
+// Byte-string helpers for Shift-JIS text (code page 932).
+#pragma once
+#include <string>
+
+namespace text {
+
+// Whether b starts a double-byte character in code page 932, whatever the
+// locale of the machine that reads the reports.
+inline bool IsLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool StartsWith(const std::string& s, const char* prefix);
+// The same for a literal, whose length is known without counting.
+template <size_t N>
+inline bool StartsWith(const std::string& s, const char (&prefix)[N])
+{
+    return s.size() >= N - 1 && s.compare(0, N - 1, prefix, N - 1) == 0;
+}
+// Whether s ends with suffix, the suffix starting on a character boundary
+// (not on the second byte of a double-byte character).
+bool EndsWithText(const std::string& s, const std::string& suffix);
+// The name with ASCII letters upper-cased, double-byte characters untouched:
+// computer names compare without regard to case.
+std::string NameKey(const std::string& name);
+// The key that orders texts by the user's locale, as Explorer and Excel
+// sort (CompareString's order), when compared as bytes; texts the locale
+// finds equal are ordered by their bytes.
+std::string SortKey(const std::string& s);
+// The digits of s, when s is a non-empty run of ASCII digits.
+bool AllDigits(const std::string& s);
+
+}  // namespace text

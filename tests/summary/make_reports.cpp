@@ -1,0 +1,137 @@
+// Writes real reports for the summary's end-to-end test: the shipped
+// ZKR.exe with every item on, once for each Windows that Wine pretends to
+// be, on a prefix copy (items-prefix.sh) given printers and installed
+// programs whose names hold commas, quotes, Japanese text and leading zeros.
+//   make_reports OUTPUT-FOLDER    (writes <version>.txt there)
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "driver.h"
+
+namespace {
+
+const char kClass[] = "Zu_Kestova_Researcher_Winclass";
+const int kOkId = 1007;
+const char* const kItems[] = {"OEMInfo", "OSVer", "OSDir", "IEVer", "ComputerName", "UserName", "Screen",
+                              "Memory", "Drive", "Printer", "Ras", "TCPIPReg", "Winsock", "Netbios",
+                              "Winipcfg", "Workgroup", "RootDir", "ProgramFiles", "StartMenu", "Application"};
+const char* const kVersions[] = {"win95", "win98", "nt40", "win2k", "win10"};
+
+bool SetText(HKEY root, const std::string& key, const char* name, const std::string& value)
+{
+    HKEY k = nullptr;
+    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) != ERROR_SUCCESS)
+        return false;
+    LONG r = RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                            static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(k);
+    return r == ERROR_SUCCESS;
+}
+
+bool SetNumber(HKEY root, const std::string& key, const char* name, DWORD value)
+{
+    HKEY k = nullptr;
+    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) != ERROR_SUCCESS)
+        return false;
+    LONG r = RegSetValueExA(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(k);
+    return r == ERROR_SUCCESS;
+}
+
+// What the machine of the copy has installed and can print to.
+bool FurnishMachine()
+{
+    const std::string uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    const struct {
+        const char* key;
+        const char* name;
+        bool removable;
+    } programs[] = {
+        {"Office", "Microsoft Office 2000", true},
+        {"Ichitaro", "一太郎 10", true},
+        {"Quoted", "Setup, \"Pro\" Edition", true},
+        {"Agent", "007 Agent", true},
+        {"Formula", "=HYPERLINK(\"http://example.com\")", true},
+        {"Update", "更新プログラム (削除できない)", false},
+    };
+    bool ok = true;
+    for (const auto& p : programs) {
+        ok &= SetText(HKEY_LOCAL_MACHINE, uninstall + p.key, "DisplayName", p.name);
+        if (p.removable)
+            ok &= SetText(HKEY_LOCAL_MACHINE, uninstall + p.key, "UninstallString", "C:\\uninstall.exe");
+    }
+    // Wine keeps a printer's attributes as stored: 0x4 marks the default, 0x20 hides.
+    const std::string printers = "System\\CurrentControlSet\\Control\\Print\\Printers\\";
+    const struct {
+        const char* name;
+        DWORD attributes;
+    } queue[] = {{"経理部 LP-9000", 0x4}, {"Canon 2F", 0}, {"Hidden", 0x20}};
+    for (const auto& q : queue) {
+        ok &= SetText(HKEY_LOCAL_MACHINE, printers + q.name, "Port", "LPT1:");
+        ok &= SetNumber(HKEY_LOCAL_MACHINE, printers + q.name, "Attributes", q.attributes);
+    }
+    return ok;
+}
+
+// ZKR.exe's report under one pretended version, copied to outputFolder.
+bool MakeReport(const char* version, const std::string& outputFolder)
+{
+    std::string exeName = std::string("ZKR-sum-") + version + ".exe";
+    std::string versionKey = "Software\\Wine\\AppDefaults\\" + exeName;
+    SetText(HKEY_CURRENT_USER, versionKey, "Version", version);
+
+    e2e::TestDir dir(std::string("summary-") + version);
+    std::string exe = dir.CopyProgram("ZKR.exe", exeName);
+    // An older report embedded in this one: its lines must not count as a report.
+    std::string old = dir.Write("old.txt", "This report is made by software \"Zu! Kestova Zuredezadu 1.00\"\r\n"
+                                           "  in http://www.example.com/zkr/\r\n"
+                                           "1999/01/01(金) 00:00:00 調査結果\r\n\r\nコンピュータ名：OLD\r\n\r\n");
+    std::string report = dir.File("report.txt");
+    std::string ini;
+    for (const char* item : kItems)
+        ini += std::string(item) + "=1\r\n";
+    ini += "Directory1=%WindowsDir%\r\nFile1=%SystemDir%\\kernel32.dll\r\nInclude1=" + old +
+           "\r\nRegistry1=HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quoted\r\n";
+    dir.Write("ZKR.ini", ini + "SaveType=1\r\nSaveFileName=" + report + "\r\n");
+
+    bool ok = false;
+    {
+        e2e::Process process(exe, dir.path());
+        HWND window = process.WaitWindow(kClass);
+        HWND button = window ? e2e::WaitEnabled(window, kOkId, 120000) : nullptr;
+        if (button) {
+            e2e::Click(button);
+            ok = process.WaitExit() == 0;
+        }
+    }
+    RegDeleteKeyA(HKEY_CURRENT_USER, versionKey.c_str());
+    std::string target = outputFolder + "\\" + version + ".txt";
+    ok = ok && CopyFileA(report.c_str(), target.c_str(), FALSE);
+    std::printf("%s: %s\n", version, ok ? target.c_str() : "no report");
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The prefix script first lists a test program's tests: nothing to do.
+    if (argc == 2 && std::strncmp(argv[1], "--gtest", 7) == 0)
+        return 0;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_reports OUTPUT-FOLDER\n");
+        return 2;
+    }
+    CreateDirectoryA(argv[1], nullptr);
+    if (!FurnishMachine()) {
+        std::fprintf(stderr, "the registry fixtures could not be written\n");
+        return 1;
+    }
+    int failed = 0;
+    for (const char* version : kVersions)
+        failed += !MakeReport(version, argv[1]);
+    return failed ? 1 : 0;
+}

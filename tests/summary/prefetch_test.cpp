@@ -1,0 +1,52 @@
+// Files read ahead on threads come back in order, whole or left to stream.
+#include <gtest/gtest.h>
+
+#include "Prefetch.h"
+#include "temp_dir.h"
+
+TEST(FilePrefetcher, HandsOverEveryFileInOrder)
+{
+    TempDir dir;
+    std::vector<std::string> paths;
+    // More files than a batch and than the batches held ahead.
+    const size_t count = FilePrefetcher::kBatch * (FilePrefetcher::kBatchesAhead + 3) + 5;
+    for (size_t i = 0; i < count; ++i) {
+        std::string name = "r" + std::to_string(i) + ".txt";
+        if (i == 7)
+            paths.push_back(dir.File("missing.txt"));
+        else if (i == 20)
+            paths.push_back(dir.Write(name.c_str(), std::string(FilePrefetcher::kMaxBytes + 1, 'x')));
+        else if (i == 21)
+            paths.push_back(dir.Write(name.c_str(), ""));
+        else
+            paths.push_back(dir.Write(name.c_str(), "file " + std::to_string(i) + "\r\n"));
+    }
+    FilePrefetcher prefetcher(paths);
+    for (size_t i = 0; i < count; ++i) {
+        FilePrefetcher::File file = prefetcher.Take(i);
+        if (i == 7) {
+            EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), file.error);
+        } else if (i == 20) {
+            EXPECT_EQ(0u, file.error);
+            EXPECT_FALSE(file.whole) << "a large file is streamed by the caller";
+        } else if (i == 21) {
+            EXPECT_TRUE(file.whole);
+            EXPECT_EQ("", file.bytes);
+        } else {
+            EXPECT_TRUE(file.whole) << i;
+            EXPECT_EQ("file " + std::to_string(i) + "\r\n", file.bytes);
+        }
+        prefetcher.Recycle(std::move(file.bytes));
+    }
+}
+
+TEST(FilePrefetcher, StopsWithFilesNotTaken)
+{
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 500; ++i)
+        paths.push_back(dir.File("none.txt"));
+    FilePrefetcher prefetcher(paths);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), prefetcher.Take(0).error);
+    // Leaving the scope with most files untaken ends the threads.
+}
