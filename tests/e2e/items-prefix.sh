@@ -9,30 +9,7 @@
 #   Q: hd labelled with 49 bytes; C: keeps its empty label.
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
-wine_run=$root/scripts/wine-run
-build=${ZKR_BUILD_DIR:-$root/build}
-shared=${WINEPREFIX:-$build/wineprefix}
-
-# The first call makes the shared prefix (and the display) when missing,
-# unless the caller has (items-netns.sh, which must start nothing shared).
-if [ -z "${ZKR_SHARED_PREFIX_READY:-}" ]; then
-    "$wine_run" "$1" --gtest_list_tests >/dev/null
-fi
-
-prefix=$(mktemp -d "$build/items-prefix.XXXXXX")
-cleanup() {
-    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
-    rm -rf "$prefix"
-}
-trap cleanup EXIT
-# Other tests' folders under C:\zkr-e2e are no part of the copy.  Tests
-# running beside this one may be writing in the prefix meanwhile: a file that
-# changes while it is read (tar's exit code 1) is copied as it was.
-{ tar -C "$shared" --exclude=./drive_c/zkr-e2e --warning=no-file-changed -cf - . || [ $? -eq 1 ]; } |
-    tar -C "$prefix" -xf -
-export WINEPREFIX=$prefix
+. "$(dirname "$0")/prefix-copy.sh" items-prefix "$1"
 
 media=$prefix/media
 declare -A types=([m]=floppy [n]=cdrom [o]=network [p]=ramdisk [q]=hd)

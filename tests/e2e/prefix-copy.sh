@@ -10,8 +10,11 @@ wine_run=$root/scripts/wine-run
 build=${ZKR_BUILD_DIR:-$root/build}
 shared=${WINEPREFIX:-$build/wineprefix}
 
-# The first call makes the shared prefix (and the display) when missing.
-"$wine_run" "$2" --gtest_list_tests >/dev/null
+# The first call makes the shared prefix (and the display) when missing,
+# unless the caller has (items-netns.sh, which must start nothing shared).
+if [ -z "${ZKR_SHARED_PREFIX_READY:-}" ]; then
+    "$wine_run" "$2" --gtest_list_tests >/dev/null
+fi
 
 prefix=$(mktemp -d "$build/$1.XXXXXX")
 prefix_cleanup() {
