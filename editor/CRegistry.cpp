@@ -1,5 +1,11 @@
 #include "CRegistry.h"
 
+const RegistryRoot kRegistryRoots[6] = {
+    {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},   {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+    {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE}, {"HKEY_USERS", HKEY_USERS},
+    {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG}, {"HKEY_DYN_DATA", HKEY_DYN_DATA},
+};
+
 bool CRegistry::OpenKeyRead(const std::string& path)
 {
     HKEY key = nullptr;

@@ -4,6 +4,14 @@
 
 #include "forms/Registry.h"
 
+// The six root names an entry of the Registry list may begin with, in the
+// order of the picker's tree and of the prefix match.
+struct RegistryRoot {
+    const char* name;
+    HKEY key;
+};
+extern const RegistryRoot kRegistryRoots[6];
+
 class CRegistry : public TRegistry {
 public:
     // Opens path below the root key (never below the current key) with read

@@ -15,16 +15,6 @@ const FormDef kForm = {"レジストリキーの指定", 424, 357, 120, "ＭＳ 
 
 const char kTopName[] = "ﾏｲ ｺﾝﾋﾟｭｰﾀ";
 
-// The root names in the order of the tree and of the prefix match.
-const struct {
-    const char* name;
-    HKEY key;
-} kRoots[] = {
-    {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},   {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
-    {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE}, {"HKEY_USERS", HKEY_USERS},
-    {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG}, {"HKEY_DYN_DATA", HKEY_DYN_DATA},
-};
-
 // The first child of node labelled exactly text, or nullptr.
 TTreeView::Node ChildLabelled(const TTreeView& tree, TTreeView::Node node, const std::string& text)
 {
@@ -74,7 +64,7 @@ void TfrmReg::FormCreate(TObject*)
 
     tvReg.Clear();
     TTreeView::Node top = AddKeyNode(nullptr, kTopName, kTopName);
-    for (const auto& root : kRoots) {
+    for (const RegistryRoot& root : kRegistryRoots) {
         TTreeView::Node node = AddKeyNode(top, root.name, root.name);
         RegReader->SetRootKey(root.key);
         bool hasChildren = RegReader->OpenKeyRead("") && RegReader->HasSubKeys();
@@ -87,7 +77,7 @@ void TfrmReg::FormCreate(TObject*)
 std::string TfrmReg::SplitKeyText(const std::string& text)
 {
     RootName.clear();
-    for (const auto& root : kRoots) {
+    for (const RegistryRoot& root : kRegistryRoots) {
         if (text.compare(0, strlen(root.name), root.name) == 0) {
             RegReader->SetRootKey(root.key);
             RootName = root.name;

@@ -12,11 +12,6 @@ namespace {
 // No caption of its own: the caller sets one before every showing.
 const FormDef kForm = {"", 463, 151, 120, "ＭＳ Ｐゴシック", 15, SHIFTJIS_CHARSET, 0};
 
-const char* const kRootNames[] = {
-    "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",   "HKEY_LOCAL_MACHINE",
-    "HKEY_USERS",        "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA",
-};
-
 // The first three characters of text, each as its bytes; empty where the
 // text is shorter.
 void FirstChars(const std::string& text, std::string (&chars)[3])
@@ -52,8 +47,8 @@ std::string PathError(const std::string& text)
 std::string RegistryError(const std::string& text)
 {
     // A prefix is enough: nothing is required after the root name.
-    for (const char* root : kRootNames)
-        if (text.compare(0, strlen(root), root) == 0)
+    for (const RegistryRoot& root : kRegistryRoots)
+        if (text.compare(0, strlen(root.name), root.name) == 0)
             return std::string();
     return "レジストリーのキーではありません";
 }

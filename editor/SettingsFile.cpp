@@ -20,6 +20,17 @@ std::string WithoutLoneLeadByte(std::string line)
     return line;
 }
 
+// A name with its single-byte letters in capitals: names are compared
+// without regard to their case.
+std::string Folded(const std::string& name)
+{
+    std::string out = name;
+    for (size_t at = 0; at < out.size(); at += CharBytes(out, at))
+        if (CharBytes(out, at) == 1 && out[at] >= 'a' && out[at] <= 'z')
+            out[at] = static_cast<char>(out[at] - 'a' + 'A');
+    return out;
+}
+
 }  // namespace
 
 SettingsLines::SettingsLines(const std::string& text)
@@ -36,20 +47,6 @@ SettingsLines::SettingsLines(const std::string& text)
     }
     Index();
 }
-
-namespace {
-
-// A name with its single-byte letters in capitals, as SameName compares.
-std::string Folded(const std::string& name)
-{
-    std::string out = name;
-    for (size_t at = 0; at < out.size(); at += CharBytes(out, at))
-        if (CharBytes(out, at) == 1 && out[at] >= 'a' && out[at] <= 'z')
-            out[at] = static_cast<char>(out[at] - 'a' + 'A');
-    return out;
-}
-
-}  // namespace
 
 void SettingsLines::Index()
 {
@@ -102,27 +99,6 @@ std::string SettingsLines::Value(const std::string& key) const
         return std::string();
     const std::string& line = lines[found->second];
     return line.substr(FindFirstChar(line, "=") + 1);
-}
-
-bool SameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t at = 0; at < a.size(); at += CharBytes(a, at)) {
-        size_t n = CharBytes(a, at);
-        if (n == 1) {
-            char x = a[at], y = b[at];
-            if (x >= 'a' && x <= 'z')
-                x = static_cast<char>(x - 'a' + 'A');
-            if (y >= 'a' && y <= 'z')
-                y = static_cast<char>(y - 'a' + 'A');
-            if (x != y)
-                return false;
-        } else if (a.compare(at, n, b, at, n) != 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 int StrToInt(const std::string& text)

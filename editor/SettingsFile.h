@@ -33,9 +33,6 @@ private:
     std::unordered_map<std::string, size_t> firstLine;
 };
 
-// Names compared without regard to the case of single-byte letters.
-bool SameName(const std::string& a, const std::string& b);
-
 // A signed decimal number of 32 bits, with blanks allowed before it; raises
 // EConvertError for any other text.
 int StrToInt(const std::string& text);

@@ -134,14 +134,17 @@ void SurveyContext::RunSurvey()
     EnterConfirmation();
 }
 
-void SurveyContext::KeepAnswering()
+void SurveyContext::Answer()
 {
-    DWORD now = GetTickCount();
-    if (now - lastAnswer < kAnswerInterval)
-        return;
     report.Refresh();
     PumpMessages();
     lastAnswer = GetTickCount();
+}
+
+void SurveyContext::KeepAnswering()
+{
+    if (GetTickCount() - lastAnswer >= kAnswerInterval)
+        Answer();
 }
 
 DWORD SurveyContext::WaitAnswering(HANDLE object, DWORD timeoutMs)
@@ -157,9 +160,7 @@ DWORD SurveyContext::WaitAnswering(HANDLE object, DWORD timeoutMs)
         if (result == WAIT_TIMEOUT)
             continue;
         // A message came: answer it, then wait on.
-        report.Refresh();
-        PumpMessages();
-        lastAnswer = GetTickCount();
+        Answer();
     }
 }
 

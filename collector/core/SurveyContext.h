@@ -117,6 +117,8 @@ public:
 
 private:
     DWORD lastAnswer = 0;
+    // Paints the newest report lines and dispatches the waiting messages.
+    void Answer();
 
     void FixOutputPath();
     bool CreateSurveyWindow(HINSTANCE instance);

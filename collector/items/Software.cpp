@@ -79,7 +79,7 @@ void SurveyContext::CollectApplication()
     } else {
         AddUninstallNames(HKEY_LOCAL_MACHINE);
     }
-    if (osVersion.dwPlatformId == VER_PLATFORM_WIN32_NT)
+    if (IsNTPlatform(osVersion))
         AddUninstallNames(HKEY_CURRENT_USER);
     for (int i = 0; i < WorkList.count(); ++i)
         report.Append("  ").Append(WorkList[i]).Append("\n");
