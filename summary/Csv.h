@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
+// The most characters a cell of Excel (and of LibreOffice Calc) holds.
+const size_t kCellLimit = 32767;
+
 // The field as it stands in a row.  A field that Excel would take for a
 // formula (beginning with = + - @, or a tab or CR before one) gets a
 // leading apostrophe, so that a name from a user's machine cannot run a
-// command on the administrator's.
-std::string CsvField(const std::string& value);
-// The fields joined with commas, and CR LF.
-std::string CsvRow(const std::vector<std::string>& fields);
+// command on the administrator's.  Bytes that are no Shift-JIS character
+// become "?".  A value of more than kCellLimit characters is cut there, on
+// a character boundary, and *cut is set.
+std::string CsvField(const std::string& value, bool* cut = nullptr);
+// The fields joined with commas, and CR LF; *cutColumn is the index of the
+// first field that was cut, or -1.
+std::string CsvRow(const std::vector<std::string>& fields, int* cutColumn = nullptr);

@@ -4,46 +4,68 @@
 #include <cstring>
 #include <vector>
 
+#include "Text.h"
+
 namespace {
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : h(h) {}
-    ~FileHandle()
-    {
-        if (h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE get() const { return h; }
-
-private:
-    HANDLE h;
-};
 
 const size_t kReadChunk = 256 * 1024;
 const size_t kWriteChunk = 64 * 1024;
 
 }  // namespace
 
+bool IsDeviceName(const std::string& path)
+{
+    size_t slash = path.find_last_of("\\/:");
+    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    name = name.substr(0, name.find('.'));
+    // Windows ignores blanks before the extension: "COM1 .txt" is COM1 too.
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    name = text::NameKey(name);
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+    for (const char* device : kDevices)
+        if (name == device)
+            return true;
+    return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) &&
+           name[3] >= '1' && name[3] <= '9';
+}
+
+HANDLE OpenDiskFile(const std::string& path, DWORD* error)
+{
+    *error = 0;
+    if (IsDeviceName(path)) {
+        *error = kNotADiskFile;
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        *error = GetLastError();
+        return h;
+    }
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        *error = kNotADiskFile;
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
+}
+
 DWORD LineReader::Read(const std::string& path, const LineSink& line)
 {
-    // Shared for writing too: a report may be read while the collector
-    // still appends to it.
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    DWORD error = 0;
+    FileHandle file(OpenDiskFile(path, &error));
+    Start();
     if (file.get() == INVALID_HANDLE_VALUE)
-        return GetLastError();
+        return error;
     chunk.resize(kReadChunk);
-    pending.clear();
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr))
             return GetLastError();
         if (got == 0)
             break;
-        Feed(chunk.data(), chunk.data() + got, line);
+        Piece(chunk.data(), chunk.data() + got, line);
     }
     Finish(line);
     return 0;
@@ -51,9 +73,37 @@ DWORD LineReader::Read(const std::string& path, const LineSink& line)
 
 void LineReader::ReadBytes(const std::string& bytes, const LineSink& line)
 {
-    pending.clear();
-    Feed(bytes.data(), bytes.data() + bytes.size(), line);
+    Start();
+    Piece(bytes.data(), bytes.data() + bytes.size(), line);
     Finish(line);
+}
+
+void LineReader::Start()
+{
+    pending.clear();
+    first = true;
+    fileKind = encoding::Kind::ShiftJis;
+    converter.reset();
+}
+
+// One piece of the file as read: its encoding is told by the first piece.
+void LineReader::Piece(const char* at, const char* end, const LineSink& line)
+{
+    if (first) {
+        first = false;
+        size_t bom = 0;
+        fileKind = encoding::Detect(at, end - at, &bom);
+        at += bom;
+        if (fileKind != encoding::Kind::ShiftJis)
+            converter.reset(new encoding::ToShiftJis(fileKind));
+    }
+    if (!converter) {
+        Feed(at, end, line);
+        return;
+    }
+    converted.clear();
+    converter->Convert(at, end - at, &converted);
+    Feed(converted.data(), converted.data() + converted.size(), line);
 }
 
 void LineReader::Feed(const char* at, const char* end, const LineSink& line)
@@ -75,6 +125,11 @@ void LineReader::Feed(const char* at, const char* end, const LineSink& line)
 
 void LineReader::Finish(const LineSink& line)
 {
+    if (converter) {
+        converted.clear();
+        converter->Finish(&converted);
+        Feed(converted.data(), converted.data() + converted.size(), line);
+    }
     if (!pending.empty())
         line(pending, false);
     pending.clear();
@@ -183,21 +238,30 @@ bool CommitTogether(const std::vector<ReplacingFile*>& files, ReplacingFile** fa
             return false;
         }
     }
-    std::vector<std::string> aside(files.size());
-    size_t moved = 0;  // old files moved aside
-    size_t placed = 0;  // new files in place
+    // For each file: where an older kept file went, whether the old file
+    // was moved away (to its kept name, or aside), whether the new is in.
+    struct Step {
+        std::string aside;    // the old file, or the older kept one, while the new moves in
+        std::string oldMovedTo;
+        bool placed = false;
+    };
+    std::vector<Step> steps(files.size());
     auto undo = [&](ReplacingFile* file) {
         file->lastError = GetLastError();
         *failed = file;
-        for (size_t i = 0; i < placed; ++i)
-            MoveFileA(files[i]->target.c_str(), files[i]->temporary.c_str());
-        for (size_t i = 0; i < moved; ++i)
-            if (!aside[i].empty())
-                MoveFileA(aside[i].c_str(), files[i]->target.c_str());
+        for (size_t i = 0; i < files.size(); ++i) {
+            ReplacingFile& f = *files[i];
+            if (steps[i].placed)
+                MoveFileA(f.target.c_str(), f.temporary.c_str());
+            if (!steps[i].oldMovedTo.empty())
+                MoveFileA(steps[i].oldMovedTo.c_str(), f.target.c_str());
+            if (!steps[i].aside.empty() && steps[i].aside != steps[i].oldMovedTo)
+                MoveFileA(steps[i].aside.c_str(), f.previous.c_str());
+        }
         return false;
     };
-    for (; moved < files.size(); ++moved) {
-        ReplacingFile* file = files[moved];
+    for (size_t i = 0; i < files.size(); ++i) {
+        ReplacingFile* file = files[i];
         DWORD attributes = GetFileAttributesA(file->target.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES)
             continue;
@@ -206,19 +270,62 @@ bool CommitTogether(const std::vector<ReplacingFile*>& files, ReplacingFile** fa
             SetLastError(ERROR_ACCESS_DENIED);
             return undo(file);
         }
-        aside[moved] = AsideName(file->target);
-        if (aside[moved].empty() || !MoveFileA(file->target.c_str(), aside[moved].c_str())) {
-            aside[moved].clear();
+        std::string movedTo = file->previous;
+        if (!movedTo.empty()) {
+            // The older kept file steps aside, to be dropped at the end.
+            DWORD kept = GetFileAttributesA(movedTo.c_str());
+            if (kept != INVALID_FILE_ATTRIBUTES) {
+                if (kept & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+                    SetLastError(ERROR_ACCESS_DENIED);
+                    return undo(file);
+                }
+                steps[i].aside = AsideName(movedTo);
+                if (steps[i].aside.empty() || !MoveFileA(movedTo.c_str(), steps[i].aside.c_str())) {
+                    steps[i].aside.clear();
+                    return undo(file);
+                }
+            }
+        } else {
+            movedTo = AsideName(file->target);
+            steps[i].aside = movedTo;
+        }
+        if (movedTo.empty() || !MoveFileA(file->target.c_str(), movedTo.c_str())) {
+            if (steps[i].aside == movedTo)
+                steps[i].aside.clear();
             return undo(file);
         }
+        steps[i].oldMovedTo = movedTo;
     }
-    for (; placed < files.size(); ++placed)
-        if (!MoveFileA(files[placed]->temporary.c_str(), files[placed]->target.c_str()))
-            return undo(files[placed]);
     for (size_t i = 0; i < files.size(); ++i) {
-        if (!aside[i].empty())
-            DeleteFileA(aside[i].c_str());
+        if (!MoveFileA(files[i]->temporary.c_str(), files[i]->target.c_str()))
+            return undo(files[i]);
+        steps[i].placed = true;
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!steps[i].aside.empty())
+            DeleteFileA(steps[i].aside.c_str());
         files[i]->temporary.clear();
     }
     return true;
+}
+
+long CountLines(const std::string& path)
+{
+    DWORD error = 0;
+    FileHandle file(OpenDiskFile(path, &error));
+    if (file.get() == INVALID_HANDLE_VALUE)
+        return -1;
+    std::vector<char> chunk(64 * 1024);
+    long lines = 0;
+    char last = '\n';
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr))
+            return -1;
+        if (got == 0)
+            break;
+        lines += static_cast<long>(std::count(chunk.begin(), chunk.begin() + got, '\n'));
+        last = chunk[got - 1];
+    }
+    return last == '\n' ? lines : lines + 1;
 }

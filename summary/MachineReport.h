@@ -12,18 +12,28 @@ struct DriveSpace {
     std::string freeMB;
 };
 
+// What made a machine's identity, in the order they are tried.
+enum class IdentitySource { None, ComputerName, HostName, AdapterAddress, FileName };
+
 struct MachineReport {
     std::string source;           // the file the report was read from
     std::string date;             // "2000/01/15 09:05:03", empty when unreadable
     std::uint64_t dateKey = 0;    // the same date as one comparable number
     bool complete = true;         // false for a report cut short
+    // The header did not follow an empty line or the start of the file: the
+    // report before it was cut there, or text inside a report forged it.
+    bool doubtful = false;
+    int line = 0;                 // the line of the file its header stands on
 
+    std::optional<std::string> manufacturer;
+    std::optional<std::string> model;
     std::optional<std::string> computerName;
     std::optional<std::string> userName;
     std::optional<std::string> osKind;
     std::optional<std::string> version;  // major.minor.build
     std::optional<std::string> service;
     std::optional<std::string> ieRelease;
+    std::optional<std::string> ieVersion;  // the registry's Version text
     std::optional<std::string> screen;
     std::optional<std::string> memoryMB;
 
@@ -34,11 +44,21 @@ struct MachineReport {
     std::string defaultPrinter;
     unsigned printerCount = 0;
 
-    std::optional<std::string> hostAddress;
+    bool hasWinsock = false;
+    std::string hostName;
+    std::string hostAddresses;  // the addresses listed, joined with a blank
 
     bool hasAdapters = false;
     std::string adapters;  // addresses joined with a blank
 
     bool hasPrograms = false;
     std::vector<std::string> programs;  // display names as listed, duplicates included
+
+    // Who the machine is: its computer name, else what stands for it.
+    IdentitySource identitySource = IdentitySource::None;
+    std::string identity;
+
+    // A report of one of the two, once complete and not doubtful, is one
+    // that no cut or doubtful report may replace.
+    bool sound() const { return complete && !doubtful; }
 };

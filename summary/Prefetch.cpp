@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "Files.h"
+
 FilePrefetcher::FilePrefetcher(const std::vector<std::string>& paths, int threadCount)
     : paths(paths), files(paths.size()), batchReady(paths.size() / kBatch + 1, 0)
 {
     InitializeCriticalSection(&lock);
     done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    if (!done || paths.size() <= 1)
+    slots = CreateSemaphoreA(nullptr, kBatchesAhead, kBatchesAhead + threadCount, nullptr);
+    if (!done || !slots || paths.size() <= 1)
         return;  // the caller reads each file itself
     for (int i = 0; i < threadCount; ++i) {
         DWORD id = 0;
@@ -20,12 +23,16 @@ FilePrefetcher::FilePrefetcher(const std::vector<std::string>& paths, int thread
 FilePrefetcher::~FilePrefetcher()
 {
     InterlockedExchange(&stopping, 1);
+    if (slots)
+        ReleaseSemaphore(slots, static_cast<LONG>(threads.size()), nullptr);
     if (!threads.empty())
         WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
     for (HANDLE thread : threads)
         CloseHandle(thread);
     if (done)
         CloseHandle(done);
+    if (slots)
+        CloseHandle(slots);
     DeleteCriticalSection(&lock);
 }
 
@@ -33,17 +40,17 @@ DWORD WINAPI FilePrefetcher::Work(void* self)
 {
     auto* me = static_cast<FilePrefetcher*>(self);
     for (;;) {
+        // Hold no more than a few batches that the reader has not taken:
+        // a slot for each, given back as the reader takes one.
+        WaitForSingleObject(me->slots, INFINITE);
+        if (me->stopping)
+            return 0;
         // Claimed under the lock: on Windows 95 InterlockedIncrement tells
         // only the sign of the new value.
         EnterCriticalSection(&me->lock);
         LONG batch = me->nextBatch++;
         LeaveCriticalSection(&me->lock);
         if (static_cast<size_t>(batch) * kBatch >= me->paths.size())
-            return 0;
-        // Hold no more than a few batches that the reader has not taken.
-        while (batch - me->takenBatches >= kBatchesAhead && !me->stopping)
-            Sleep(1);
-        if (me->stopping)
             return 0;
         me->FetchBatch(static_cast<size_t>(batch));
     }
@@ -53,10 +60,9 @@ FilePrefetcher::File FilePrefetcher::Fetch(const std::string& path, std::string&
 {
     File file;
     file.bytes = std::move(buffer);
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    FileHandle handle(OpenDiskFile(path, &file.error));
+    HANDLE h = handle.get();
     if (h == INVALID_HANDLE_VALUE) {
-        file.error = GetLastError();
         file.bytes.clear();
         return file;
     }
@@ -73,7 +79,6 @@ FilePrefetcher::File FilePrefetcher::Fetch(const std::string& path, std::string&
             file.whole = true;
         }
     }
-    CloseHandle(h);
     if (!file.whole)
         file.bytes.clear();
     return file;
@@ -118,7 +123,7 @@ FilePrefetcher::File FilePrefetcher::Take(size_t index)
     File file = std::move(files[index]);
     files[index] = File();
     if (index + 1 == paths.size() || (index + 1) % kBatch == 0)
-        InterlockedExchange(&takenBatches, static_cast<LONG>(batch + 1));
+        ReleaseSemaphore(slots, 1, nullptr);
     return file;
 }
 

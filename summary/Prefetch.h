@@ -45,9 +45,9 @@ private:
     std::vector<char> batchReady;
     std::vector<std::string> spare;  // recycled buffers
     LONG nextBatch = 0;
-    volatile LONG takenBatches = 0;
     volatile LONG stopping = 0;
     CRITICAL_SECTION lock;
-    HANDLE done = nullptr;  // set when a batch is read
+    HANDLE done = nullptr;   // set when a batch is read
+    HANDLE slots = nullptr;  // counts the batches that may still be read ahead
     std::vector<HANDLE> threads;
 };

@@ -104,13 +104,29 @@ bool ReportReader::IsFirstHeaderLine(const std::string& line)
     return StartsWith(line, kFirstHeader);
 }
 
-void ReportReader::Begin()
+size_t ReportReader::FindHeader(const std::string& line)
+{
+    size_t at = line.find(kFirstHeader);
+    if (at == 0 || at == std::string::npos)
+        return at;
+    if (line.find_first_not_of(' ') == at)
+        return std::string::npos;
+    // On a character boundary, not inside a double-byte character.
+    size_t i = 0;
+    while (i < at)
+        i += text::IsLeadByte(static_cast<unsigned char>(line[i])) ? 2 : 1;
+    return i == at ? at : std::string::npos;
+}
+
+void ReportReader::Begin(bool doubtful)
 {
     Finish();
     inReport = true;
     headerLine = 1;
     report = MachineReport();
     report.source = source;
+    report.doubtful = doubtful;
+    report.line = lineNumber;
     section = Section::None;
     major.clear();
     minor.clear();
@@ -149,10 +165,17 @@ void ReportReader::End()
 
 void ReportReader::Line(const std::string& line, bool terminated)
 {
-    if (!line.empty() && line[0] == 'T' && terminated && IsFirstHeaderLine(line)) {
-        Begin();
+    ++lineNumber;
+    size_t header = terminated && line.size() >= sizeof kFirstHeader - 1 ? FindHeader(line) : std::string::npos;
+    if (header != std::string::npos) {
+        // Text before the header is a line the report before was cut in.
+        if (header > 0 && inReport)
+            cut = true;
+        Begin(header > 0 || !opening);
+        opening = false;
         return;
     }
+    NoteOpening(line);
     if (!inReport)
         return;
     if (!terminated) {
@@ -176,6 +199,14 @@ void ReportReader::Line(const std::string& line, bool terminated)
         TopLevel(line);
 }
 
+void ReportReader::NoteOpening(const std::string& line)
+{
+    if (line.empty() || line == kWinsockTooOld)
+        opening = true;
+    else if (!IsErrorLine(line))
+        opening = false;
+}
+
 void ReportReader::NoteTail(const std::string& line)
 {
     if (line.empty() || line == kWinsockTooOld)
@@ -189,16 +220,17 @@ void ReportReader::TopLevel(const std::string& line)
     static const struct {
         const char* label;
         std::optional<std::string> MachineReport::*field;
+        Section opens;  // the section of the indented lines that follow
     } kSingleLines[] = {
-        {"ＩＥバージョン：", &MachineReport::ieRelease},
-        {"コンピュータ名：", &MachineReport::computerName},
-        {"ユーザ名：", &MachineReport::userName},
-        {"画面の解像度：", &MachineReport::screen},
+        {"ＩＥバージョン：", &MachineReport::ieRelease, Section::IE},
+        {"コンピュータ名：", &MachineReport::computerName, Section::None},
+        {"ユーザ名：", &MachineReport::userName, Section::None},
+        {"画面の解像度：", &MachineReport::screen, Section::None},
     };
     for (const auto& single : kSingleLines) {
         if (StartsWith(line, single.label)) {
             report.*single.field = After(line, std::strlen(single.label));
-            section = Section::None;
+            section = single.opens;
             return;
         }
     }
@@ -208,6 +240,8 @@ void ReportReader::TopLevel(const std::string& line)
             memory.resize(memory.size() - 2);
         report.memoryMB = memory;
         section = Section::None;
+    } else if (line == "ＯＥＭ情報") {
+        section = Section::OEM;
     } else if (StartsWith(line, "ＯＳ：")) {
         report.osKind = After(line, std::strlen("ＯＳ："));
         section = Section::OS;
@@ -219,6 +253,7 @@ void ReportReader::TopLevel(const std::string& line)
         report.hasPrinters = true;
         section = Section::Printers;
     } else if (line == "WinSock による情報取得") {
+        report.hasWinsock = true;
         section = Section::Winsock;
     } else if (line == "Netbios によるＭａｃアドレスの列挙") {
         report.hasAdapters = true;
@@ -237,6 +272,16 @@ void ReportReader::Indented(const std::string& line)
 {
     switch (section) {
     case Section::None:
+        return;
+    case Section::IE:
+        if (StartsWith(line, "  レジストリ Version："))
+            report.ieVersion = After(line, std::strlen("  レジストリ Version："));
+        return;
+    case Section::OEM:
+        if (StartsWith(line, "  Manufacturer："))
+            report.manufacturer = After(line, std::strlen("  Manufacturer："));
+        else if (StartsWith(line, "  Model："))
+            report.model = After(line, std::strlen("  Model："));
         return;
     case Section::OS: {
         static const struct {
@@ -276,8 +321,12 @@ void ReportReader::Indented(const std::string& line)
         return;
     }
     case Section::Winsock:
-        if (StartsWith(line, "  ＩＰアドレス："))
-            report.hostAddress = After(line, std::strlen("  ＩＰアドレス："));
+        if (StartsWith(line, "  ＩＰアドレス：")) {
+            std::string address = After(line, std::strlen("  ＩＰアドレス："));
+            report.hostAddresses += (report.hostAddresses.empty() ? "" : " ") + address;
+        } else if (StartsWith(line, "  ホスト名：")) {
+            report.hostName = After(line, std::strlen("  ホスト名："));
+        }
         return;
     case Section::Netbios: {
         std::string address = After(line, 2);

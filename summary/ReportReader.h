@@ -1,7 +1,9 @@
 // Reads the collector's report format line by line and hands over one
 // MachineReport for every report met.  A file may hold many reports (the
-// collector appends); each begins at the collector's first header line.
-// The reader keeps only the report being read, whatever the input's size.
+// collector appends); each begins at the collector's first header line,
+// wherever it stands in a line: after other text it ends a report that was
+// cut there.  The reader keeps only the report being read, and of it only
+// the fields the tables show, whatever the input's size.
 #pragma once
 #include <functional>
 #include <string>
@@ -25,15 +27,19 @@ public:
     int headerless() const { return headerlessCount; }
 
     static bool IsFirstHeaderLine(const std::string& line);
+    // Where the first header line starts in line, or npos.  Blanks alone
+    // before it are the indentation of an embedded file, not a header.
+    static size_t FindHeader(const std::string& line);
 
 private:
-    enum class Section { None, OS, Drives, Printers, Winsock, Netbios, Programs };
+    enum class Section { None, OEM, OS, IE, Drives, Printers, Winsock, Netbios, Programs };
 
-    void Begin();
+    void Begin(bool doubtful);
     void Finish();
     void TopLevel(const std::string& line);
     void Indented(const std::string& line);
     void NoteTail(const std::string& line);
+    void NoteOpening(const std::string& line);
 
     std::string source;
     Sink sink;
@@ -47,6 +53,10 @@ private:
     // error lines that stand ahead of the next header may follow.
     bool ended = false;
     bool cut = false;
+    // Whether a header here would follow an empty line or the start of the
+    // file (error lines of the collector's start-up may stand between).
+    bool opening = true;
+    int lineNumber = 0;
     int reportCount = 0;
     int headerlessCount = 0;
 };

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <new>
 
 #include "Csv.h"
+#include "Encoding.h"
 #include "Files.h"
 #include "Prefetch.h"
 #include "ReportReader.h"
@@ -15,16 +17,31 @@
 
 namespace {
 
-const char kUsage[] = "使い方: ZKRSum.exe [レポートのフォルダ [表を書くフォルダ]]  または  ZKRSum.exe レポート.txt ...";
+const char* const kUsage[] = {
+    "使い方: ZKRSum.exe [/o 表を書くフォルダ] [/utf8] [レポートのフォルダまたはファイル ...]",
+    "  レポートのフォルダ（その中の .txt ファイル）とレポートのファイルを、いくつでも読みます。",
+    "  入力を書かないときは、今のフォルダを読みます。",
+    "  /o フォルダ  表を書くフォルダ（/o:フォルダ とも書けます）。書かないときは最初の入力のフォルダ。",
+    "  /utf8        表を UTF-8（BOM 付き）で書きます。書かないときは Shift-JIS。",
+    "  /?           この説明を出します。",
+    "  表: machines.csv（コンピュータごとに 1 行）、programs.csv（プログラムごとの台数）、",
+    "      installed.csv（コンピュータとプログラムの組ごとに 1 行）。前回の表は *.prev.csv に残します。",
+};
 
 std::string Format(const char* format, ...)
 {
-    char text[1024];
+    char text[2048];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     return text;
+}
+
+void ShowUsage(const std::function<void(const std::string&)>& line)
+{
+    for (const char* text : kUsage)
+        line(text);
 }
 
 enum class PathKind { Missing, File, Folder };
@@ -63,22 +80,96 @@ std::string FolderOf(const std::string& file)
     return folder;
 }
 
-// Reads one file's reports into the table; false when it could not be read.
+// An option: "/o", "/o:FOLDER", "/utf8", "/?"; false, after a message, for
+// one that is not known or lacks its folder.
+bool TakeOption(const std::vector<std::string>& args, size_t* i, SummaryInputs* inputs, const Console& console)
+{
+    const std::string& arg = args[*i];
+    std::string name = text::NameKey(arg.substr(0, arg.find(':')));
+    if (arg == "/?") {
+        inputs->usage = true;
+    } else if (name == "/UTF8" && arg.find(':') == std::string::npos) {
+        inputs->utf8 = true;
+    } else if (name == "/O") {
+        std::string folder = arg.size() > 3 && arg[2] == ':' ? arg.substr(3) : std::string();
+        if (arg.size() == 2 && *i + 1 < args.size())
+            folder = args[++*i];
+        if (folder.empty()) {
+            console.err("/o の後に、表を書くフォルダを書いてください。");
+            return false;
+        }
+        inputs->outputFolder = folder;
+    } else {
+        console.err(Format("知らないオプションです: %s", arg.c_str()));
+        return false;
+    }
+    return true;
+}
+
+// What one file gave.
 struct FileResult {
     DWORD error = 0;
     int reports = 0;
-    int incomplete = 0;
+    encoding::Kind kind = encoding::Kind::ShiftJis;
+    unsigned long unmapped = 0;
 };
 
-FileResult ReadReports(LineReader& lines, const FilePrefetcher::File& fetched, const std::string& path,
-                       SummaryTable& table)
+// Counts of the whole run, for its closing lines.
+struct RunCounts {
+    int reports = 0, files = 0, cut = 0, doubtful = 0;
+    int byHost = 0, byAdapter = 0, byFile = 0;
+    unsigned long unmapped = 0;
+};
+
+class Run {
+public:
+    Run(const SummaryInputs& inputs, const Console& console) : inputs(inputs), console(console) {}
+    int Go();
+
+private:
+    void ReadAll();
+    FileResult ReadFile(const FilePrefetcher::File& fetched, const std::string& path);
+    void Take(MachineReport&& report, std::vector<MachineReport>* unidentified);
+    void NoteFile(const std::string& path, const FileResult& result);
+    void Tell();
+    bool WriteTables();
+    bool WriteTable(const char* name, bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const,
+                    ReplacingFile& file);
+
+    const SummaryInputs& inputs;
+    const Console& console;
+    SummaryTable table;
+    LineReader lines;
+    RunCounts counts;
+};
+
+void Run::Take(MachineReport&& report, std::vector<MachineReport>* unidentified)
+{
+    if (report.doubtful) {
+        ++counts.doubtful;
+        console.out(Format("空行の後に始まっていないレポートです（前のレポートが切れているか、偽物です）: %s の %d 行目",
+                           report.source.c_str(), report.line));
+    }
+    if (!report.complete) {
+        ++counts.cut;
+        console.out(Format("途中で切れたレポートです: %s の %d 行目から", report.source.c_str(), report.line));
+    }
+    Identify(report);
+    if (report.identitySource == IdentitySource::HostName)
+        ++counts.byHost;
+    else if (report.identitySource == IdentitySource::AdapterAddress)
+        ++counts.byAdapter;
+    if (report.identitySource == IdentitySource::None)
+        unidentified->push_back(std::move(report));  // the file's name may still tell
+    else
+        table.Add(std::move(report));
+}
+
+FileResult Run::ReadFile(const FilePrefetcher::File& fetched, const std::string& path)
 {
     FileResult result;
-    ReportReader reader(path, [&](MachineReport&& report) {
-        if (!report.complete)
-            ++result.incomplete;
-        table.Add(std::move(report));
-    });
+    std::vector<MachineReport> unidentified;
+    ReportReader reader(path, [&](MachineReport&& report) { Take(std::move(report), &unidentified); });
     auto line = [&](const std::string& text, bool terminated) { reader.Line(text, terminated); };
     if (fetched.error)
         result.error = fetched.error;
@@ -88,21 +179,155 @@ FileResult ReadReports(LineReader& lines, const FilePrefetcher::File& fetched, c
         result.error = lines.Read(path, line);
     reader.End();
     result.reports = reader.reports();
-    result.incomplete += reader.headerless();
+    result.kind = lines.kind();
+    result.unmapped = lines.unmapped();
+    if (reader.headerless()) {
+        counts.cut += reader.headerless();
+        console.out(Format("見出しの途中で切れたレポート %d 件は使いませんでした: %s", reader.headerless(), path.c_str()));
+    }
+    // A machine named by nothing in its report is the machine of its own
+    // file, when the file holds it alone.
+    if (result.reports == 1 && unidentified.size() == 1)
+        IdentifyByFile(unidentified[0], path);
+    for (MachineReport& report : unidentified) {
+        if (report.identitySource == IdentitySource::FileName)
+            ++counts.byFile;
+        table.Add(std::move(report));
+    }
     return result;
 }
 
-// Writes one table through a temporary file; false after a message.
-bool WriteTable(const std::string& folder, const char* name,
-                bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const, const SummaryTable& table,
-                ReplacingFile& file, std::string* path, const Console& console)
+void Run::NoteFile(const std::string& path, const FileResult& result)
 {
-    *path = JoinPath(folder, name);
-    bool ok = file.Open(folder, *path) &&
-              (table.*rows)([&file](const SummaryTable::Row& row) { return file.Write(CsvRow(row)); });
+    if (result.error == kNotADiskFile) {
+        console.err(Format("ファイルではない（デバイスの）名前なので読みとばしました: %s", path.c_str()));
+    } else if (result.error) {
+        console.err(Format("読めないので読みとばしました: %s (エラー %lu)", path.c_str(), result.error));
+    } else if (result.reports == 0) {
+        console.out(Format("レポートではないので読みとばしました: %s", path.c_str()));
+    } else {
+        ++counts.files;
+        if (result.kind != encoding::Kind::ShiftJis) {
+            std::string note = result.unmapped
+                                   ? Format("（Shift-JIS にない文字 %lu 個は ? にしました）", result.unmapped)
+                                   : std::string();
+            console.out(Format("%s のファイルとして読みました: %s%s", encoding::Name(result.kind), path.c_str(),
+                               note.c_str()));
+        }
+    }
+    counts.reports += result.reports;
+    counts.unmapped += result.unmapped;
+}
+
+void Run::ReadAll()
+{
+    FilePrefetcher prefetcher(inputs.files);
+    for (size_t i = 0; i < inputs.files.size(); ++i) {
+        const std::string& path = inputs.files[i];
+        FilePrefetcher::File fetched = prefetcher.Take(i);
+        FileResult result = ReadFile(fetched, path);
+        prefetcher.Recycle(std::move(fetched.bytes));
+        NoteFile(path, result);
+    }
+}
+
+void Run::Tell()
+{
+    console.out(Format("レポート %d 件（ファイル %d 個）から、コンピュータ %u 台の表を作ります。", counts.reports,
+                       counts.files, static_cast<unsigned>(table.machineCount())));
+    if (table.superseded())
+        console.out(Format("同じコンピュータの古いレポート %d 件は使いませんでした（新しいものだけを使います）。",
+                           table.superseded()));
+    if (counts.cut || counts.doubtful)
+        console.out(Format("途中で切れたレポート %d 件と疑わしいレポート %d 件は、完全なレポートのないコンピュータに"
+                           "だけ使いました。",
+                           counts.cut, counts.doubtful));
+    if (counts.byHost || counts.byAdapter || counts.byFile)
+        console.out(Format("コンピュータ名のないレポートは、ホスト名で %d 件、アダプタアドレスで %d 件、ファイル名で "
+                           "%d 件を識別しました（ZKRSet で「コンピュータ名」を選ぶと確かです）。",
+                           counts.byHost, counts.byAdapter, counts.byFile));
+    if (table.unidentified())
+        console.out(Format("何のコンピュータか分からないレポート %d 件は、それぞれ 1 行にしました。",
+                           table.unidentified()));
+    if (counts.unmapped)
+        console.out(Format("Shift-JIS にない文字 %lu 個は ? にしました。", counts.unmapped));
+}
+
+// Writes one table through a temporary file; false after a message.
+bool Run::WriteTable(const char* name, bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const,
+                     ReplacingFile& file)
+{
+    std::string path = JoinPath(inputs.outputFolder, name);
+    std::string previous = path.substr(0, path.size() - 4) + ".prev.csv";
+    file.KeepPreviousAs(previous);
+    SummaryTable::Row header;
+    long rowNumber = 0;
+    auto write = [&](const SummaryTable::Row& row) {
+        if (++rowNumber == 1)
+            header = row;
+        int cut = -1;
+        std::string bytes = CsvRow(row, &cut);
+        if (cut >= 0)
+            console.out(Format("長すぎる値を %u 文字で切りました: %s の %ld 行目「%s」", static_cast<unsigned>(kCellLimit),
+                               name, rowNumber, cut < static_cast<int>(header.size()) ? header[cut].c_str() : ""));
+        return file.Write(inputs.utf8 ? encoding::Utf8FromShiftJis(bytes) : bytes);
+    };
+    bool ok = file.Open(inputs.outputFolder, path) && (!inputs.utf8 || file.Write("\xEF\xBB\xBF")) &&
+              (table.*rows)(write);
     if (!ok)
-        console.err(Format("書けませんでした: %s (エラー %lu)", path->c_str(), file.error()));
+        console.err(Format("書けませんでした: %s (エラー %lu)", path.c_str(), file.error()));
     return ok;
+}
+
+bool Run::WriteTables()
+{
+    static const struct {
+        const char* name;
+        bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const;
+    } kTables[] = {
+        {"machines.csv", &SummaryTable::WriteMachines},
+        {"programs.csv", &SummaryTable::WritePrograms},
+        {"installed.csv", &SummaryTable::WriteInstalled},
+    };
+    const size_t count = sizeof kTables / sizeof kTables[0];
+    long previousRows = CountLines(JoinPath(inputs.outputFolder, "machines.csv"));
+    // Every table is whole before any replaces its old file.
+    ReplacingFile files[count];
+    for (size_t i = 0; i < count; ++i) {
+        if (!WriteTable(kTables[i].name, kTables[i].rows, files[i])) {
+            console.err("表は書きませんでした（前の表はそのままです）。");
+            return false;
+        }
+    }
+    ReplacingFile* failed = nullptr;
+    if (!CommitTogether({&files[0], &files[1], &files[2]}, &failed)) {
+        console.err(Format("書けませんでした: %s (エラー %lu)", failed->path().c_str(), failed->error()));
+        console.err("表は書きませんでした（前の表はそのままです）。");
+        return false;
+    }
+    long previousMachines = previousRows - 1;  // without the header
+    if (previousMachines > static_cast<long>(table.machineCount()))
+        console.out(Format("コンピュータが前回の表より少なくなりました: 前回 %ld 台、今回 %u 台（前回の表は *.prev.csv "
+                           "に残しました）。",
+                           previousMachines, static_cast<unsigned>(table.machineCount())));
+    for (const ReplacingFile& file : files)
+        console.out(Format("書きました: %s", file.path().c_str()));
+    return true;
+}
+
+int Run::Go()
+{
+    ReadAll();
+    if (counts.reports == 0) {
+        std::string where;
+        for (const std::string& folder : inputs.folders)
+            where += (where.empty() ? "" : ", ") + folder;
+        console.err(where.empty() ? std::string("レポートがありません。") : Format("レポートがありません: %s", where.c_str()));
+        console.err("表は書きませんでした。");
+        return 1;
+    }
+    Tell();
+    return WriteTables() ? 0 : 1;
 }
 
 }  // namespace
@@ -117,7 +342,7 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return folder + "\\" + name;
 }
 
-std::vector<std::string> ReportFilesIn(const std::string& folder)
+std::vector<std::string> ReportFilesIn(const std::string& folder, const Console& console)
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
@@ -131,110 +356,81 @@ std::vector<std::string> ReportFilesIn(const std::string& folder)
     } while (FindNextFileA(search, &found));
     FindClose(search);
     std::sort(names.begin(), names.end());
-    for (std::string& name : names)
-        name = JoinPath(folder, name);
-    return names;
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        std::string path = JoinPath(folder, name);
+        if (IsDeviceName(name))
+            console.err(Format("ファイルではない（デバイスの）名前なので読みとばしました: %s", path.c_str()));
+        else
+            paths.push_back(path);
+    }
+    return paths;
 }
 
 bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, const Console& console)
 {
-    std::vector<std::string> paths = args.empty() ? std::vector<std::string>{"."} : args;
-    // FOLDER OUTPUT-FOLDER
-    if (paths.size() == 2 && KindOf(paths[0]) == PathKind::Folder && KindOf(paths[1]) != PathKind::File) {
-        if (KindOf(paths[1]) == PathKind::Missing) {
-            console.err(Format("表を書くフォルダが見つかりません: %s", paths[1].c_str()));
-            return false;
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (!args[i].empty() && args[i][0] == '/') {
+            if (!TakeOption(args, &i, inputs, console)) {
+                ShowUsage(console.err);
+                return false;
+            }
+        } else {
+            paths.push_back(args[i]);
         }
-        inputs->folders = {paths[0]};
-        inputs->files = ReportFilesIn(paths[0]);
-        inputs->outputFolder = paths[1];
+    }
+    if (inputs->usage)
         return true;
-    }
+    if (paths.empty())
+        paths.push_back(".");
+    std::string first;  // the first input the tables may go beside
     for (const std::string& path : paths) {
-        if (KindOf(path) == PathKind::Missing) {
+        if (IsDeviceName(path)) {
+            console.err(Format("ファイルではない（デバイスの）名前なので読みとばしました: %s", path.c_str()));
+            continue;
+        }
+        PathKind kind = KindOf(path);
+        if (kind == PathKind::Missing) {
             console.err(Format("見つかりません: %s", path.c_str()));
-            console.err(kUsage);
+            ShowUsage(console.err);
             return false;
         }
-    }
-    // Folders and files, as Explorer hands over what was dropped; the tables
-    // go beside the first of them.
-    for (const std::string& path : paths) {
-        if (KindOf(path) == PathKind::Folder) {
+        if (kind == PathKind::Folder) {
             inputs->folders.push_back(path);
-            std::vector<std::string> files = ReportFilesIn(path);
+            std::vector<std::string> files = ReportFilesIn(path, console);
             inputs->files.insert(inputs->files.end(), files.begin(), files.end());
         } else {
             inputs->files.push_back(path);
         }
+        if (first.empty())
+            first = kind == PathKind::Folder ? path : FolderOf(path);
     }
-    inputs->outputFolder = KindOf(paths[0]) == PathKind::Folder ? paths[0] : FolderOf(paths[0]);
+    if (inputs->outputFolder.empty()) {
+        inputs->outputFolder = first.empty() ? "." : first;
+    } else if (KindOf(inputs->outputFolder) != PathKind::Folder) {
+        console.err(Format("表を書くフォルダが見つかりません: %s", inputs->outputFolder.c_str()));
+        return false;
+    }
     return true;
 }
 
 int RunSummary(const std::vector<std::string>& args, const Console& console)
 {
-    SummaryInputs inputs;
-    if (!ResolveInputs(args, &inputs, console))
-        return 1;
-
-    SummaryTable table;
-    LineReader lines;
-    FilePrefetcher prefetcher(inputs.files);
-    int reports = 0, incomplete = 0, files = 0;
-    for (size_t i = 0; i < inputs.files.size(); ++i) {
-        const std::string& path = inputs.files[i];
-        FilePrefetcher::File fetched = prefetcher.Take(i);
-        FileResult result = ReadReports(lines, fetched, path, table);
-        prefetcher.Recycle(std::move(fetched.bytes));
-        if (result.error) {
-            console.err(Format("読めないので読みとばしました: %s (エラー %lu)", path.c_str(), result.error));
-        } else if (result.reports == 0) {
-            console.out(Format("レポートではないので読みとばしました: %s", path.c_str()));
-        } else {
-            ++files;
-            if (result.incomplete)
-                console.out(Format("途中で切れたレポートがあります（あるところまで使いました）: %s", path.c_str()));
+    try {
+        SummaryInputs inputs;
+        if (!ResolveInputs(args, &inputs, console))
+            return 1;
+        if (inputs.usage) {
+            ShowUsage(console.out);
+            return 0;
         }
-        reports += result.reports;
-        incomplete += result.incomplete;
-    }
-    if (reports == 0) {
-        std::string where;
-        for (const std::string& folder : inputs.folders)
-            where += (where.empty() ? "" : ", ") + folder;
-        console.err(where.empty() ? std::string("レポートがありません。") : Format("レポートがありません: %s", where.c_str()));
-        console.err("表は書きませんでした。");
+        Run run(inputs, console);
+        return run.Go();
+    } catch (const std::bad_alloc&) {
+        // The temporary tables are dropped as the stack unwinds; the old
+        // ones were never touched.
+        console.err("メモリーが足りなくなりました。表は書きませんでした（前の表はそのままです）。");
         return 1;
     }
-
-    console.out(Format("レポート %d 件（ファイル %d 個）から、コンピュータ %u 台の表を作ります。", reports, files,
-                       static_cast<unsigned>(table.machineCount())));
-    if (table.superseded())
-        console.out(Format("同じコンピュータの古いレポート %d 件は使いませんでした（新しいものだけを使います）。",
-                           table.superseded()));
-    if (incomplete)
-        console.out(Format("途中で切れたレポート %d 件", incomplete));
-    if (table.unnamed())
-        console.out(Format("コンピュータ名のないレポート %d 件は、それぞれ 1 行にしました。", table.unnamed()));
-
-    // Both tables are whole before either replaces its old file.
-    ReplacingFile machines, programs;
-    std::string machinesPath, programsPath;
-    if (!WriteTable(inputs.outputFolder, "machines.csv", &SummaryTable::WriteMachines, table, machines,
-                    &machinesPath, console) ||
-        !WriteTable(inputs.outputFolder, "programs.csv", &SummaryTable::WritePrograms, table, programs,
-                    &programsPath, console)) {
-        console.err("表は書きませんでした（前の表はそのままです）。");
-        return 1;
-    }
-    ReplacingFile* failed = nullptr;
-    if (!CommitTogether({&machines, &programs}, &failed)) {
-        console.err(Format("書けませんでした: %s (エラー %lu)", failed->path().c_str(), failed->error()));
-        console.err("表は書きませんでした（前の表はそのままです）。");
-        return 1;
-    }
-    console.out(Format("書きました: %s", machinesPath.c_str()));
-    console.out(Format("書きました: %s", programsPath.c_str()));
-    return 0;
 }

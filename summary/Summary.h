@@ -1,5 +1,5 @@
 // The whole run of ZKRSum: which reports to read, reading them into the
-// table, and writing machines.csv and programs.csv.
+// table, and writing machines.csv, programs.csv and installed.csv.
 #pragma once
 #include <functional>
 #include <string>
@@ -10,21 +10,24 @@ struct Console {
     std::function<void(const std::string&)> err;  // a line about a fault
 };
 
-// What the arguments ask for: the report files in reading order and the
-// folder the tables go to.
+// What the command line asks for.  Every argument that is not an option is
+// an input: a folder (its .txt files are read) or a report file.
 struct SummaryInputs {
-    std::vector<std::string> files;
-    std::string outputFolder;
+    std::vector<std::string> files;    // the report files in reading order
     std::vector<std::string> folders;  // the folders searched, for messages
+    std::string outputFolder;          // /o, else beside the first input
+    bool utf8 = false;                 // /utf8: the tables in UTF-8
+    bool usage = false;                // /?: only the usage is asked for
 };
 
 // Fills inputs from the command line's arguments; false, after a message,
-// when a path does not exist.
+// on a usage error or when an input does not exist.
 bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, const Console& console);
 // The ".txt" files of a folder (not of its subfolders), in name order.
-std::vector<std::string> ReportFilesIn(const std::string& folder);
+// Names that open a device are left out, each with a line on the console.
+std::vector<std::string> ReportFilesIn(const std::string& folder, const Console& console);
 std::string JoinPath(const std::string& folder, const std::string& name);
 
-// Reads, summarises and writes; the process's exit code: 0 when both tables
-// were written, 1 on a usage or output error.
+// Reads, summarises and writes; the process's exit code: 0 when the tables
+// were written (or the usage shown), 1 on a usage, input or output error.
 int RunSummary(const std::vector<std::string>& args, const Console& console);

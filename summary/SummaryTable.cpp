@@ -1,21 +1,107 @@
 #include "SummaryTable.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <utility>
 
 #include "Text.h"
+#include "Versions.h"
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& parts)
+// Days since 1 January of year 1 in the Gregorian calendar.
+long DayNumber(unsigned y, unsigned m, unsigned d)
 {
-    std::string joined;
-    for (const std::string& part : parts)
-        joined += (joined.empty() ? "" : " ") + part;
-    return joined;
+    if (m <= 2) {
+        --y;
+        m += 12;
+    }
+    return 365L * y + y / 4 - y / 100 + y / 400 + (153 * (m - 3) + 2) / 5 + d - 307;
+}
+
+const char* SourceName(IdentitySource source)
+{
+    switch (source) {
+    case IdentitySource::ComputerName:
+        return "コンピュータ名";
+    case IdentitySource::HostName:
+        return "ホスト名";
+    case IdentitySource::AdapterAddress:
+        return "アダプタアドレス";
+    case IdentitySource::FileName:
+        return "ファイル名";
+    default:
+        return "";
+    }
+}
+
+// One name space for computer and host names (a host is named after its
+// computer), one each for adapters and file names.
+std::string IdentityKey(const MachineReport& r)
+{
+    switch (r.identitySource) {
+    case IdentitySource::ComputerName:
+    case IdentitySource::HostName:
+        return "N" + text::NameKey(r.identity);
+    case IdentitySource::AdapterAddress:
+        return "A" + r.identity;
+    default:
+        return "F" + text::NameKey(r.identity);
+    }
+}
+
+// Of two reports of one machine, whether a replaces b: a sound report
+// beats a cut or doubtful one; then the newer, and of two of the same
+// time the one read later.
+bool Replaces(const MachineReport& a, const MachineReport& b)
+{
+    if (a.sound() != b.sound())
+        return a.sound();
+    return a.dateKey >= b.dateKey;
 }
 
 }  // namespace
+
+void Identify(MachineReport& report)
+{
+    report.identitySource = IdentitySource::None;
+    report.identity.clear();
+    if (report.computerName && !report.computerName->empty()) {
+        report.identitySource = IdentitySource::ComputerName;
+        report.identity = *report.computerName;
+    } else if (!report.hostName.empty()) {
+        report.identitySource = IdentitySource::HostName;
+        report.identity = report.hostName;
+    } else if (!report.adapters.empty()) {
+        report.identitySource = IdentitySource::AdapterAddress;
+        report.identity = report.adapters.substr(0, report.adapters.find(' '));
+    }
+}
+
+void IdentifyByFile(MachineReport& report, const std::string& path)
+{
+    size_t slash = path.find_last_of("\\/:");
+    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.size() > 4 && text::NameKey(name.substr(name.size() - 4)) == ".TXT")
+        name.resize(name.size() - 4);
+    if (name.empty())
+        return;
+    report.identitySource = IdentitySource::FileName;
+    report.identity = name;
+}
+
+SummaryTable::SummaryTable()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    SetToday(now.wYear, now.wMonth, now.wDay);
+}
+
+void SummaryTable::SetToday(unsigned year, unsigned month, unsigned day)
+{
+    today = DayNumber(year, month, day);
+}
 
 std::uint32_t SummaryTable::ProgramId(const std::string& name)
 {
@@ -39,41 +125,42 @@ void SummaryTable::Add(MachineReport&& report)
     machine.programIds.shrink_to_fit();
     report.programs = std::vector<std::string>();
     machine.report = std::move(report);
+    if (machine.report.identitySource == IdentitySource::None)
+        Identify(machine.report);
 
-    if (!machine.report.computerName || machine.report.computerName->empty()) {
-        ++unnamedCount;
+    if (machine.report.identitySource == IdentitySource::None) {
+        ++unidentifiedCount;
         machines.push_back(std::move(machine));
         return;
     }
-    std::string key = text::NameKey(*machine.report.computerName);
-    auto found = byName.find(key);
-    if (found == byName.end()) {
-        byName.emplace(key, machines.size());
+    std::string key = IdentityKey(machine.report);
+    auto found = byIdentity.find(key);
+    if (found == byIdentity.end()) {
+        byIdentity.emplace(std::move(key), machines.size());
         machines.push_back(std::move(machine));
         return;
     }
-    // One row per computer: the newest report; of two of the same time,
-    // the one read later.
+    // One row per machine: its best report.
     ++supersededCount;
     Machine& kept = machines[found->second];
-    if (machine.report.dateKey >= kept.report.dateKey)
+    if (Replaces(machine.report, kept.report))
         kept = std::move(machine);
 }
 
 std::vector<const SummaryTable::Machine*> SummaryTable::RowOrder() const
 {
-    std::vector<std::pair<std::string, const Machine*>> named;
+    std::vector<std::pair<std::string, const Machine*>> identified;
     std::vector<const Machine*> order;
     for (const Machine& m : machines) {
-        if (m.report.computerName && !m.report.computerName->empty())
-            named.emplace_back(text::SortKey(*m.report.computerName), &m);
+        if (m.report.identitySource != IdentitySource::None)
+            identified.emplace_back(text::SortKey(m.report.identity), &m);
         else
             order.push_back(&m);
     }
-    std::stable_sort(named.begin(), named.end(),
+    std::stable_sort(identified.begin(), identified.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<const Machine*> rows;
-    for (const auto& n : named)
+    for (const auto& n : identified)
         rows.push_back(n.second);
     rows.insert(rows.end(), order.begin(), order.end());
     return rows;
@@ -93,12 +180,35 @@ std::vector<char> SummaryTable::DriveLetters() const
     return letters;
 }
 
+std::string SummaryTable::DaysSince(const MachineReport& r) const
+{
+    if (r.dateKey == 0)
+        return std::string();
+    std::uint64_t day = r.dateKey / 1000000;
+    long number = DayNumber(static_cast<unsigned>(day / 10000), static_cast<unsigned>(day / 100 % 100),
+                            static_cast<unsigned>(day % 100));
+    return std::to_string(today - number);
+}
+
 SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<char>& letters) const
 {
     const MachineReport& r = m.report;
     auto text = [](const std::optional<std::string>& value) { return value ? *value : std::string(); };
-    Row row = {r.date, text(r.computerName), text(r.userName), text(r.osKind), text(r.version),
-               text(r.service), text(r.ieRelease), text(r.screen), text(r.memoryMB)};
+    Row row = {r.date,
+               DaysSince(r),
+               text(r.computerName),
+               SourceName(r.identitySource),
+               r.sound() ? "〇" : "×",
+               text(r.userName),
+               text(r.manufacturer),
+               text(r.model),
+               text(r.osKind),
+               WindowsName(r.osKind, r.version),
+               text(r.version),
+               r.service ? Trimmed(*r.service) : std::string(),
+               IeName(r.ieRelease, r.ieVersion),
+               text(r.screen),
+               text(r.memoryMB)};
     for (char letter : letters) {
         auto drive = std::find_if(r.drives.begin(), r.drives.end(),
                                   [letter](const DriveSpace& d) { return d.letter == letter; });
@@ -107,7 +217,8 @@ SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<c
     }
     row.push_back(r.hasPrinters ? r.defaultPrinter : std::string());
     row.push_back(r.hasPrinters ? std::to_string(r.printerCount) : std::string());
-    row.push_back(text(r.hostAddress));
+    row.push_back(r.hostName);
+    row.push_back(r.hostAddresses);
     row.push_back(r.hasAdapters ? r.adapters : std::string());
     row.push_back(r.hasPrograms ? std::to_string(m.programIds.size()) : std::string());
     row.push_back(r.source);
@@ -117,13 +228,14 @@ SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<c
 bool SummaryTable::WriteMachines(const RowSink& row) const
 {
     std::vector<char> letters = DriveLetters();
-    Row header = {"調査日時", "コンピュータ名", "ユーザ名", "OSの種類", "バージョン", "サービス情報",
-                  "IEバージョン", "画面の解像度", "メモリー(MB)"};
+    Row header = {"調査日時", "最終調査からの日数", "コンピュータ名", "識別", "完全", "ユーザ名", "メーカー",
+                  "モデル", "OSの種類", "Windows", "バージョン", "サービス情報", "IEバージョン", "画面の解像度",
+                  "メモリー(MB)"};
     for (char letter : letters) {
         header.push_back(std::string(1, letter) + ":合計(MB)");
         header.push_back(std::string(1, letter) + ":空き(MB)");
     }
-    for (const char* name : {"通常使うプリンタ", "プリンタ数", "IPアドレス", "アダプタアドレス",
+    for (const char* name : {"通常使うプリンタ", "プリンタ数", "ホスト名", "IPアドレス", "アダプタアドレス",
                              "インストール済みプログラム数", "レポートファイル"})
         header.push_back(name);
     if (!row(header))
@@ -136,27 +248,45 @@ bool SummaryTable::WriteMachines(const RowSink& row) const
 
 bool SummaryTable::WritePrograms(const RowSink& row) const
 {
-    // For each program, the machines that have it, in the machines' row order.
-    std::vector<std::vector<const Machine*>> holders(programNames.size());
-    for (const Machine* m : RowOrder())
-        for (std::uint32_t id : m->programIds)
-            holders[id].push_back(m);
+    std::vector<unsigned> holders(programNames.size(), 0);
+    for (const Machine& m : machines)
+        for (std::uint32_t id : m.programIds)
+            ++holders[id];
     std::vector<std::pair<std::string, std::uint32_t>> order;
     for (std::uint32_t id = 0; id < holders.size(); ++id)
-        if (!holders[id].empty())
+        if (holders[id])
             order.emplace_back(text::SortKey(programNames[id]), id);
     std::sort(order.begin(), order.end());
 
-    if (!row({"プログラム名", "コンピュータ数", "コンピュータ名"}))
+    if (!row({"プログラム名", "コンピュータ数"}))
         return false;
-    for (const auto& entry : order) {
-        std::uint32_t id = entry.second;
-        std::vector<std::string> names;
-        for (const Machine* m : holders[id])
-            if (m->report.computerName && !m->report.computerName->empty())
-                names.push_back(*m->report.computerName);
-        if (!row({programNames[id], std::to_string(holders[id].size()), Joined(names)}))
+    for (const auto& entry : order)
+        if (!row({programNames[entry.second], std::to_string(holders[entry.second])}))
             return false;
+    return true;
+}
+
+bool SummaryTable::WriteInstalled(const RowSink& row) const
+{
+    // Each machine's programs in the order of the program table.
+    std::vector<std::pair<std::string, std::uint32_t>> order;
+    for (std::uint32_t id = 0; id < programNames.size(); ++id)
+        order.emplace_back(text::SortKey(programNames[id]), id);
+    std::sort(order.begin(), order.end());
+    std::vector<std::uint32_t> rank(programNames.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        rank[order[i].second] = i;
+    order = {};
+
+    if (!row({"コンピュータ", "プログラム名", "調査日時"}))
+        return false;
+    std::vector<std::uint32_t> ids;
+    for (const Machine* m : RowOrder()) {
+        ids = m->programIds;
+        std::sort(ids.begin(), ids.end(), [&rank](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
+        for (std::uint32_t id : ids)
+            if (!row({m->report.identity, programNames[id], m->report.date}))
+                return false;
     }
     return true;
 }

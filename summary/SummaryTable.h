@@ -1,4 +1,4 @@
-// The machines of many reports: the newest report of each computer name,
+// The machines of many reports: the newest sound report of each machine,
 // with its installed programs held as numbers of one shared name table, so
 // that memory grows with the machines and the names, not with the input.
 #pragma once
@@ -10,21 +10,34 @@
 
 #include "MachineReport.h"
 
+// Sets the report's identity from what it holds: its computer name, else
+// its host name, else its first adapter address; IdentitySource::None when
+// it holds none of them.
+void Identify(MachineReport& report);
+// The same from the name of the file that holds only this report.
+void IdentifyByFile(MachineReport& report, const std::string& path);
+
 class SummaryTable {
 public:
     using Row = std::vector<std::string>;
     using RowSink = std::function<bool(const Row&)>;
 
+    SummaryTable();
+
+    // Takes a report: identified here unless its identity is already set.
     void Add(MachineReport&& report);
 
-    // The rows of machines.csv and programs.csv, header first; stop at the
-    // first row the sink refuses and return false.
+    // The rows of machines.csv, programs.csv and installed.csv, header
+    // first; stop at the first row the sink refuses and return false.
     bool WriteMachines(const RowSink& row) const;
     bool WritePrograms(const RowSink& row) const;
+    bool WriteInstalled(const RowSink& row) const;
 
     size_t machineCount() const { return machines.size(); }
     int superseded() const { return supersededCount; }
-    int unnamed() const { return unnamedCount; }
+    int unidentified() const { return unidentifiedCount; }
+    // The day "today" counts from, as days since 1 January of year 1.
+    void SetToday(unsigned year, unsigned month, unsigned day);
 
 private:
     struct Machine {
@@ -33,16 +46,18 @@ private:
     };
 
     std::uint32_t ProgramId(const std::string& name);
-    // The machines in the order of their rows: by computer name, then those
+    // The machines in the order of their rows: by identity, then those
     // without one in the order read.
     std::vector<const Machine*> RowOrder() const;
     std::vector<char> DriveLetters() const;
     Row MachineRow(const Machine& m, const std::vector<char>& letters) const;
+    std::string DaysSince(const MachineReport& r) const;
 
     std::vector<Machine> machines;
-    std::unordered_map<std::string, size_t> byName;  // computer name key → machine
+    std::unordered_map<std::string, size_t> byIdentity;  // identity key → machine
     std::vector<std::string> programNames;
     std::unordered_map<std::string, std::uint32_t> programIds;
     int supersededCount = 0;
-    int unnamedCount = 0;
+    int unidentifiedCount = 0;
+    long today = 0;
 };

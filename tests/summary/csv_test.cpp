@@ -26,6 +26,9 @@ TEST(Csv, FieldsAreQuotedOnlyWhereNeeded)
         {"@SUM(A1)", "'@SUM(A1)"},
         {"=a,b", "\"'=a,b\""},
         {"a=b", "a=b"},
+        // A lone lead byte would take the comma after it as its second byte.
+        {"\x81", "?"},
+        {"ab\x81\x22", "\"ab?\"\"\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.field, CsvField(c.value)) << c.value;
@@ -35,4 +38,34 @@ TEST(Csv, RowsEndWithCrLf)
 {
     EXPECT_EQ("a,\"b,c\",,d\r\n", CsvRow({"a", "b,c", "", "d"}));
     EXPECT_EQ("\r\n", CsvRow({""}));
+}
+
+TEST(Csv, NoCellHoldsMoreThanASpreadsheetShows)
+{
+    const struct {
+        const char* name;
+        std::string value;
+        size_t bytes;
+        bool cut;
+    } cases[] = {
+        {"at the limit", std::string(kCellLimit, 'a'), kCellLimit, false},
+        {"one more", std::string(kCellLimit + 1, 'a'), kCellLimit, true},
+        {"formula guard counts", "=" + std::string(kCellLimit - 1, 'a'), kCellLimit, true},
+    };
+    for (const auto& c : cases) {
+        bool cut = !c.cut;
+        std::string field = CsvField(c.value, &cut);
+        EXPECT_EQ(c.cut, cut) << c.name;
+        EXPECT_EQ(c.bytes, field.size()) << c.name;
+    }
+    // "あ" is 0x82 0xA0: cut after whole characters, never inside one.
+    std::string wide;
+    for (size_t i = 0; i < kCellLimit + 10; ++i)
+        wide += "あ";
+    bool cut = false;
+    EXPECT_EQ(kCellLimit * 2, CsvField(wide, &cut).size());
+    EXPECT_TRUE(cut);
+    int column = 0;
+    CsvRow({"a", wide, wide}, &column);
+    EXPECT_EQ(1, column);
 }

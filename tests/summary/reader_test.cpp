@@ -2,6 +2,7 @@
 // many appended reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "ReportReader.h"
@@ -60,7 +61,11 @@ TEST(ReportReader, ReadsEveryColumnOfAFullReport)
         {"memory", Or(r.memoryMB), "63"},
         {"default printer", r.defaultPrinter, "事務所のプリンタ"},
         {"printer count", std::to_string(r.printerCount), "2"},
-        {"address", Or(r.hostAddress), "192.168.0.10"},
+        {"addresses", r.hostAddresses, "192.168.0.10"},
+        {"host", r.hostName, "pc-001"},
+        {"manufacturer", Or(r.manufacturer), "取得不能"},
+        {"model", Or(r.model), "取得不能"},
+        {"ie version", Or(r.ieVersion), "5.00.2314.1003"},
         {"adapters", r.adapters, "00-40-05-1A-2B-FF 00-00-4C-4F-4F-50"},
     };
     for (const auto& c : cases)
@@ -83,7 +88,8 @@ TEST(ReportReader, SectionsNotCollectedStayEmpty)
     ASSERT_EQ(1u, reports.size());
     const MachineReport& r = reports[0];
     EXPECT_TRUE(r.complete);
-    EXPECT_FALSE(r.osKind || r.version || r.service || r.ieRelease || r.userName || r.memoryMB || r.hostAddress);
+    EXPECT_FALSE(r.osKind || r.version || r.service || r.ieRelease || r.userName || r.memoryMB || r.manufacturer);
+    EXPECT_FALSE(r.hasWinsock);
     EXPECT_FALSE(r.hasDrives);
     EXPECT_FALSE(r.hasAdapters);
     // Collected with nothing found is not the same as not collected.
@@ -116,7 +122,8 @@ TEST(ReportReader, AppendedReportsAreSeparate)
     auto reports = Read(text);
     ASSERT_EQ(2u, reports.size());
     EXPECT_EQ("PC-A", Or(reports[0].computerName));
-    EXPECT_TRUE(reports[0].complete);
+    EXPECT_TRUE(reports[0].sound());
+    EXPECT_TRUE(reports[1].sound());
     EXPECT_EQ("PC-B", Or(reports[1].computerName));
     EXPECT_EQ("2001/02/03 10:00:00", reports[1].date);
     EXPECT_EQ(3u, reports[1].programs.size());
@@ -151,6 +158,47 @@ TEST(ReportReader, CutReportsAreUsedAsFarAsTheyGo)
     auto two = Read(cases[2].text);
     ASSERT_EQ(2u, two.size());
     EXPECT_TRUE(two[1].complete);
+    // Its header follows no empty line: it might be forged, so it is doubtful.
+    EXPECT_TRUE(two[1].doubtful);
+}
+
+TEST(ReportReader, AHeaderInsideALineEndsTheReportCutThere)
+{
+    // An appended file: the first report was cut inside its drive line, the
+    // next machine's report follows at once in the same line.
+    std::string first = fixture::FullReport("PC-A");
+    std::string cut = first.substr(0, first.find("MB 使用：1000MB"));
+    auto reports = Read(cut + fixture::FullReport("PC-B", "2001/02/03(土) 10:00:00 調査結果"));
+    ASSERT_EQ(2u, reports.size());
+    EXPECT_EQ("PC-A", Or(reports[0].computerName));
+    EXPECT_FALSE(reports[0].complete);
+    EXPECT_TRUE(reports[0].drives.empty()) << "the cut line is not used";
+    EXPECT_EQ("2000/01/15 09:05:03", reports[0].date);
+    const MachineReport& b = reports[1];
+    EXPECT_EQ("PC-B", Or(b.computerName));
+    EXPECT_EQ("2001/02/03 10:00:00", b.date);
+    EXPECT_EQ("00-40-05-1A-2B-FF 00-00-4C-4F-4F-50", b.adapters) << "nothing of the first report";
+    EXPECT_TRUE(b.complete);
+    EXPECT_TRUE(b.doubtful);
+    EXPECT_EQ(std::count(cut.begin(), cut.end(), '\n') + 1, b.line) << "the line of the cut";
+}
+
+TEST(ReportReader, AForgedHeaderInAProgramListIsDoubtful)
+{
+    // A program whose name holds line feeds puts a header of its own at the
+    // start of a line inside the program list.
+    std::string text = fixture::Header() + fixture::Lines({"コンピュータ名：REAL", "", "アプリケーションの追加と削除情報",
+                                                           "  Harmless tool"}) +
+                       fixture::Header("2027/01/01(金) 00:00:00 調査結果") +
+                       fixture::Lines({"コンピュータ名：VICTIM", ""});
+    auto reports = Read(text);
+    ASSERT_EQ(2u, reports.size());
+    EXPECT_EQ("REAL", Or(reports[0].computerName));
+    EXPECT_FALSE(reports[0].complete);
+    EXPECT_EQ("VICTIM", Or(reports[1].computerName));
+    EXPECT_TRUE(reports[1].doubtful);
+    EXPECT_EQ(9, reports[1].line);
+    EXPECT_FALSE(reports[1].sound());
 }
 
 TEST(ReportReader, AReportCutInItsHeaderHoldsNothing)
@@ -179,7 +227,8 @@ TEST(ReportReader, TheLastSectionMayEndWithoutItsEmptyLine)
                                                             "  WinSock Version is lower"}));
     ASSERT_EQ(1u, reports.size());
     EXPECT_TRUE(reports[0].complete);
-    EXPECT_FALSE(reports[0].hostAddress);
+    EXPECT_TRUE(reports[0].hasWinsock);
+    EXPECT_EQ("", reports[0].hostAddresses);
 }
 
 TEST(ReportReader, PrinterMarkOnlyAsAWholeSuffix)

@@ -60,15 +60,22 @@ TEST(RunSummary, ReadsTheTxtFilesOfTheFolderAndWritesBothTables)
     EXPECT_TRUE(run.Said("書きました: " + dir.File("machines.csv")));
     EXPECT_TRUE(run.Said("書きました: " + dir.File("programs.csv")));
     std::string machines = ReadFileBytes(dir.File("machines.csv"));
-    EXPECT_NE(std::string::npos, machines.find("\r\n2000/01/15 09:05:03,PC-A,"));
+    EXPECT_NE(std::string::npos, machines.find("\r\n2000/01/15 09:05:03,"));
+    EXPECT_NE(std::string::npos, machines.find(",PC-A,コンピュータ名,〇,山田,"));
     EXPECT_NE(std::string::npos, machines.find(dir.File("a.TXT")));
     EXPECT_EQ(std::string::npos, machines.find("PC-C"));
     EXPECT_EQ(std::string::npos, machines.find("PC-E"));
     EXPECT_EQ(std::string::npos, machines.find("PC-D"));
-    EXPECT_EQ("プログラム名,コンピュータ数,コンピュータ名\r\n"
-              "Microsoft Office,2,PC-A PC-B\r\n"
-              "一太郎,2,PC-A PC-B\r\n",
+    EXPECT_EQ("プログラム名,コンピュータ数\r\n"
+              "Microsoft Office,2\r\n"
+              "一太郎,2\r\n",
               ReadFileBytes(dir.File("programs.csv")));
+    EXPECT_EQ("コンピュータ,プログラム名,調査日時\r\n"
+              "PC-A,Microsoft Office,2000/01/15 09:05:03\r\n"
+              "PC-A,一太郎,2000/01/15 09:05:03\r\n"
+              "PC-B,Microsoft Office,2000/01/15 09:05:03\r\n"
+              "PC-B,一太郎,2000/01/15 09:05:03\r\n",
+              ReadFileBytes(dir.File("installed.csv")));
 }
 
 TEST(RunSummary, UsageAndInputErrors)
@@ -84,8 +91,14 @@ TEST(RunSummary, UsageAndInputErrors)
     } cases[] = {
         {"missing folder", {dir.File("none")}, "見つかりません: " + dir.File("none")},
         {"empty folder", {empty}, "レポートがありません: " + empty},
-        {"missing output folder", {reports, dir.File("out")}, "表を書くフォルダが見つかりません: " + dir.File("out")},
+        {"missing output folder", {reports, "/o", dir.File("out")}, "表を書くフォルダが見つかりません: " + dir.File("out")},
+        {"output folder is a file", {reports, "/o:" + reports + "\\r.txt"},
+         "表を書くフォルダが見つかりません: " + reports + "\\r.txt"},
+        {"no output folder after /o", {reports, "/o"}, "/o の後に、表を書くフォルダを書いてください。"},
+        {"unknown option", {"/x", reports}, "知らないオプションです: /x"},
+        {"misspelt option", {reports, "/utf-8"}, "知らないオプションです: /utf-8"},
         {"missing dropped file", {reports + "\\r.txt", dir.File("gone.txt")}, "見つかりません: " + dir.File("gone.txt")},
+        {"only a device", {"COM1"}, "ファイルではない（デバイスの）名前なので読みとばしました: COM1"},
     };
     for (const auto& c : cases) {
         Outcome run = Summarize(c.args);
@@ -94,6 +107,86 @@ TEST(RunSummary, UsageAndInputErrors)
     }
     EXPECT_FALSE(FileExists(empty + "\\machines.csv"));
     EXPECT_FALSE(FileExists(reports + "\\machines.csv"));
+    Outcome usage = Summarize({"/?"});
+    EXPECT_EQ(0, usage.code);
+    ASSERT_FALSE(usage.out.empty());
+    EXPECT_EQ(0u, usage.out[0].find("使い方: ZKRSum.exe"));
+}
+
+TEST(RunSummary, EveryArgumentIsAnInput)
+{
+    TempDir dir;
+    std::string one = Sub(dir, "one"), two = Sub(dir, "two"), out = Sub(dir, "out");
+    WriteFileBytes(one + "\\a.txt", fixture::FullReport("PC-A"));
+    WriteFileBytes(two + "\\b.txt", fixture::FullReport("PC-B"));
+    WriteFileBytes(two + "\\c.txt", fixture::FullReport("PC-C"));
+    // Two folders: both read, the tables beside the first.
+    Outcome folders = Summarize({one, two});
+    EXPECT_EQ(0, folders.code);
+    EXPECT_TRUE(folders.Said("レポート 3 件（ファイル 3 個）から、コンピュータ 3 台の表を作ります。"));
+    EXPECT_TRUE(FileExists(one + "\\machines.csv"));
+    EXPECT_FALSE(FileExists(two + "\\machines.csv"));
+    // A folder and a file, and the output folder named by /o (either spelling).
+    for (const std::string& option : {std::string("/o:") + out, std::string("/O")}) {
+        std::vector<std::string> args = {option};
+        if (option == "/O")
+            args.push_back(out);
+        args.push_back(one);
+        args.push_back(two + "\\b.txt");
+        Outcome run = Summarize(args);
+        EXPECT_EQ(0, run.code) << option;
+        EXPECT_TRUE(run.Said("レポート 2 件（ファイル 2 個）から、コンピュータ 2 台の表を作ります。")) << option;
+        EXPECT_TRUE(run.Said("書きました: " + out + "\\installed.csv")) << option;
+    }
+    // Devices among the inputs are passed over before any read (a file of
+    // such a name can only be made from outside Windows: see the end-to-end test).
+    Outcome devices = Summarize({"COM1", two, "/o", out});
+    EXPECT_EQ(0, devices.code);
+    EXPECT_TRUE(devices.Said("ファイルではない（デバイスの）名前なので読みとばしました: COM1"));
+    EXPECT_TRUE(devices.Said("レポート 2 件（ファイル 2 個）から、コンピュータ 2 台の表を作ります。"));
+}
+
+TEST(RunSummary, ThePreviousTablesAreKeptAndAShrinkIsTold)
+{
+    TempDir dir;
+    std::string reports = Sub(dir, "reports");
+    for (const char* name : {"PC-A", "PC-B", "PC-C"})
+        WriteFileBytes(reports + "\\" + name + ".txt", fixture::FullReport(name));
+    ASSERT_EQ(0, Summarize({reports}).code);
+    std::string machines = ReadFileBytes(reports + "\\machines.csv");
+    // Two files dropped from the same folder: fewer machines than before.
+    Outcome run = Summarize({reports + "\\PC-A.txt", reports + "\\PC-B.txt"});
+    EXPECT_EQ(0, run.code);
+    EXPECT_TRUE(run.Said("コンピュータが前回の表より少なくなりました: 前回 3 台、今回 2 台（前回の表は *.prev.csv に"
+                         "残しました）。"));
+    EXPECT_EQ(machines, ReadFileBytes(reports + "\\machines.prev.csv"));
+    EXPECT_TRUE(FileExists(reports + "\\programs.prev.csv"));
+    EXPECT_TRUE(FileExists(reports + "\\installed.prev.csv"));
+}
+
+TEST(RunSummary, Utf8TablesBeginWithTheirMark)
+{
+    TempDir dir;
+    dir.Write("r.txt", fixture::FullReport("山田PC"));
+    ASSERT_EQ(0, Summarize({"/utf8", dir.path()}).code);
+    std::string programs = ReadFileBytes(dir.File("programs.csv"));
+    EXPECT_EQ(u8"\uFEFFプログラム名,コンピュータ数\r\nMicrosoft Office,1\r\n一太郎,1\r\n", programs);
+    EXPECT_NE(std::string::npos, ReadFileBytes(dir.File("machines.csv")).find(u8",山田PC,"));
+}
+
+TEST(RunSummary, CutAndOverlongValuesAreNamed)
+{
+    TempDir dir;
+    std::string full = fixture::FullReport("PC-A");
+    dir.Write("cut.txt", full.substr(0, full.find("アプリケーション") + 4));
+    std::string longName(40000, 'n');
+    dir.Write("long.txt", fixture::FullReport("PC-L").replace(fixture::FullReport("PC-L").find("ユーザ名：山田"),
+                                                               std::string("ユーザ名：山田").size(),
+                                                               "ユーザ名：" + longName));
+    Outcome run = Summarize({dir.path()});
+    EXPECT_EQ(0, run.code);
+    EXPECT_TRUE(run.Said("途中で切れたレポートです: " + dir.File("cut.txt") + " の 1 行目から"));
+    EXPECT_TRUE(run.Said("長すぎる値を 32767 文字で切りました: machines.csv の 3 行目「ユーザ名」"));
 }
 
 TEST(RunSummary, DroppedFilesGiveTablesBesideTheFirst)
@@ -110,8 +203,8 @@ TEST(RunSummary, DroppedFilesGiveTablesBesideTheFirst)
     // A folder written with its backslash.
     EXPECT_EQ(0, Summarize({two + "\\"}).code);
     EXPECT_TRUE(FileExists(two + "\\machines.csv"));
-    DeleteFileA((two + "\\machines.csv").c_str());
-    DeleteFileA((two + "\\programs.csv").c_str());
+    for (const char* table : {"machines.csv", "programs.csv", "installed.csv"})
+        DeleteFileA((two + "\\" + table).c_str());
     std::string machines = ReadFileBytes(one + "\\machines.csv");
     EXPECT_NE(std::string::npos, machines.find(a));
     EXPECT_NE(std::string::npos, machines.find(b));
@@ -128,7 +221,7 @@ TEST(RunSummary, AnUnwritableTableKeepsBothOldTables)
     // programs.csv is a folder: the second table cannot be put in place.
     std::string blocked = out + "\\programs.csv";
     CreateDirectoryA(blocked.c_str(), nullptr);
-    Outcome run = Summarize({reports, out});
+    Outcome run = Summarize({reports, "/o", out});
     EXPECT_EQ(1, run.code);
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(0u, run.err[0].find("書けませんでした: " + blocked + " (エラー "));

@@ -1,6 +1,8 @@
-// The table of machines and programs: the newest report of each computer,
-// its columns, and the program counts.
+// The table of machines and programs: the newest sound report of each
+// machine, who it is, its columns, and the program counts.
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "SummaryTable.h"
 
@@ -35,6 +37,13 @@ Rows Programs(const SummaryTable& table)
     return rows;
 }
 
+Rows Installed(const SummaryTable& table)
+{
+    Rows rows;
+    table.WriteInstalled([&](const SummaryTable::Row& row) { rows.push_back(row); return true; });
+    return rows;
+}
+
 // The cell of a row under the header's column name.
 std::string Cell(const Rows& rows, size_t row, const std::string& column)
 {
@@ -66,23 +75,172 @@ TEST(SummaryTable, NewestReportOfEachComputer)
     // The programs of superseded reports are gone.
     Rows programs = Programs(table);
     ASSERT_EQ(3u, programs.size());
-    EXPECT_EQ((SummaryTable::Row{"new", "1", "pc-1"}), programs[1]);
-    EXPECT_EQ((SummaryTable::Row{"same time, read later", "1", "PC-2"}), programs[2]);
+    EXPECT_EQ((SummaryTable::Row{"new", "1"}), programs[1]);
+    EXPECT_EQ((SummaryTable::Row{"same time, read later", "1"}), programs[2]);
 }
 
-TEST(SummaryTable, ReportsWithoutAComputerNameEachGetARow)
+TEST(SummaryTable, ACutOrDoubtfulReportNeverReplacesASoundOne)
+{
+    SummaryTable table;
+    MachineReport cut = Report("PC-1", 20000105000000ull);
+    cut.complete = false;
+    MachineReport doubtful = Report("PC-1", 20000106000000ull);
+    doubtful.doubtful = true;
+    table.Add(std::move(cut));
+    table.Add(Report("PC-1", 20000101000000ull, {"licensed"}));
+    table.Add(std::move(doubtful));
+    // A machine with cut reports only: the newest of them, marked.
+    MachineReport onlyCut = Report("PC-2", 20000102000000ull, {"x"});
+    onlyCut.complete = false;
+    MachineReport olderCut = Report("PC-2", 20000101000000ull);
+    olderCut.complete = false;
+    table.Add(std::move(onlyCut));
+    table.Add(std::move(olderCut));
+    Rows rows = Machines(table);
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_EQ("PC-1-20000101000000.txt", Cell(rows, 1, "レポートファイル"));
+    EXPECT_EQ("〇", Cell(rows, 1, "完全"));
+    EXPECT_EQ("1", Cell(rows, 1, "インストール済みプログラム数"));
+    EXPECT_EQ("PC-2-20000102000000.txt", Cell(rows, 2, "レポートファイル"));
+    EXPECT_EQ("×", Cell(rows, 2, "完全"));
+    EXPECT_EQ((Rows{{"コンピュータ", "プログラム名", "調査日時"},
+                    {"PC-1", "licensed", "20000101000000"},
+                    {"PC-2", "x", "20000102000000"}}),
+              Installed(table));
+}
+
+TEST(SummaryTable, AMachineWithoutItsComputerNameIsItsHostAdapterOrFile)
+{
+    SummaryTable table;
+    // Two machines, one of them surveyed twice, none with its computer name.
+    MachineReport host = Report(nullptr, 1);
+    host.hostName = "pc-a";
+    MachineReport again = Report(nullptr, 2);
+    again.hostName = "PC-A";
+    again.adapters = "00-00-00-00-00-01";
+    MachineReport adapter = Report(nullptr, 1);
+    adapter.adapters = "00-40-05-1A-2B-FF 00-00-4C-4F-4F-50";
+    MachineReport sameAdapter = Report(nullptr, 3);
+    sameAdapter.adapters = "00-40-05-1A-2B-FF";
+    MachineReport file = Report(nullptr, 1);
+    IdentifyByFile(file, "C:\\share\\PC-Z.TXT");
+    for (MachineReport* r : {&host, &again, &adapter, &sameAdapter, &file})
+        table.Add(std::move(*r));
+    table.Add(Report(nullptr, 1));
+    EXPECT_EQ(3u + 1u, table.machineCount());
+    EXPECT_EQ(1, table.unidentified());
+    Rows rows = Machines(table);
+    ASSERT_EQ(5u, rows.size());
+    const struct {
+        size_t row;
+        const char* how;
+        const char* date;
+    } cases[] = {
+        {1, "アダプタアドレス", "3"},
+        {2, "ホスト名", "2"},
+        {3, "ファイル名", "1"},
+        {4, "", "1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.how, Cell(rows, c.row, "識別")) << c.row;
+        EXPECT_EQ(c.date, Cell(rows, c.row, "調査日時")) << c.row;
+        EXPECT_EQ("", Cell(rows, c.row, "コンピュータ名")) << "as the report says it";
+    }
+    EXPECT_EQ("PC-A", Cell(rows, 2, "ホスト名"));
+    // A computer name and a host name are one machine's names.
+    table.Add(Report("pc-a", 5));
+    EXPECT_EQ(4u, table.machineCount());
+    EXPECT_EQ("コンピュータ名", Cell(Machines(table), 2, "識別"));
+}
+
+TEST(SummaryTable, TodaysNamesOfWindowsAndIe)
+{
+    const struct {
+        const char* kind;
+        const char* version;
+        const char* windows;
+    } windows[] = {
+        {"Windows95", "4.0.950", "Windows 95"},
+        {"Windows98", "4.10.2222", "Windows 98"},
+        {"Windows98", "4.90.3000", "Windows Me"},
+        {"WindowsNT", "3.51.1057", "Windows NT 3.51"},
+        {"WindowsNT", "4.0.1381", "Windows NT 4.0"},
+        {"Windows2000", "5.0.2195", "Windows 2000"},
+        {"Windows2000", "5.1.2600", "Windows XP"},
+        {"Windows2000", "5.2.3790", "Windows XP x64 / Server 2003"},
+        {"Windows2000", "6.0.6002", "Windows Vista"},
+        {"Windows2000", "6.1.7601", "Windows 7"},
+        {"Windows2000", "6.2.9200", "Windows 8"},
+        {"Windows2000", "6.3.9600", "Windows 8.1"},
+        {"Windows2000", "10.0.18362", "Windows 10"},
+        {"Windows2000", "10.0.21999", "Windows 10"},
+        {"Windows2000", "10.0.22000", "Windows 11"},
+        {"Windows2000", "10.0.26100", "Windows 11"},
+        {"Windows2000", "12.0.30000", "12.0.30000"},
+        {"不明", "4.0.950", "4.0.950"},
+    };
+    for (const auto& w : windows) {
+        SummaryTable table;
+        MachineReport r = Report("PC", 1);
+        r.osKind = w.kind;
+        r.version = w.version;
+        r.service = "  Service Pack 6a ";
+        table.Add(std::move(r));
+        Rows rows = Machines(table);
+        EXPECT_EQ(w.windows, Cell(rows, 1, "Windows")) << w.version;
+        EXPECT_EQ(w.kind, Cell(rows, 1, "OSの種類")) << "as the report says it";
+        EXPECT_EQ("Service Pack 6a", Cell(rows, 1, "サービス情報"));
+    }
+    const struct {
+        const char* release;
+        const char* version;
+        const char* ie;
+    } ies[] = {
+        {"5a", "5.00.2314.1003", "5a"},
+        {"不明", "9.11.9600.18376", "11 (9.11.9600.18376)"},
+        {"不明", "9.10.9200.16384", "10 (9.10.9200.16384)"},
+        {"不明", "9.0.8112.16421", "9 (9.0.8112.16421)"},
+        {"不明", "6.0.2900.2180", "6 (6.0.2900.2180)"},
+        {"不明", "5.50.4134.0100", "5.5 (5.50.4134.0100)"},
+        {"不明", "", "不明"},
+        {"不明", "x", "不明"},
+    };
+    for (const auto& ie : ies) {
+        SummaryTable table;
+        MachineReport r = Report("PC", 1);
+        r.ieRelease = ie.release;
+        r.ieVersion = ie.version;
+        table.Add(std::move(r));
+        EXPECT_EQ(ie.ie, Cell(Machines(table), 1, "IEバージョン")) << ie.version;
+    }
+}
+
+TEST(SummaryTable, DaysSinceTheSurvey)
+{
+    SummaryTable table;
+    table.SetToday(2001, 3, 1);
+    table.Add(Report("A", 20010228235959ull));
+    table.Add(Report("B", 20000301000000ull));  // a leap year's February lies between
+    table.Add(Report("C", 0));                  // no readable date
+    Rows rows = Machines(table);
+    EXPECT_EQ("1", Cell(rows, 1, "最終調査からの日数"));
+    EXPECT_EQ("365", Cell(rows, 2, "最終調査からの日数"));
+    EXPECT_EQ("", Cell(rows, 3, "最終調査からの日数"));
+}
+
+TEST(SummaryTable, ReportsOfNoKnownMachineEachGetARow)
 {
     SummaryTable table;
     table.Add(Report(nullptr, 2, {"A"}));
     table.Add(Report("ZZ", 1, {"A"}));
     table.Add(Report(nullptr, 1, {"A"}));
-    EXPECT_EQ(2, table.unnamed());
+    EXPECT_EQ(2, table.unidentified());
     Rows rows = Machines(table);
     ASSERT_EQ(4u, rows.size());
     EXPECT_EQ("ZZ", Cell(rows, 1, "コンピュータ名"));
     EXPECT_EQ("none-2.txt", Cell(rows, 2, "レポートファイル"));
     EXPECT_EQ("none-1.txt", Cell(rows, 3, "レポートファイル"));
-    EXPECT_EQ((SummaryTable::Row{"A", "3", "ZZ"}), Programs(table)[1]);
+    EXPECT_EQ((SummaryTable::Row{"A", "3"}), Programs(table)[1]);
 }
 
 TEST(SummaryTable, DriveColumnsForEveryLetterOfAnyReport)
@@ -150,14 +308,21 @@ TEST(SummaryTable, ProgramsCountComputersNotListings)
     EXPECT_EQ("2", Cell(machines, 2, "インストール済みプログラム数"));
     Rows programs = Programs(table);
     ASSERT_EQ(5u, programs.size());
-    EXPECT_EQ((SummaryTable::Row{"プログラム名", "コンピュータ数", "コンピュータ名"}), programs[0]);
+    EXPECT_EQ((SummaryTable::Row{"プログラム名", "コンピュータ数"}), programs[0]);
     // Names differing in case are different display names.
     std::map<std::string, SummaryTable::Row> byName;
     for (size_t i = 1; i < programs.size(); ++i)
         byName[programs[i][0]] = programs[i];
-    EXPECT_EQ((SummaryTable::Row{"Office", "2", "PC-A PC-B"}), byName["Office"]);
-    EXPECT_EQ((SummaryTable::Row{"office", "1", "PC-C"}), byName["office"]);
-    EXPECT_EQ((SummaryTable::Row{"007 Agent", "1", "PC-A"}), byName["007 Agent"]);
+    EXPECT_EQ((SummaryTable::Row{"Office", "2"}), byName["Office"]);
+    EXPECT_EQ((SummaryTable::Row{"office", "1"}), byName["office"]);
+    EXPECT_EQ((SummaryTable::Row{"007 Agent", "1"}), byName["007 Agent"]);
     EXPECT_EQ("007 Agent", programs[1][0]);
     EXPECT_EQ("一太郎", programs[4][0]);
+    // One row per computer and program, in the order of both tables.
+    Rows installed = Installed(table);
+    std::vector<std::string> pairs;
+    for (size_t i = 1; i < installed.size(); ++i)
+        pairs.push_back(installed[i][0] + "/" + installed[i][1]);
+    EXPECT_EQ((std::vector<std::string>{"PC-A/007 Agent", "PC-A/Office", "PC-B/Office", "PC-B/一太郎", "PC-C/office"}),
+              pairs);
 }

@@ -1,0 +1,59 @@
+// Text encodings of report files and tables.  Reports are Shift-JIS (code
+// page 932) as the collector writes them, but a report re-saved in an
+// editor may come back as UTF-8 or UTF-16; the tables go out in Shift-JIS,
+// or in UTF-8 for spreadsheet programs that do not read Shift-JIS.
+//
+// The UTF-8 side is our own code: Windows 95's MultiByteToWideChar knows
+// no CP_UTF8.  Shift-JIS to and from UTF-16 goes through code page 932's
+// own table, read once from MultiByteToWideChar.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace encoding {
+
+enum class Kind { ShiftJis, Utf8, Utf16LE, Utf16BE };
+
+const char* Name(Kind kind);
+
+// The encoding of a file from its first bytes: a byte order mark (its
+// length in *bom), or, without one, UTF-8 when the report's date line
+// (the one after the ASCII header line) is UTF-8 and not Shift-JIS.
+Kind Detect(const char* data, size_t size, size_t* bom);
+
+// Converts one file's bytes to Shift-JIS, piece by piece as they are read:
+// a character split between two pieces is joined.  Characters that
+// Shift-JIS lacks, and bytes that are no character, become "?".
+class ToShiftJis {
+public:
+    explicit ToShiftJis(Kind kind) : kind(kind) {}
+    void Convert(const char* data, size_t size, std::string* out);
+    // The input is over: a character left unfinished becomes "?".
+    void Finish(std::string* out);
+    // The characters written as "?".
+    unsigned long unmapped() const { return unmappedCount; }
+
+private:
+    void Put(unsigned long code, std::string* out);
+    void Utf8Byte(unsigned char b, std::string* out);
+    void Utf16Unit(unsigned unit, std::string* out);
+
+    Kind kind;
+    unsigned long code = 0;  // the character being assembled
+    int needed = 0;          // UTF-8 continuation bytes still to come
+    unsigned long minimum = 0;  // the smallest code of that length (no overlong forms)
+    int half = -1;           // the first byte of a UTF-16 unit, or -1
+    unsigned highSurrogate = 0;
+    unsigned long unmappedCount = 0;
+};
+
+// The text with every byte that is not part of a whole Shift-JIS character
+// (a lone lead byte, a lead byte before a byte that cannot follow it)
+// replaced by "?": a reader of the table never takes the next comma or
+// quote as the second byte of a character.
+std::string ValidShiftJis(const std::string& s);
+
+// Shift-JIS text as UTF-8; invalid bytes as "?".
+std::string Utf8FromShiftJis(const std::string& s);
+
+}  // namespace encoding
