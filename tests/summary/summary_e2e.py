@@ -7,27 +7,30 @@ Python's csv module, as Excel reads them, and checked cell by cell.
     summary_e2e.py WINE-RUN ZKRSum.exe REPORTS-FOLDER
 """
 import csv
+import datetime
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 WINE_RUN = ZKRSUM = REPORTS = None
 VERSIONS = {
-    # version: (OS kind, major.minor.build, service text)
-    "win95": ("Windows95", "4.0.950", ""),
-    "win98": ("Windows98", "4.10.2222", " A "),
-    "nt40": ("WindowsNT", "4.0.1381", "Service Pack 6a"),
-    "win2k": ("Windows2000", "5.0.2195", "Service Pack 4"),
-    "win10": ("Windows2000", "10.0.18362", ""),
+    # version: (OS kind, Windows, major.minor.build, service text trimmed)
+    "win95": ("Windows95", "Windows 95", "4.0.950", ""),
+    "win98": ("Windows98", "Windows 98", "4.10.2222", "A"),
+    "nt40": ("WindowsNT", "Windows NT 4.0", "4.0.1381", "Service Pack 6a"),
+    "win2k": ("Windows2000", "Windows 2000", "5.0.2195", "Service Pack 4"),
+    "win10": ("Windows2000", "Windows 10", "10.0.18362", ""),
 }
-FIXED_COLUMNS = ["調査日時", "コンピュータ名", "ユーザ名", "OSの種類", "バージョン", "サービス情報",
-                 "IEバージョン", "画面の解像度", "メモリー(MB)"]
-TAIL_COLUMNS = ["通常使うプリンタ", "プリンタ数", "IPアドレス", "アダプタアドレス",
+FIXED_COLUMNS = ["調査日時", "最終調査からの日数", "コンピュータ名", "識別", "完全", "ユーザ名", "メーカー", "モデル",
+                 "OSの種類", "Windows", "バージョン", "サービス情報", "IEバージョン", "画面の解像度", "メモリー(MB)"]
+TAIL_COLUMNS = ["通常使うプリンタ", "プリンタ数", "ホスト名", "IPアドレス", "アダプタアドレス",
                 "インストール済みプログラム数", "レポートファイル"]
+TABLES = ["machines.csv", "programs.csv", "installed.csv"]
 # Installed on the machine of the reports by make_reports.
 FIXTURE_PROGRAMS = ["Microsoft Office 2000", "一太郎 10", 'Setup, "Pro" Edition', "007 Agent",
                     "'=HYPERLINK(\"http://example.com\")"]
@@ -44,13 +47,25 @@ def summarize(*args, cwd=None):
     return done.returncode, [line for line in text.replace("\r\n", "\n").split("\n") if line]
 
 
-def read_table(path):
+def read_table(path, encoding="cp932"):
+    """The table's rows; the bytes must decode strictly in the encoding."""
     with open(path, "rb") as f:
         raw = f.read()
     assert raw.endswith(b"\r\n"), path
     assert b"\n" not in raw.replace(b"\r\n", b""), "every line ends with CR LF"
-    with open(path, encoding="cp932", newline="") as f:
+    with open(path, encoding=encoding, errors="strict", newline="") as f:
         return list(csv.reader(f))
+
+
+def by_column(rows, key):
+    """{row[key]: {column: cell}} of a table's rows."""
+    header = rows[0]
+    cells = {}
+    for row in rows[1:]:
+        assert len(row) == len(header), row
+        cell = dict(zip(header, row))
+        cells[cell[key]] = cell
+    return cells
 
 
 def report_text(version):
@@ -65,9 +80,40 @@ def with_line(text, label, value):
     return new
 
 
-def write_report(folder, name, text):
+def write_report(folder, name, text, encoding="cp932"):
+    data = text if isinstance(text, bytes) else text.encode(encoding)
     with open(os.path.join(folder, name), "wb") as f:
-        f.write(text.encode("cp932"))
+        f.write(data)
+
+
+def without_lines(text, *prefixes):
+    """The report without its lines that start with one of the prefixes."""
+    return "".join(line for line in text.splitlines(True) if not line.startswith(prefixes))
+
+
+def dated(text, date):
+    """The report with its survey date (its first date line) replaced."""
+    new, n = re.subn(r"^\d+/\d\d/\d\d\(.\) \d\d:\d\d:\d\d 調査結果(?=\r\n)", date + " 調査結果", text,
+                     count=1, flags=re.M)
+    assert n == 1
+    return new
+
+
+def days_since(date):
+    """What the days column says of a survey date "2001/05/01 08:00:00"."""
+    day = datetime.datetime.strptime(date[:10], "%Y/%m/%d").date()
+    return str((datetime.date.today() - day).days)
+
+
+def expected_ie(text):
+    """The IE column's oracle: the report's release, else the release its version names."""
+    release = re.search(r"^ＩＥバージョン：(.*)$", text, re.M).group(1).rstrip("\r")
+    version = re.search(r"^  レジストリ Version：(.*)$", text, re.M).group(1).rstrip("\r")
+    if release != "不明" or not version:
+        return release
+    major, minor = (int(n) for n in version.split(".")[:2])
+    name = str(minor) if major == 9 and minor >= 10 else str(major)
+    return "%s (%s)" % (name, version)
 
 
 def expected_cells(text):
@@ -80,8 +126,11 @@ def expected_cells(text):
         return ""
     date = re.match(r"(\d+/\d\d/\d\d)\(.\) (\d\d:\d\d:\d\d) 調査結果", lines[2])
     cells = {"調査日時": date.group(1) + " " + date.group(2), "ユーザ名": value("ユーザ名："),
-             "IEバージョン": value("ＩＥバージョン："), "画面の解像度": value("画面の解像度："),
-             "メモリー(MB)": value("メモリー：")[:-2], "IPアドレス": value("  ＩＰアドレス：")}
+             "IEバージョン": expected_ie(text), "画面の解像度": value("画面の解像度："),
+             "メモリー(MB)": value("メモリー：")[:-2], "IPアドレス": value("  ＩＰアドレス："),
+             "ホスト名": value("  ホスト名："), "メーカー": value("  Manufacturer："),
+             "モデル": value("  Model："), "完全": "〇"}
+    cells["最終調査からの日数"] = days_since(cells["調査日時"])
     drives = re.findall(r"^  ([A-Z])ドライブ：.*\r\n(?:    ボリュームラベル.*\r\n)?"
                         r"    合計：(\d+)MB 使用：\d+MB 空き：(\d+)MB", text, re.M)
     for letter, total, free in drives:
@@ -111,23 +160,25 @@ class Summary(unittest.TestCase):
         code, said = summarize(cwd=reports)
         self.assertEqual(0, code, said)
         self.assertIn("レポート 5 件（ファイル 5 個）から、コンピュータ 5 台の表を作ります。", said)
-        self.assertIn("書きました: machines.csv", said)
+        for table in TABLES:
+            self.assertIn("書きました: " + table, said)
 
         rows = read_table(os.path.join(reports, "machines.csv"))
         header = rows[0]
-        self.assertEqual(FIXED_COLUMNS, header[:9])
-        self.assertEqual(TAIL_COLUMNS, header[-6:])
-        letters = [c[0] for c in header[9:-6:2]]
+        self.assertEqual(FIXED_COLUMNS, header[:len(FIXED_COLUMNS)])
+        self.assertEqual(TAIL_COLUMNS, header[-len(TAIL_COLUMNS):])
+        letters = [c[0] for c in header[len(FIXED_COLUMNS):-len(TAIL_COLUMNS):2]]
         self.assertIn("C", letters)
         self.assertEqual(sorted(letters), letters)
-        self.assertEqual(sorted("PC-" + v.upper() for v in VERSIONS), [r[1] for r in rows[1:]])
+        self.assertEqual(sorted("PC-" + v.upper() for v in VERSIONS), [r[2] for r in rows[1:]])
         for row in rows[1:]:
-            version = row[1][3:].lower()
+            version = row[2][3:].lower()
             with self.subTest(version=version):
                 self.assertEqual(len(header), len(row))
                 cell = dict(zip(header, row))
-                kind, number, service = VERSIONS[version]
-                self.assertEqual((kind, number, service), (cell["OSの種類"], cell["バージョン"], cell["サービス情報"]))
+                self.assertEqual(VERSIONS[version], (cell["OSの種類"], cell["Windows"], cell["バージョン"],
+                                                     cell["サービス情報"]))
+                self.assertEqual("コンピュータ名", cell["識別"])
                 expected = expected_cells(texts[version])
                 for column in header:
                     if column in expected:
@@ -144,13 +195,17 @@ class Summary(unittest.TestCase):
                     self.assertRegex(cell["アダプタアドレス"], r"^[0-9A-F]{2}(-[0-9A-F]{2}){5}( |$)")
 
         programs = read_table(os.path.join(reports, "programs.csv"))
-        self.assertEqual(["プログラム名", "コンピュータ数", "コンピュータ名"], programs[0])
+        self.assertEqual(["プログラム名", "コンピュータ数"], programs[0])
+        installed = read_table(os.path.join(reports, "installed.csv"))
+        self.assertEqual(["コンピュータ", "プログラム名", "調査日時"], installed[0])
         if "アプリケーションの追加と削除情報" in texts["win98"]:
             by_name = {r[0]: r for r in programs[1:]}
-            names = " ".join(sorted("PC-" + v.upper() for v in VERSIONS))
             for name in FIXTURE_PROGRAMS:
-                self.assertEqual([name, "5", names], by_name.get(name), name)
+                self.assertEqual([name, "5"], by_name.get(name), name)
             self.assertNotIn("更新プログラム (削除できない)", by_name)
+            shown = {r[2]: r[0] for r in rows[1:]}  # computer → survey date
+            want = sorted((pc, name, shown[pc]) for pc in shown for name in FIXTURE_PROGRAMS)
+            self.assertEqual(want, sorted(tuple(r) for r in installed[1:]))
         else:
             self.assertEqual(1, len(programs))
 
@@ -162,8 +217,6 @@ class Summary(unittest.TestCase):
         write_report(reports, "cut.txt", with_line(base, "コンピュータ名：", "CUT")[:cut_at + 4])
         # The same computer three times: two reports appended in one file, one older elsewhere.
         twice = with_line(base, "コンピュータ名：", "twice")
-        dated = lambda text, date: re.sub(r"^\d+/\d\d/\d\d\(.\) \d\d:\d\d:\d\d 調査結果(?=\r\n)", date + " 調査結果",
-                                           text, count=1, flags=re.M)
         write_report(reports, "twice.txt", dated(twice, "2001/05/01(火) 08:00:00") +
                      dated(with_line(twice, "ユーザ名：", "newer"), "2002/05/01(水) 08:00:00"))
         write_report(reports, "twice-old.txt", dated(twice, "2000/05/01(月) 08:00:00"))
@@ -180,17 +233,18 @@ class Summary(unittest.TestCase):
         write_report(reports, "readme.txt", "レポートを集めるフォルダです。\r\n")
 
         out = self.folder("out")
-        code, said = summarize(win(reports), win(out))
+        code, said = summarize(win(reports), "/o", win(out))
         self.assertEqual(0, code, said)
         self.assertIn("レポートではないので読みとばしました: " + win(reports) + "\\readme.txt", said)
-        self.assertIn("途中で切れたレポートがあります（あるところまで使いました）: " + win(reports) + "\\cut.txt", said)
-        self.assertIn("途中で切れたレポート 1 件", said)
+        self.assertIn("途中で切れたレポートです: %s\\cut.txt の 1 行目から" % win(reports), said)
+        self.assertIn("途中で切れたレポート 1 件と疑わしいレポート 0 件は、完全なレポートのないコンピュータにだけ使いました。",
+                      said)
         self.assertIn("同じコンピュータの古いレポート 2 件は使いませんでした（新しいものだけを使います）。", said)
         self.assertFalse(os.path.exists(os.path.join(reports, "machines.csv")), "tables go to the output folder")
 
         rows = read_table(os.path.join(out, "machines.csv"))
         header = rows[0]
-        cells = {row[1]: dict(zip(header, row)) for row in rows[1:]}
+        cells = by_column(rows, "コンピュータ名")
         self.assertEqual({"CUT", "twice", "NODRIVE", 'Q,"1"', "007", "'=1+1"}, set(cells))
         self.assertEqual(len(rows) - 1, len(cells))
         self.assertEqual("newer", cells["twice"]["ユーザ名"])
@@ -199,6 +253,7 @@ class Summary(unittest.TestCase):
         self.assertEqual('山田, "太郎"', cells['Q,"1"']["ユーザ名"])
         # The cut report: what came before the cut line, nothing of it or after.
         self.assertEqual("Windows98", cells["CUT"]["OSの種類"])
+        self.assertEqual("×", cells["CUT"]["完全"])
         self.assertEqual("", cells["CUT"]["C:合計(MB)"])
         self.assertNotEqual("", cells["007"]["C:合計(MB)"])
         for column in header:
@@ -218,21 +273,210 @@ class Summary(unittest.TestCase):
 
         reports = self.folder("reports")
         write_report(reports, "r.txt", report_text("win2k"))
-        code, said = summarize(win(reports), win(missing))
+        code, said = summarize(win(reports), "/o", win(missing))
         self.assertEqual((1, ["表を書くフォルダが見つかりません: " + win(missing)]), (code, said))
+        # Two inputs are two inputs, never an input and an output folder.
+        code, said = summarize(win(reports), win(missing))
+        self.assertEqual((1, "見つかりません: " + win(missing)), (code, said[0]))
 
         # An output folder where machines.csv cannot be put: both old tables stay.
         out = self.folder("out")
         os.mkdir(os.path.join(out, "machines.csv"))
         with open(os.path.join(out, "programs.csv"), "wb") as f:
             f.write(b"old\r\n")
-        code, said = summarize(win(reports), win(out))
+        code, said = summarize(win(reports), "/o:" + win(out))
         self.assertEqual(1, code)
         self.assertTrue(said[-2].startswith("書けませんでした: " + win(out) + "\\machines.csv (エラー "), said)
         self.assertEqual("表は書きませんでした（前の表はそのままです）。", said[-1])
         with open(os.path.join(out, "programs.csv"), "rb") as f:
             self.assertEqual(b"old\r\n", f.read())
         self.assertEqual({"machines.csv", "programs.csv"}, set(os.listdir(out)), "no temporary file is left")
+
+    def test_a_fleet_with_one_fault_in_each_report(self):
+        reports, shared, out = self.folder("reports"), self.folder("shared"), self.folder("out")
+        w98, w2k, w10 = report_text("win98"), report_text("win2k"), report_text("win10")
+        named = lambda text, name: with_line(text, "コンピュータ名：", name)
+        # The second folder holds one machine's file; both folders are inputs.
+        write_report(shared, "PC-SHARED.txt", named(w2k, "PC-SHARED"))
+        # Appended: a report cut inside a line, the next machine's at once.
+        first = named(w98, "PC-APP1")
+        cut = first[:first.index("MB 使用：", first.index("  Cドライブ"))]
+        write_report(reports, "appended.txt", cut + named(w2k, "PC-APP2"))
+        # A program whose name forged a header and another machine.
+        real = named(w98, "PC-REAL")
+        at = real.index("  007 Agent\r\n")
+        forged = real[:at] + "  Harmless tool\r\n" + real[:real.index("\r\n\r\n") + 4] + "コンピュータ名：VICTIM\r\n\r\n"
+        write_report(reports, "forged.txt", forged)
+        # Devices by name: made on the Unix side, as no Windows program can.
+        write_report(reports, "COM1.txt", b"")
+        write_report(reports, "aux.TXT", b"")
+        # A program name ending in a lone lead byte.
+        raw = named(w98, "PC-RAW").encode("cp932").replace(b"  007 Agent\r\n", b"  RAW\x81\r\n")
+        write_report(reports, "raw.txt", raw)
+        # A complete report, and a newer one cut before the program list.
+        whole = named(w98, "PC-NEWCUT")
+        write_report(reports, "newcut-1.txt", dated(whole, "2001/05/01(火) 08:00:00"))
+        newer = dated(whole, "2002/05/01(水) 08:00:00")
+        write_report(reports, "newcut-2.txt", newer[:newer.index("アプリケーションの追加と削除情報") + 4])
+        # Without the computer name: by host name (twice), adapter, file name.
+        nameless = without_lines(w98, "コンピュータ名：")
+        by_host = with_line(nameless, "  ホスト名：", "host-only")
+        write_report(reports, "host-a.txt", dated(by_host, "2001/01/01(月) 00:00:00"))
+        write_report(reports, "host-b.txt", by_host)
+        no_host = without_lines(nameless, "  ホスト名：")
+        write_report(reports, "adapter.txt", no_host)
+        write_report(reports, "PC-FILE.txt", re.sub(r"  [0-9A-F]{2}(-[0-9A-F]{2}){5}\r\n", "", no_host))
+        # Re-saved in other encodings; the user name holds a character Shift-JIS lacks.
+        resaved = lambda name: with_line(named(w2k, name), "ユーザ名：", "김山田")
+        write_report(reports, "u8bom.txt", b"\xef\xbb\xbf" + resaved("PC-U8BOM").encode("utf-8"))
+        write_report(reports, "u8.txt", resaved("PC-U8").encode("utf-8"))
+        write_report(reports, "u16le.txt", b"\xff\xfe" + resaved("PC-U16LE").encode("utf-16-le"))
+        write_report(reports, "u16be.txt", b"\xfe\xff" + resaved("PC-U16BE").encode("utf-16-be"))
+        # Windows 11 with IE 11, and a 40,000-character user name.
+        write_report(reports, "w11.txt", with_line(named(w10, "PC-W11"), "  BuildNumber：", "22000"))
+        write_report(reports, "long.txt", with_line(named(w98, "PC-LONG"), "ユーザ名：", "n" * 40000))
+        # Last month's tables, of more machines than this run gives.
+        old = "調査日時,コンピュータ名\r\n" + "".join("2000/01/01 00:00:00,OLD%02d\r\n" % i for i in range(40))
+        for table in TABLES:
+            write_report(out, table, old)
+
+        code, said = summarize(win(reports), win(shared), "/o", win(out))
+        self.assertEqual(0, code, said)
+        r = win(reports) + "\\"
+        for line in ["ファイルではない（デバイスの）名前なので読みとばしました: " + r + "COM1.txt",
+                     "ファイルではない（デバイスの）名前なので読みとばしました: " + r + "aux.TXT",
+                     "途中で切れたレポートです: %sappended.txt の 1 行目から" % r,
+                     "空行の後に始まっていないレポートです（前のレポートが切れているか、偽物です）: %sappended.txt の %d 行目"
+                     % (r, cut.count("\r\n") + 1),
+                     "途中で切れたレポートです: %sforged.txt の 1 行目から" % r,
+                     "空行の後に始まっていないレポートです（前のレポートが切れているか、偽物です）: %sforged.txt の %d 行目"
+                     % (r, real[:at].count("\r\n") + 2),
+                     "途中で切れたレポートです: %snewcut-2.txt の 1 行目から" % r,
+                     "UTF-8 のファイルとして読みました: %su8bom.txt（Shift-JIS にない文字 1 個は ? にしました）" % r,
+                     "UTF-8 のファイルとして読みました: %su8.txt（Shift-JIS にない文字 1 個は ? にしました）" % r,
+                     "UTF-16 (LE) のファイルとして読みました: %su16le.txt（Shift-JIS にない文字 1 個は ? にしました）" % r,
+                     "UTF-16 (BE) のファイルとして読みました: %su16be.txt（Shift-JIS にない文字 1 個は ? にしました）" % r,
+                     "Shift-JIS にない文字 4 個は ? にしました。",
+                     "コンピュータ名のないレポートは、ホスト名で 2 件、アダプタアドレスで 1 件、ファイル名で 1 件を識別しました"
+                     "（ZKRSet で「コンピュータ名」を選ぶと確かです）。",
+                     "コンピュータが前回の表より少なくなりました: 前回 40 台、今回 16 台（前回の表は *.prev.csv に残しました）。",
+                     "書きました: " + win(out) + "\\installed.csv"]:
+            self.assertIn(line, said)
+        self.assertTrue(any(re.fullmatch("長すぎる値を 32767 文字で切りました: machines.csv の \\d+ 行目「ユーザ名」", l)
+                            for l in said), said)
+        for table in TABLES:
+            with open(os.path.join(out, table.replace(".csv", ".prev.csv")), "rb") as f:
+                self.assertEqual(old.encode("cp932"), f.read())
+
+        rows = read_table(os.path.join(out, "machines.csv"))
+        machines = by_column(rows, "レポートファイル")
+        self.assertEqual(16, len(rows) - 1)
+        def row(name):
+            return machines[r + name]
+        # Both folders were read.
+        self.assertEqual("PC-SHARED", machines[win(shared) + "\\PC-SHARED.txt"]["コンピュータ名"])
+        # The cut report and the whole one after it, each on its own.
+        names = by_column(rows, "コンピュータ名")
+        self.assertEqual(("×", ""), (names["PC-APP1"]["完全"], names["PC-APP1"]["C:合計(MB)"]))
+        self.assertEqual(expected_cells(named(w98, "PC-APP1"))["調査日時"], names["PC-APP1"]["調査日時"])
+        app2 = expected_cells(named(w2k, "PC-APP2"))
+        self.assertEqual((app2["調査日時"], "Windows 2000"), (names["PC-APP2"]["調査日時"], names["PC-APP2"]["Windows"]))
+        listed = re.findall(r"^  ([0-9A-F]{2}(?:-[0-9A-F]{2}){5})\r$", w2k, re.M)
+        self.assertEqual(" ".join(listed), names["PC-APP2"]["アダプタアドレス"], "nothing of the cut report")
+        # The forged machine is doubtful, the real one cut: both marked.
+        self.assertEqual("×", names["PC-REAL"]["完全"])
+        self.assertEqual("×", names["VICTIM"]["完全"])
+        # The newer cut report did not replace the complete one.
+        self.assertEqual(("〇", "2001/05/01 08:00:00", r + "newcut-1.txt"),
+                         (names["PC-NEWCUT"]["完全"], names["PC-NEWCUT"]["調査日時"], names["PC-NEWCUT"]["レポートファイル"]))
+        self.assertEqual("5", names["PC-NEWCUT"]["インストール済みプログラム数"])
+        # Identified without their computer names.
+        self.assertEqual(("ホスト名", "host-only", r + "host-b.txt"),
+                         (row("host-b.txt")["識別"], row("host-b.txt")["ホスト名"], r + "host-b.txt"))
+        self.assertNotIn(r + "host-a.txt", machines, "the older report of the same host")
+        self.assertEqual("アダプタアドレス", row("adapter.txt")["識別"])
+        self.assertEqual(("ファイル名", ""), (row("PC-FILE.txt")["識別"], row("PC-FILE.txt")["アダプタアドレス"]))
+        # Converted to Shift-JIS, the missing character as "?".
+        for name in ["PC-U8BOM", "PC-U8", "PC-U16LE", "PC-U16BE"]:
+            self.assertEqual(("?山田", "Windows 2000", "〇"),
+                             (names[name]["ユーザ名"], names[name]["Windows"], names[name]["完全"]), name)
+        self.assertEqual(("Windows 11", "11 (9.11.9600.18376)"), (names["PC-W11"]["Windows"], names["PC-W11"]["IEバージョン"]))
+        self.assertEqual("n" * 32767, names["PC-LONG"]["ユーザ名"])
+
+        programs = read_table(os.path.join(out, "programs.csv"))
+        counts = {p[0]: p[1] for p in programs[1:]}
+        self.assertEqual("RAW?", [p for p in counts if p.startswith("RAW")][0])
+        installed = read_table(os.path.join(out, "installed.csv"))
+        pairs = {(i[0], i[1]) for i in installed[1:]}
+        self.assertIn(("PC-NEWCUT", "007 Agent"), pairs)
+        self.assertIn(("host-only", "007 Agent"), pairs)
+        self.assertIn(("PC-FILE", "007 Agent"), pairs)
+        self.assertEqual(len(installed) - 1, len(pairs), "one row per computer and program")
+        self.assertEqual(int(counts["007 Agent"]), len({c for c, p in pairs if p == "007 Agent"}))
+
+        # The same tables in UTF-8: the same cells.
+        utf8 = self.folder("utf8")
+        code, said = summarize("/utf8", win(reports), win(shared), "/o:" + win(utf8))
+        self.assertEqual(0, code, said)
+        for table in TABLES:
+            with open(os.path.join(utf8, table), "rb") as f:
+                self.assertTrue(f.read(3) == b"\xef\xbb\xbf", table)
+            self.assertEqual(read_table(os.path.join(out, table)), read_table(os.path.join(utf8, table), "utf-8-sig"),
+                             table)
+
+    def test_a_huge_report_is_read_in_little_memory(self):
+        reports = self.folder("huge")
+        head = report_text("win98").split("アプリケーションの追加と削除情報")[0]
+        path = os.path.join(reports, "huge.txt")
+        with open(path, "wb") as f:
+            f.write(with_line(head, "コンピュータ名：", "PC-HUGE").encode("cp932"))
+            f.write("C:\\big.dat の内容\r\n".encode("cp932"))
+            f.write(b"  line of an embedded file\r\n" * 200000)
+            f.truncate(f.tell() + (1 << 30))  # a gigabyte more, sparse: one long line of zeros
+            f.seek(0, 2)
+            f.write(b"\r\n  last line\r\n\r\n")
+        small = self.folder("small")
+        write_report(small, "small.txt", with_line(head, "コンピュータ名：", "PC-SMALL"))
+        marker = os.path.basename(self.dir)
+        base = peak_memory(marker, win(small))
+        code, said, peak = peak_memory(marker, win(reports))
+        self.assertEqual(0, code, said)
+        rows = read_table(os.path.join(reports, "machines.csv"))
+        self.assertEqual(("PC-HUGE", "〇"), (rows[1][2], rows[1][4]))
+        self.assertGreater(base[2], 0, "the process was found and measured")
+        print("\n  peak memory: %.1f MiB for 1 GB, %.1f MiB for a small report" % (peak / 2**20, base[2] / 2**20))
+        self.assertLess(peak - base[2], 64 << 20, "memory beyond a small report's run")
+
+
+def peak_memory(marker, *args):
+    """Runs ZKRSum.exe; its exit code, lines and peak resident memory (bytes),
+    read from /proc while it runs (the peak of an ended process is gone).
+    The process is the one whose command line holds the marker."""
+    proc = subprocess.Popen([WINE_RUN, ZKRSUM, *args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    peak = 0
+    marker = marker.encode("utf-8")
+    while proc.poll() is None:
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    cmdline = f.read()
+                if b"ZKRSum" not in cmdline or marker not in cmdline.replace(b"\0", b" "):
+                    continue
+                # Wine's own process, not the script that starts it.
+                if not os.path.basename(os.readlink("/proc/%s/exe" % pid)).startswith("wine"):
+                    continue
+                with open("/proc/%s/status" % pid) as f:
+                    for line in f:
+                        if line.startswith("VmHWM:"):
+                            peak = max(peak, int(line.split()[1]) * 1024)
+            except OSError:
+                pass
+        time.sleep(0.02)
+    text = proc.stdout.read().decode("cp932")
+    proc.stdout.close()
+    return proc.returncode, [l for l in text.replace("\r\n", "\n").split("\n") if l], peak
 
 
 if __name__ == "__main__":
