@@ -1,8 +1,11 @@
 // Measures ZKRSum.exe on a share of generated reports of realistic size:
-// one file per machine, or all of them appended in one file.
+// one file per machine, or all of them appended in one file, against
+// reading the same files whole without parsing them (through the same
+// read-ahead for many files, one buffer for one file).
 //   summary_bench ZKRSum.exe REPORTS files|onefile
-// Prints one line: reports, mode, megabytes read, seconds, peak memory of
-// the summary process.
+// Prints a line per run: reports, mode, megabytes read, seconds, peak
+// memory of the summary process; then the time ratio to the bare read and
+// the memory per machine beyond a run on a single report.
 #include <windows.h>
 #include <psapi.h>
 
@@ -11,6 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "Prefetch.h"
 
 namespace {
 
@@ -123,9 +129,15 @@ void RemoveTree(const std::string& dir)
     RemoveDirectoryA(dir.c_str());
 }
 
+struct Measured {
+    bool ok = false;
+    double seconds = 0;
+    double workingSet = 0;  // peak, bytes
+};
+
 // Runs ZKRSum.exe on the folder and prints its time and peak memory.
-bool RunSummary(const char* exe, const std::string& dir, int reports, const char* mode, const char* run,
-                double megabytes)
+Measured RunSummary(const char* exe, const std::string& dir, int reports, const char* mode, const char* run,
+                    double megabytes)
 {
     std::string command = std::string("\"") + exe + "\" \"" + dir + "\"";
     STARTUPINFOA startup = {};
@@ -142,7 +154,7 @@ bool RunSummary(const char* exe, const std::string& dir, int reports, const char
     QueryPerformanceCounter(&start);
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
         std::fprintf(stderr, "cannot start %s\n", exe);
-        return 1;
+        return Measured();
     }
     // The counters of an ended process read as zero under Wine: read them
     // while it runs.
@@ -172,7 +184,46 @@ bool RunSummary(const char* exe, const std::string& dir, int reports, const char
                       memory.PeakWorkingSetSize / 1048576.0);
     std::printf("%6d reports  %-8s %-6s  %7.1f MB  %7.3f s  peak %s  exit %lu\n", reports, mode, run, megabytes,
                 seconds, peak, code);
-    return code == 0;
+    Measured result;
+    result.ok = code == 0;
+    result.seconds = seconds;
+    result.workingSet = static_cast<double>(memory.PeakWorkingSetSize);
+    return result;
+}
+
+double Now()
+{
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart) / double(frequency.QuadPart);
+}
+
+// The bare read: every file's bytes, nothing done with them.
+double ReadWhole(const std::vector<std::string>& paths, bool oneFile)
+{
+    double start = Now();
+    std::vector<char> chunk(256 * 1024);
+    size_t bytes = 0;
+    if (oneFile) {
+        HANDLE h = CreateFileA(paths[0].c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        DWORD got = 0;
+        while (ReadFile(h, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) && got)
+            bytes += got;
+        CloseHandle(h);
+    } else {
+        FilePrefetcher prefetcher(paths);
+        for (size_t i = 0; i < paths.size(); ++i) {
+            FilePrefetcher::File file = prefetcher.Take(i);
+            bytes += file.bytes.size();
+            prefetcher.Recycle(std::move(file.bytes));
+        }
+    }
+    double seconds = Now() - start;
+    std::printf("%6d files    bare read          %7.1f MB  %7.3f s\n", static_cast<int>(paths.size()),
+                bytes / 1048576.0, seconds);
+    return seconds;
 }
 
 }  // namespace
@@ -192,10 +243,16 @@ int main(int argc, char** argv)
 
     // One machine in twenty has an older report too.
     double megabytes = 0;
-    HANDLE all = oneFile ? CreateFileA((dir + "\\all.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)
-                         : INVALID_HANDLE_VALUE;
+    std::vector<std::string> paths;
+    HANDLE all = INVALID_HANDLE_VALUE;
+    if (oneFile) {
+        paths.push_back(dir + "\\all.txt");
+        all = CreateFileA(paths[0].c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    }
+    int machines = 0;
     for (int i = 0; i < reports; ++i) {
         int machine = i % 20 == 19 ? i - 1 : i;
+        machines += machine == i;
         std::string report = MakeReport(machine, i % 20 == 19 ? 1 : 0);
         megabytes += report.size() / 1048576.0;
         if (oneFile) {
@@ -203,19 +260,30 @@ int main(int argc, char** argv)
         } else {
             char name[32];
             std::snprintf(name, sizeof name, "\\r%05d.txt", i);
-            HANDLE file = CreateFileA((dir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            paths.push_back(dir + name);
+            HANDLE file = CreateFileA(paths.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
             WriteAll(file, report);
             CloseHandle(file);
         }
     }
     if (oneFile)
         CloseHandle(all);
+    // One report alone: the memory that is not the tables'.
+    std::string single = dir + "-one";
+    CreateDirectoryA(single.c_str(), nullptr);
+    HANDLE one = CreateFileA((single + "\\r.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    WriteAll(one, MakeReport(0, 0));
+    CloseHandle(one);
 
     // The first run right after the reports were written, the second with
-    // the system's file cache as that left it.
-    bool ok = true;
-    for (const char* run : {"first", "second"})
-        ok &= RunSummary(argv[1], dir, reports, argv[3], run, megabytes);
+    // the system's file cache as that left it; the bare read after both.
+    Measured base = RunSummary(argv[1], single, 1, argv[3], "single", 0);
+    Measured first = RunSummary(argv[1], dir, reports, argv[3], "first", megabytes);
+    Measured second = RunSummary(argv[1], dir, reports, argv[3], "second", megabytes);
+    double bare = ReadWhole(paths, oneFile);
+    std::printf("%6d reports  %-8s time %.2fx the bare read; memory %.0f bytes a machine beyond one report's run\n",
+                reports, argv[3], second.seconds / bare, (second.workingSet - base.workingSet) / machines);
     RemoveTree(dir);
-    return ok ? 0 : 1;
+    RemoveTree(single);
+    return base.ok && first.ok && second.ok ? 0 : 1;
 }

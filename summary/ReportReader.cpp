@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "Text.h"
@@ -12,7 +13,7 @@ namespace {
 
 const char kFirstHeader[] = "This report is made by software \"Zu! Kestova Zuredezadu ";
 const char kDefaultMark[] = "：通常使うプリンタ";
-const char kWinsockTooOld[] = "  WinSock Version is lower";
+const std::string_view kWinsockTooOld = "  WinSock Version is lower";
 
 // "2000/01/15(土) 09:05:03 調査結果" → "2000/01/15 09:05:03" and its number.
 bool ParseDate(const std::string& line, std::string* date, std::uint64_t* key)
@@ -37,17 +38,21 @@ bool ParseDate(const std::string& line, std::string* date, std::uint64_t* key)
 }
 
 // "  <call> Error Code =<number>", the collector's line for a failed call.
+// Looked at from its end: most lines end in no digit, and those that do
+// (dates of listings) fail at the text before the number.
 bool IsErrorLine(const std::string& line)
 {
-    if (line.size() < 16 || line.back() < '0' || line.back() > '9')
+    static const char kCode[] = " Error Code =";
+    const size_t codeLength = sizeof kCode - 1;
+    size_t digits = line.size();
+    while (digits > 0 && line[digits - 1] >= '0' && line[digits - 1] <= '9')
+        --digits;
+    if (digits == line.size())
         return false;
-    size_t at = line.find(" Error Code =");
-    if (!StartsWith(line, "  ") || at == std::string::npos || at < 3)
-        return false;
-    std::string number = line.substr(at + 13);
-    if (!number.empty() && number[0] == '-')
-        number.erase(0, 1);
-    return text::AllDigits(number);
+    if (digits > 0 && line[digits - 1] == '-')
+        --digits;
+    return digits >= codeLength + 3 && line.compare(digits - codeLength, codeLength, kCode) == 0 &&
+           line[0] == ' ' && line[1] == ' ';
 }
 
 // "00-40-05-1A-2B-FF"
@@ -85,10 +90,12 @@ std::string After(const std::string& line, size_t n)
 // report left open.
 bool IsListingHeading(const std::string& line)
 {
-    static const char* const endings[] = {" のディレクトリ一覧", " のディレクトリ・ファイル一覧", " の情報",
-                                          " の内容"};
-    for (const char* ending : endings)
-        if (text::EndsWithText(line, ending))
+    static const std::string_view endings[] = {" のディレクトリ一覧", " のディレクトリ・ファイル一覧", " の情報",
+                                               " の内容"};
+    std::string_view text(line);
+    for (std::string_view ending : endings)
+        if (text.size() > ending.size() && text.substr(text.size() - ending.size()) == ending &&
+            text::EndsWithText(line, std::string(ending)))
             return true;
     return false;
 }
@@ -106,7 +113,18 @@ bool ReportReader::IsFirstHeaderLine(const std::string& line)
 
 size_t ReportReader::FindHeader(const std::string& line)
 {
-    size_t at = line.find(kFirstHeader);
+    // Found by its first double quote, which few lines hold: a search for
+    // the whole text would cost more than the rest of a line's reading.
+    const size_t quote = sizeof "This report is made by software " - 1;
+    const size_t length = sizeof kFirstHeader - 1;
+    size_t at = std::string::npos;
+    for (size_t q = line.find('"'); q != std::string::npos; q = line.find('"', q + 1)) {
+        if (q >= quote && line.size() - (q - quote) >= length &&
+            line.compare(q - quote, length, kFirstHeader, length) == 0) {
+            at = q - quote;
+            break;
+        }
+    }
     if (at == 0 || at == std::string::npos)
         return at;
     if (line.find_first_not_of(' ') == at)
@@ -175,7 +193,8 @@ void ReportReader::Line(const std::string& line, bool terminated)
         opening = false;
         return;
     }
-    NoteOpening(line);
+    bool error = IsErrorLine(line);
+    NoteOpening(line, error);
     if (!inReport)
         return;
     if (!terminated) {
@@ -188,7 +207,7 @@ void ReportReader::Line(const std::string& line, bool terminated)
             report.date.clear();
         return;
     }
-    NoteTail(line);
+    NoteTail(line, error);
     if (line.empty()) {
         section = Section::None;
         return;
@@ -199,71 +218,69 @@ void ReportReader::Line(const std::string& line, bool terminated)
         TopLevel(line);
 }
 
-void ReportReader::NoteOpening(const std::string& line)
+void ReportReader::NoteOpening(const std::string& line, bool error)
 {
     if (line.empty() || line == kWinsockTooOld)
         opening = true;
-    else if (!IsErrorLine(line))
+    else if (!error)
         opening = false;
 }
 
-void ReportReader::NoteTail(const std::string& line)
+void ReportReader::NoteTail(const std::string& line, bool error)
 {
     if (line.empty() || line == kWinsockTooOld)
         ended = true;
-    else if (!IsErrorLine(line))
+    else if (!error)
         ended = false;
 }
 
 void ReportReader::TopLevel(const std::string& line)
 {
     static const struct {
-        const char* label;
+        std::string_view label;
         std::optional<std::string> MachineReport::*field;
         Section opens;  // the section of the indented lines that follow
     } kSingleLines[] = {
+        {"ＯＳ：", &MachineReport::osKind, Section::OS},
         {"ＩＥバージョン：", &MachineReport::ieRelease, Section::IE},
         {"コンピュータ名：", &MachineReport::computerName, Section::None},
         {"ユーザ名：", &MachineReport::userName, Section::None},
         {"画面の解像度：", &MachineReport::screen, Section::None},
+        {"メモリー：", &MachineReport::memoryMB, Section::None},
     };
+    static const struct {
+        std::string_view heading;
+        bool MachineReport::*collected;  // the section was collected, or nullptr
+        Section opens;
+    } kHeadings[] = {
+        {"ＯＥＭ情報", nullptr, Section::OEM},
+        {"ドライブ情報", &MachineReport::hasDrives, Section::Drives},
+        {"プリンタ情報", &MachineReport::hasPrinters, Section::Printers},
+        {"WinSock による情報取得", &MachineReport::hasWinsock, Section::Winsock},
+        {"Netbios によるＭａｃアドレスの列挙", &MachineReport::hasAdapters, Section::Netbios},
+        {"アプリケーションの追加と削除情報", &MachineReport::hasPrograms, Section::Programs},
+    };
+    std::string_view text(line);
     for (const auto& single : kSingleLines) {
-        if (StartsWith(line, single.label)) {
-            report.*single.field = After(line, std::strlen(single.label));
+        if (text.substr(0, single.label.size()) == single.label) {
+            report.*single.field = After(line, single.label.size());
+            if (single.field == &MachineReport::memoryMB && text::EndsWithText(*report.memoryMB, "MB"))
+                report.memoryMB->resize(report.memoryMB->size() - 2);
             section = single.opens;
             return;
         }
     }
-    if (StartsWith(line, "メモリー：")) {
-        std::string memory = After(line, std::strlen("メモリー："));
-        if (text::EndsWithText(memory, "MB"))
-            memory.resize(memory.size() - 2);
-        report.memoryMB = memory;
-        section = Section::None;
-    } else if (line == "ＯＥＭ情報") {
-        section = Section::OEM;
-    } else if (StartsWith(line, "ＯＳ：")) {
-        report.osKind = After(line, std::strlen("ＯＳ："));
-        section = Section::OS;
-    } else if (line == "ドライブ情報") {
-        report.hasDrives = true;
-        driveLetter = 0;
-        section = Section::Drives;
-    } else if (line == "プリンタ情報") {
-        report.hasPrinters = true;
-        section = Section::Printers;
-    } else if (line == "WinSock による情報取得") {
-        report.hasWinsock = true;
-        section = Section::Winsock;
-    } else if (line == "Netbios によるＭａｃアドレスの列挙") {
-        report.hasAdapters = true;
-        section = Section::Netbios;
-    } else if (line == "アプリケーションの追加と削除情報") {
-        report.hasPrograms = true;
-        section = Section::Programs;
-    } else if (IsListingHeading(line)) {
-        section = Section::None;
+    for (const auto& h : kHeadings) {
+        if (text == h.heading) {
+            if (h.collected)
+                report.*h.collected = true;
+            driveLetter = 0;
+            section = h.opens;
+            return;
+        }
     }
+    if (IsListingHeading(line))
+        section = Section::None;
     // Any other line (an error line of the section, a heading of a
     // section no column is made of) leaves the section as it is.
 }

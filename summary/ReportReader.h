@@ -38,8 +38,9 @@ private:
     void Finish();
     void TopLevel(const std::string& line);
     void Indented(const std::string& line);
-    void NoteTail(const std::string& line);
-    void NoteOpening(const std::string& line);
+    // line is an error line of the collector (error).
+    void NoteTail(const std::string& line, bool error);
+    void NoteOpening(const std::string& line, bool error);
 
     std::string source;
     Sink sink;
