@@ -32,6 +32,19 @@ uint64_t FileSize(const WIN32_FIND_DATAA& found)
 
 bool IsZero(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
 
+// True when path opens a device: COM1, AUX and the like are devices in any
+// folder and with any extension (C:\x\COM1.txt), which the system lists as
+// files of no size.  Opened for no access at all, so nothing is read; a
+// name with wildcards is never a device.
+bool NamesDevice(const std::string& path)
+{
+    if (path.empty() || path.size() >= MAX_PATH || path.find_first_of("*?") != std::string::npos)
+        return false;
+    FileHandle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                nullptr));
+    return file.valid() && GetFileType(file.get()) != FILE_TYPE_DISK;
+}
+
 // Searches a pattern only when the ANSI calls can take it whole.
 HANDLE FindFirst(const std::string& pattern, WIN32_FIND_DATAA* found)
 {
@@ -137,10 +150,11 @@ std::string DirectoryPattern(const std::string& directory)
 std::string ListingLine(const WIN32_FIND_DATAA& found, const unsigned long long* size)
 {
     std::string when = StampText(found.ftLastWriteTime);
+    std::string name = OneLine(found.cFileName);
     if (size)
-        return Format("%s サイズ：%s Bytes 更新日時：%s", found.cFileName,
+        return Format("%s サイズ：%s Bytes 更新日時：%s", name.c_str(),
                       FormatThousands(static_cast<long long>(*size)).c_str(), when.c_str());
-    return Format("%s 更新日時：%s", found.cFileName, when.c_str());
+    return Format("%s 更新日時：%s", name.c_str(), when.c_str());
 }
 
 unsigned long long SurveyContext::DirectorySize(const std::string& path)
@@ -151,16 +165,17 @@ unsigned long long SurveyContext::DirectorySize(const std::string& path)
 
 void SurveyContext::ListDirectory(const std::string& pattern, bool directoriesOnly)
 {
-    report.Append(pattern).Append(directoriesOnly ? " のディレクトリ一覧\n" : " のディレクトリ・ファイル一覧\n");
+    report.AppendValue(pattern).Append(directoriesOnly ? " のディレクトリ一覧\n" : " のディレクトリ・ファイル一覧\n");
+    // The pattern without its asterisk, to which each name is joined.
+    const std::string folder = pattern.substr(0, pattern.size() - 1);
     WIN32_FIND_DATAA found;
-    FindHandle search(FindFirst(pattern, &found));
+    bool device = folder.size() > 1 && NamesDevice(folder.substr(0, folder.size() - 1));
+    FindHandle search(device ? INVALID_HANDLE_VALUE : FindFirst(pattern, &found));
     if (!search.valid()) {
         report.Append("ディレクトリが存在しない？\n\n");
         return;
     }
 
-    // The pattern without its asterisk, to which each name is joined.
-    const std::string folder = pattern.substr(0, pattern.size() - 1);
     EntryList directories, files;
     directories.sorted = files.sorted = true;
     do {
@@ -183,10 +198,14 @@ void SurveyContext::ListDirectory(const std::string& pattern, bool directoriesOn
 
 void SurveyContext::AppendFileDetails(const std::string& path)
 {
-    report.Append(path).Append(" の情報\n");
+    report.AppendValue(path).Append(" の情報\n");
     WIN32_FIND_DATAA found;
     FindHandle search(FindFirst(path, &found));
-    if (!search.valid()) {
+    // The system shows a device as a file of no size.  Opening a file sets
+    // its access date, so only such a match is opened, after its dates are
+    // read.
+    bool device = search.valid() && !IsDirectory(found) && FileSize(found) == 0 && NamesDevice(path);
+    if (!search.valid() || device) {
         report.Append("  ファイルが存在しない？\n\n");
         return;
     }
