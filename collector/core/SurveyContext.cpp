@@ -57,9 +57,24 @@ const SurveyList kSurveyLists[] = {
 
 const char SurveyContext::kOutOfMemoryLine[] = "  メモリが足りないため、ここで打ち切りました\n\n";
 
-SurveyContext::SurveyContext() : settings(new SurveySettings), memoryCushion(new char[kCushionBytes])
+SurveyContext::SurveyContext() : settings(new SurveySettings)
 {
     WorkList.sorted = true;
+    HoldCushion();
+}
+
+void SurveyContext::HoldCushion()
+{
+    for (auto& block : memoryCushion) {
+        if (!block)
+            block.reset(new (std::nothrow) char[kCushionBlockBytes]);
+    }
+}
+
+void SurveyContext::ReleaseCushion()
+{
+    for (auto& block : memoryCushion)
+        block.reset();
 }
 
 SurveyContext::SurveyContext(HINSTANCE instance) : SurveyContext()
@@ -143,7 +158,7 @@ void SurveyContext::RunGuarded(const std::function<void()>& step)
     try {
         step();
     } catch (const std::bad_alloc&) {
-        memoryCushion.reset();
+        ReleaseCushion();
         WorkList.Clear();
         try {
             // The line that was being built is ended first: the memory line
@@ -154,7 +169,7 @@ void SurveyContext::RunGuarded(const std::function<void()>& step)
         } catch (const std::bad_alloc&) {
             // Not even that fits: the report keeps what it has.
         }
-        memoryCushion.reset(new (std::nothrow) char[kCushionBytes]);
+        HoldCushion();
     }
 }
 

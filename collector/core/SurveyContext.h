@@ -131,9 +131,14 @@ public:
 private:
     DWORD lastAnswer = 0;
     // Memory held back for the memory line and the steps after it: given
-    // up when memory runs out, taken again when it can be.
-    std::unique_ptr<char[]> memoryCushion;
-    static const size_t kCushionBytes = 1 << 20;
+    // up when memory runs out, taken again when it can be.  In small blocks,
+    // which go back to the heap's own free lists: a large one would go back
+    // to the system, of no use to the heap's next small blocks.
+    static const int kCushionBlocks = 256;
+    static const size_t kCushionBlockBytes = 4096;
+    std::unique_ptr<char[]> memoryCushion[kCushionBlocks];
+    void HoldCushion();
+    void ReleaseCushion();
     // Paints the newest report lines and dispatches the waiting messages.
     void Answer();
 

@@ -6,7 +6,10 @@
 // 4 GiB and files past 2 GiB come out whole.  A directory that is a link (a
 // reparse point: a symbolic link or junction) is listed, but no size ever
 // descends through one, so a link loop cannot make a walk endless and no
-// tree is counted twice in a total.  A search pattern that would not fit
+// tree is counted twice in a total.  Each directory's size is walked once
+// per run and remembered, by its path without regard to case, for every
+// later listing that reaches it: RootDir walks the Windows and Program
+// Files folders that later items list again.  A search pattern that would not fit
 // MAX_PATH is never searched under a shortened name: it counts as a
 // directory that cannot be searched.
 #include <cstdint>
@@ -79,11 +82,48 @@ std::string StampText(const FILETIME& time)
                   t.wMinute, t.wSecond);
 }
 
-// The bytes of the tree under path, which ends without a backslash.  path is
-// the walk's one buffer: it grows by each name on the way down and is given
-// back as it came.
+// The key of a directory in the run's size memory: in upper case, as the
+// file system compares names, "/" read as "\", one backslash between names
+// (a network name keeps its leading two) and none at the end.  A backslash
+// that is the trail byte of a double-byte character is a letter.
+std::string SizeKey(const std::string& path)
+{
+    std::string key;
+    key.reserve(path.size());
+    bool afterSeparator = false;
+    for (size_t i = 0; i < path.size(); ++i) {
+        char c = path[i];
+        if (IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < path.size()) {
+            key.append(path, i++, 2);
+            afterSeparator = false;
+            continue;
+        }
+        bool separator = c == '\\' || c == '/';
+        if (separator && afterSeparator && i > 1)
+            continue;
+        key += separator ? '\\' : c;
+        afterSeparator = separator;
+    }
+    if (afterSeparator && key.size() > 1)
+        key.pop_back();
+    if (!key.empty())
+        CharUpperBuffA(&key[0], static_cast<DWORD>(key.size()));
+    return key;
+}
+
+// The bytes of the tree under path, which ends without a backslash, from
+// the run's memory when a walk has already reached it.  path is the walk's
+// one buffer: it grows by each name on the way down and is given back as it
+// came.
 uint64_t TreeSize(SurveyContext& survey, std::string& path)
 {
+    std::string key;
+    if (survey.rememberSizes) {
+        key = SizeKey(path);
+        auto known = survey.directorySizes.find(key);
+        if (known != survey.directorySizes.end())
+            return known->second;
+    }
     const size_t base = path.size();
     path += "\\*";
     uint64_t total = 0;
@@ -102,6 +142,8 @@ uint64_t TreeSize(SurveyContext& survey, std::string& path)
         } while (FindNextFileA(search.get(), &found));
     }
     path.resize(base);
+    if (survey.rememberSizes)
+        survey.directorySizes.emplace(std::move(key), total);
     return total;
 }
 
