@@ -1,13 +1,17 @@
 // Measures the listing with sizes of a directory tree against a bare
-// recursive walk of the same tree, in one process.
-//   dir_bench ROOT
-// Prints the walk's and the listing's best of three, their ratio, the
-// entries per second and the peak memory.
+// recursive walk of the same tree, in one process; given a drive whose root
+// holds Windows and Program Files folders, also the survey of RootDir,
+// ProgramFiles and Directory1=%WindowsDir% with and without the directory
+// sizes remembered, against a bare walk of the drive.
+//   dir_bench ROOT [DRIVE]
+// Prints the best of three of each, their ratios, the entries per second,
+// the peak working set and the remembered sizes.
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <string>
 
 #include "SurveyContext.h"
@@ -46,12 +50,74 @@ double Seconds(const LARGE_INTEGER& start, const LARGE_INTEGER& end)
     return double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
 }
 
+double PeakMiB()
+{
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    return memory.PeakWorkingSetSize / 1048576.0;
+}
+
+template <typename F>
+double BestOfThree(F run)
+{
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        run();
+        QueryPerformanceCounter(&end);
+        best = std::min(best, Seconds(start, end));
+    }
+    return best;
+}
+
+// The survey of the drive's folders, as ZKR.ini's RootDir=1, ProgramFiles=1
+// and Directory1=%WindowsDir% run it.
+void SurveyDrive(const std::string& drive, HWND listBox, bool remember, size_t* remembered, size_t* keyBytes)
+{
+    SurveyContext survey;
+    survey.rememberSizes = remember;
+    std::snprintf(survey.windowsDir, sizeof survey.windowsDir, "%s\\Windows", drive.c_str());
+    survey.settings->directoryEntries.Add("%WindowsDir%");
+    survey.report.AttachListBox(listBox);
+    survey.CollectRootDir();
+    survey.CollectProgramFiles();
+    survey.CollectDirectories();
+    survey.report.FinishDisplay();
+    survey.report.AttachListBox(nullptr);
+    SendMessageA(listBox, LB_RESETCONTENT, 0, 0);
+    *remembered = survey.directorySizes.size();
+    *keyBytes = 0;
+    for (const auto& known : survey.directorySizes)
+        *keyBytes += known.first.size();
+}
+
+void MeasureSurvey(const std::string& drive, HWND listBox)
+{
+    unsigned long long entries = 0;
+    std::string path = drive;
+    Walk(path, &entries);
+    double walk = BestOfThree([&] {
+        entries = 0;
+        Walk(path, &entries);
+    });
+    size_t remembered = 0, keyBytes = 0;
+    double fresh = BestOfThree([&] { SurveyDrive(drive, listBox, false, &remembered, &keyBytes); });
+    double cached = BestOfThree([&] { SurveyDrive(drive, listBox, true, &remembered, &keyBytes); });
+    std::printf("survey of %s (RootDir, ProgramFiles, Directory1=%%WindowsDir%%), %llu entries: walk %.3f s, "
+                "survey walking anew %.3f s (ratio %.3f), with sizes remembered %.3f s (ratio %.3f, goal <= 1.15); "
+                "%zu sizes remembered, %zu bytes of paths; peak %.1f MiB\n",
+                drive.c_str(), entries, walk, fresh, fresh / walk, cached, cached / walk, remembered, keyBytes,
+                PeakMiB());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: dir_bench ROOT\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: dir_bench ROOT [DRIVE]\n");
         return 2;
     }
     const std::string root = argv[1];
@@ -60,6 +126,10 @@ int main(int argc, char** argv)
     HWND listBox = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "ListBox",
                                    WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_VSCROLL | LBS_HASSTRINGS | LBS_NOTIFY,
                                    10, 50, 470, 260, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!listBox) {
+        std::fprintf(stderr, "dir_bench: no list box (is there a display?)\n");
+        return 1;
+    }
 
     unsigned long long entries = 0;
     std::string path = root;
@@ -84,12 +154,11 @@ int main(int argc, char** argv)
         SendMessageA(listBox, LB_RESETCONTENT, 0, 0);
     }
 
-    PROCESS_MEMORY_COUNTERS memory = {};
-    memory.cb = sizeof memory;
-    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
     std::printf("directory scan of %llu entries: walk %.3f s (%.0f entries/s), listing with sizes %.3f s, "
                 "ratio %.3f (goal <= 1.10), peak %.1f MiB\n",
-                entries, walk, entries / walk, listing, listing / walk, memory.PeakPagefileUsage / 1048576.0);
+                entries, walk, entries / walk, listing, listing / walk, PeakMiB());
+    if (argc == 3)
+        MeasureSurvey(argv[2], listBox);
     DestroyWindow(parent);
     return 0;
 }

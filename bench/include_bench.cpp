@@ -2,7 +2,7 @@
 // collector on a file of LINES lines, with the progress window's list box
 // attached as in a real run.
 //   include_bench LINES
-// Prints one line: lines, seconds, lines per second, peak memory.
+// Prints one line: lines, seconds, lines per second, peak working set.
 #include <windows.h>
 #include <psapi.h>
 
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
     std::printf("%7ld lines  include   %8.3f s  %10.0f lines/s  peak %7.1f MiB\n", lines, seconds,
-                lines / seconds, memory.PeakPagefileUsage / 1048576.0);
+                lines / seconds, memory.PeakWorkingSetSize / 1048576.0);
     survey.report.AttachListBox(nullptr);
     DestroyWindow(parent);
     DeleteFileA(path);

@@ -1,7 +1,9 @@
 // Measures how fast the report grows, with the progress window's list box
 // attached (as in a real run) and without one.
 //   report_bench LINES attached|detached
-// Prints one line: lines, mode, seconds, lines per second, peak memory.
+// Prints one line: lines, mode, seconds, lines per second, peak working set.
+// The attached mode fails when it cannot make its window (no display):
+// measuring the bare buffer instead would pass for the list box's figure.
 #include <windows.h>
 #include <psapi.h>
 
@@ -35,6 +37,10 @@ int main(int argc, char** argv)
 
     HWND parent = nullptr;
     HWND listBox = attached ? CreateListBox(&parent) : nullptr;
+    if (attached && !listBox) {
+        std::fprintf(stderr, "report_bench: no list box (is there a display?)\n");
+        return 1;
+    }
     ReportBuffer report;
     report.AttachListBox(listBox);
 
@@ -54,7 +60,7 @@ int main(int argc, char** argv)
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
     std::printf("%7ld lines  %-8s  %8.3f s  %10.0f lines/s  peak %7.1f MiB\n", lines, argv[2], seconds,
-                lines / seconds, memory.PeakPagefileUsage / 1048576.0);
+                lines / seconds, memory.PeakWorkingSetSize / 1048576.0);
     if (parent)
         DestroyWindow(parent);
     return 0;

@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # The report benchmark: each size and mode in a process of its own, so that
-# each peak memory figure is its own.
-set -euo pipefail
+# each peak working set is its own; the list box's cost as the ratio of the
+# attached run to the detached one (goals: 2.5 at 1,000,000 lines, 2 at
+# 100,000, and 2.5 for the peak working set).
 root=$(cd "$(dirname "$0")/.." && pwd)
-for lines in 1000 10000 100000; do
-    for mode in detached attached; do
-        "$root/scripts/wine-run" "$root/build/bench/report_bench.exe" "$lines" "$mode"
-    done
+for lines in 1000 10000 100000 1000000; do
+    detached=$("$root/scripts/wine-run" "$root/build/bench/report_bench.exe" "$lines" detached)
+    attached=$("$root/scripts/wine-run" "$root/build/bench/report_bench.exe" "$lines" attached)
+    printf '%s\n%s\n' "$detached" "$attached"
+    printf '%s\n%s\n' "$detached" "$attached" | awk -v lines="$lines" '
+        { for (i = 1; i < NF; i++) { if ($(i + 1) == "s") t[NR] = $i; if ($i == "peak") m[NR] = $(i + 1) } }
+        END { printf "%7d lines  list box costs %.2f x the time, %.2f x the peak working set\n", lines, t[2] / t[1], m[2] / m[1] }'
 done
 # An embedded text file of 100,000 lines, list box attached.
 "$root/scripts/wine-run" "$root/build/bench/include_bench.exe" 100000
 
-# The directory scan: a tree of 100,000 files in 5,000 directories (50
-# folders of 100 each, 20 files in every one), made once on the Unix side.
-tree=$root/build/bench/tree
+# The directory scan: a drive of 100,000 files in 5,000 directories (50
+# folders of 100 each, 20 files in every one; two of the folders are its
+# Windows and Program Files folders), made once on the Unix side and
+# mapped as B: in the prefix.
+tree=$root/build/bench/drive
 if [ ! -f "$tree/.complete" ]; then
     rm -rf "$tree"
-    for top in $(seq -f 't%02g' 0 49); do
+    for top in Windows "Program Files" $(seq -f 't%02g' 2 49); do
         for sub in $(seq -f 's%02g' 0 99); do
             mkdir -p "$tree/$top/$sub"
             (cd "$tree/$top/$sub" && touch $(seq -f 'f%02g.dat' 0 19))
@@ -24,7 +30,10 @@ if [ ! -f "$tree/.complete" ]; then
     done
     touch "$tree/.complete"
 fi
-"$root/scripts/wine-run" "$root/build/bench/dir_bench.exe" "Z:$(printf '%s' "$tree" | tr / '\\')"
+prefix=${WINEPREFIX:-$root/build/wineprefix}
+"$root/scripts/wine-run" cmd /c exit >/dev/null 2>&1 || true  # the prefix exists
+ln -sfn "$tree" "$prefix/dosdevices/b:"
+"$root/scripts/wine-run" "$root/build/bench/dir_bench.exe" "Z:$(printf '%s' "$tree" | tr / '\\')" "B:"
 
 # The editor: the key picker on a key of 10,000 sub-keys, a list tab of
 # 5,000 entries.

@@ -10,10 +10,17 @@ namespace {
 
 // A longer line of an embedded file is copied as several lines of this length.
 const size_t kMaxPiece = 259;
-// Lines the list box makes room for at a time.
+// Lines the list box first makes room for, and the string bytes it is told
+// to expect for each.
 const int kListBoxBatch = 1000;
+const int kBytesPerItem = 64;
+// The written file is handed over in pieces of about this many bytes.
+const size_t kPieceBytes = 1 << 20;
 
 }  // namespace
+
+const char ReportBuffer::kListFullNotice[] =
+    "……画面にはここまでの行だけを表示します（ファイルにはすべての行を書き込みます）";
 
 ReportBuffer::ReportBuffer() : pendingCapacity_(100)
 {
@@ -53,12 +60,11 @@ ReportBuffer& ReportBuffer::AppendChar(char c)
 
 int ReportBuffer::AddLine(const char* line)
 {
+    if (std::strchr(line, '\r'))
+        return AddLine(OneLine(line).c_str());
     int index = Add(line);
-    if (listBox) {
-        // Room for the next lines in one step, not one small step per line.
-        if (listed++ % kListBoxBatch == 0)
-            SendMessageA(listBox, LB_INITSTORAGE, kListBoxBatch, kListBoxBatch * 64);
-        SendMessageA(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+    if (mirroring) {
+        Mirror(line);
         // Each repaint of the list box and its scroll bar costs far more than
         // the insertion, so the newest line is painted at most every interval.
         if (GetTickCount() - lastPaint >= kPaintInterval)
@@ -67,10 +73,52 @@ int ReportBuffer::AddLine(const char* line)
     return index;
 }
 
-void ReportBuffer::AttachListBox(HWND box)
+void ReportBuffer::Mirror(const char* line)
+{
+    // The last item a limited list box holds is kept for the notice.
+    if (listed >= listLimit - 1) {
+        StopMirroring();
+        return;
+    }
+    if (listed >= reserved) {
+        // Room reserved in doubling steps: the list box copies its array
+        // on every reservation, so a fixed step would make a long report's
+        // mirroring cost grow with the square of its lines.
+        int more = reserved < kListBoxBatch ? kListBoxBatch : reserved;
+        WPARAM bytes = static_cast<WPARAM>(more) * kBytesPerItem;
+        SendMessageA(listBox, LB_INITSTORAGE, static_cast<WPARAM>(more), static_cast<LPARAM>(bytes));
+        reserved += more;
+    }
+    LRESULT added = SendMessageA(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+    if (added == LB_ERR || added == LB_ERRSPACE) {
+        StopMirroring();
+        return;
+    }
+    ++listed;
+}
+
+void ReportBuffer::StopMirroring()
+{
+    mirroring = false;
+    LPARAM notice = reinterpret_cast<LPARAM>(kListFullNotice);
+    LRESULT added = SendMessageA(listBox, LB_ADDSTRING, 0, notice);
+    if (added == LB_ERR || added == LB_ERRSPACE) {
+        // No room even for the notice: it takes the last line's place.
+        LRESULT shown = SendMessageA(listBox, LB_GETCOUNT, 0, 0);
+        if (shown > 0)
+            SendMessageA(listBox, LB_DELETESTRING, static_cast<WPARAM>(shown - 1), 0);
+        SendMessageA(listBox, LB_ADDSTRING, 0, notice);
+    }
+    ShowNewest(true);
+}
+
+void ReportBuffer::AttachListBox(HWND box, int limit)
 {
     listBox = box;
     listed = 0;
+    reserved = 0;
+    listLimit = limit;
+    mirroring = box != nullptr;
     if (listBox) {
         SendMessageA(listBox, WM_SETREDRAW, FALSE, 0);
         lastPaint = GetTickCount() - kPaintInterval;
@@ -109,11 +157,8 @@ bool ReportBuffer::AppendFile(const char* path, const std::function<void()>& idl
         line.swap(pendingText);
         AddLine(line.c_str());
     }
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes))
-        return false;
     std::string piece;  // one buffer for every line, not a string per line
-    ForEachLine(bytes, [this, &idle, &piece](const std::string& text) {
+    ReadStatus status = ReadFileLines(path, [this, &idle, &piece](const std::string& text) {
         size_t at = 0;
         do {
             size_t n = CutLength(text.c_str() + at, text.size() - at, kMaxPiece);
@@ -126,19 +171,17 @@ bool ReportBuffer::AppendFile(const char* path, const std::function<void()>& idl
         if (idle)
             idle();
     });
-    return true;
+    return status == ReadStatus::Read;
 }
 
-std::string ReportBuffer::Bytes() const
+bool ReportBuffer::NextPiece(int* next, std::string& piece) const
 {
-    std::string out;
-    size_t total = 0;
-    for (int i = 0; i < count(); ++i)
-        total += std::strlen((*this)[i]) + 2;
-    out.reserve(total);
-    for (int i = 0; i < count(); ++i)
-        out.append((*this)[i]).append("\r\n");
-    return out;
+    piece.clear();
+    while (*next < count() && piece.size() < kPieceBytes) {
+        piece.append((*this)[*next]).append("\r\n");
+        ++*next;
+    }
+    return !piece.empty();
 }
 
 WriteStatus ReportBuffer::Store(const char* path, bool append, DWORD* error) const
@@ -148,7 +191,9 @@ WriteStatus ReportBuffer::Store(const char* path, bool append, DWORD* error) con
     code = 0;
     if (count() == 0)
         return WriteStatus::NothingToWrite;
-    return WriteWholeFile(path, Bytes(), append, &code);
+    int next = 0;
+    return WriteWholeFile(path, [this, &next](std::string& piece) { return NextPiece(&next, piece); }, append,
+                          &code);
 }
 
 void ReportBuffer::WriteTo(const char* path, bool append) const

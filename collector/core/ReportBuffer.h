@@ -8,6 +8,7 @@
 
 #include "EntryList.h"
 #include "TextFile.h"
+#include "TextUtil.h"
 
 class ReportBuffer : public EntryList {
 public:
@@ -18,11 +19,18 @@ public:
     ReportBuffer& Append(const std::string& text) { return Append(text.c_str()); }
     ReportBuffer& AppendNumber(long value);
     ReportBuffer& AppendChar(char c);
+    // Appends a text of the machine (a name, a registry value, a path): a CR
+    // or LF inside it becomes a blank, so it stays on its one line.
+    ReportBuffer& AppendValue(const std::string& text) { return Append(OneLine(text)); }
 
-    // Takes one completed line (without its "\n") into the lines and the list box.
+    // Takes one completed line (without its "\n") into the lines and the list
+    // box.  A CR left inside it is written as a blank: the file's lines end
+    // in CR LF, and a bare CR would break a line for some readers.
     int AddLine(const char* line);
     // Copies a text file's lines, each indented by two blanks; false when the
-    // file cannot be opened.  A pending part line is completed first.  idle,
+    // file cannot be opened or read, or names a device (refused before any
+    // read).  std::bad_alloc, before any line, for a file larger than the
+    // free address space.  A pending part line is completed first.  idle,
     // when given, runs after each line (a large file takes a while).
     bool AppendFile(const char* path, const std::function<void()>& idle = nullptr);
 
@@ -32,8 +40,15 @@ public:
     // replacing, waiting a bounded time while another collector holds the file.
     WriteStatus Store(const char* path, bool append, DWORD* error = nullptr) const;
 
-    // The list box that mirrors the lines from now on (none to detach).
-    void AttachListBox(HWND listBox);
+    // The list box that mirrors the lines from now on (none to detach), and
+    // how many items it can hold (Windows 95 and 98: 32,767).  When it is
+    // full or refuses a line, the mirroring stops and its last item says so;
+    // the report itself still takes every line.
+    void AttachListBox(HWND listBox, int listLimit = kNoListLimit);
+    static const int kNoListLimit = 0x7fffffff;
+    static const int kOldListLimit = 32767;
+    // The last item of a list box that could not take every line.
+    static const char kListFullNotice[];
     // Paints the newest lines now and leaves the list box drawing normally.
     void FinishDisplay();
     // Paints the newest lines if the paint interval has passed since the last
@@ -48,11 +63,17 @@ public:
 
 private:
     void ShowNewest(bool holdAfter);
-    std::string Bytes() const;
+    void Mirror(const char* line);
+    void StopMirroring();
+    // The next piece of the written file: the CR LF lines from *next on.
+    bool NextPiece(int* next, std::string& piece) const;
 
     std::string pendingText;
     int pendingCapacity_;
     HWND listBox = nullptr;
-    int listed = 0;  // lines sent to the list box
+    int listed = 0;    // lines sent to the list box
+    int reserved = 0;  // items the list box has made room for
+    int listLimit = kNoListLimit;
+    bool mirroring = false;
     DWORD lastPaint = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include <new>
+
 #include "Messages.h"
 #include "TextUtil.h"
 
@@ -53,9 +55,26 @@ const SurveyList kSurveyLists[] = {
 
 }  // namespace
 
+const char SurveyContext::kOutOfMemoryLine[] = "  メモリが足りないため、ここで打ち切りました\n\n";
+
 SurveyContext::SurveyContext() : settings(new SurveySettings)
 {
     WorkList.sorted = true;
+    HoldCushion();
+}
+
+void SurveyContext::HoldCushion()
+{
+    for (auto& block : memoryCushion) {
+        if (!block)
+            block.reset(new (std::nothrow) char[kCushionBlockBytes]);
+    }
+}
+
+void SurveyContext::ReleaseCushion()
+{
+    for (auto& block : memoryCushion)
+        block.reset();
 }
 
 SurveyContext::SurveyContext(HINSTANCE instance) : SurveyContext()
@@ -124,14 +143,34 @@ void SurveyContext::RunSurvey()
     AppendHeader();
     for (const SurveyItem& item : kSurveyItems) {
         if (settings.get()->*item.flag)
-            (this->*item.collect)();
+            RunGuarded([this, &item] { (this->*item.collect)(); });
     }
     for (const SurveyList& list : kSurveyLists) {
         if ((settings.get()->*list.entries).count() > 0)
-            (this->*list.collect)();
+            RunGuarded([this, &list] { (this->*list.collect)(); });
     }
     report.FinishDisplay();
     EnterConfirmation();
+}
+
+void SurveyContext::RunGuarded(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const std::bad_alloc&) {
+        ReleaseCushion();
+        WorkList.Clear();
+        try {
+            // The line that was being built is ended first: the memory line
+            // stands on a line of its own.
+            if (!report.pending().empty())
+                report.Append("\n");
+            report.Append(kOutOfMemoryLine);
+        } catch (const std::bad_alloc&) {
+            // Not even that fits: the report keeps what it has.
+        }
+        HoldCushion();
+    }
 }
 
 void SurveyContext::Answer()

@@ -4,8 +4,10 @@
 #include <windows.h>
 #include <objidl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "EntryList.h"
 #include "ReportBuffer.h"
@@ -27,6 +29,11 @@ public:
 
     // The header, every enabled item, the entry lists, then the question.
     void RunSurvey();
+    // Runs one step of the survey (an item, an entry).  When memory runs out
+    // in it, what it has written stays, its section ends with the memory
+    // line, and the survey goes on.
+    void RunGuarded(const std::function<void()>& step);
+    static const char kOutOfMemoryLine[];
     // WM_COMMAND of the window.
     LRESULT OnCommand(WPARAM command);
 
@@ -115,8 +122,23 @@ public:
     DWORD WaitAnswering(HANDLE object, DWORD timeoutMs);
     static const DWORD kAnswerInterval = 100;
 
+    // Every directory's size once computed, by its path in upper case with
+    // single backslashes, for the rest of the run.  rememberSizes is a test
+    // seam: off, every size is walked anew.
+    std::unordered_map<std::string, unsigned long long> directorySizes;
+    bool rememberSizes = true;
+
 private:
     DWORD lastAnswer = 0;
+    // Memory held back for the memory line and the steps after it: given
+    // up when memory runs out, taken again when it can be.  In small blocks,
+    // which go back to the heap's own free lists: a large one would go back
+    // to the system, of no use to the heap's next small blocks.
+    static const int kCushionBlocks = 256;
+    static const size_t kCushionBlockBytes = 4096;
+    std::unique_ptr<char[]> memoryCushion[kCushionBlocks];
+    void HoldCushion();
+    void ReleaseCushion();
     // Paints the newest report lines and dispatches the waiting messages.
     void Answer();
 

@@ -1,4 +1,5 @@
 // The progress and confirmation window.
+#include "Items.h"
 #include "Messages.h"
 #include "Product.h"
 #include "SurveyContext.h"
@@ -71,7 +72,9 @@ bool SurveyContext::CreateSurveyWindow(HINSTANCE instance)
                                          instance, nullptr);
         ShowApiFailure(this->*c.field != nullptr, "CreateWindowEx");
     }
-    report.AttachListBox(reportListBox);
+    // The list boxes of Windows 95 and 98 hold at most 32,767 items.
+    report.AttachListBox(reportListBox,
+                         IsNTPlatform(osVersion) ? ReportBuffer::kNoListLimit : ReportBuffer::kOldListLimit);
 
     CreateControlFont();
     ShowWindow(mainWindow, SW_SHOWNORMAL);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "Handles.h"
 
@@ -30,16 +32,64 @@ bool MoveFilePointer(HANDLE file, LARGE_INTEGER* offset, DWORD origin)
     return true;
 }
 
+// Opens a file to read, shared with readers and writers; an invalid handle
+// for anything but a disk file, which is closed again before any read.
+HANDLE OpenDiskFile(const char* path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE && GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        SetLastError(ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+// The bytes of an open file; all ones when the system cannot tell.
+unsigned long long FileBytes(HANDLE file)
+{
+    DWORD high = 0;
+    SetLastError(NO_ERROR);
+    DWORD low = GetFileSize(file, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR)
+        return ~0ull;
+    return (static_cast<unsigned long long>(high) << 32) | low;
+}
+
+unsigned long long FreeAddressSpace()
+{
+    MEMORYSTATUS status = {};
+    status.dwLength = sizeof status;
+    GlobalMemoryStatus(&status);
+    return status.dwAvailVirtual;
+}
+
+const DWORD kReadChunk = 65536;
+
+// Writes bytes whole, in writes of at most a megabyte.
+bool WritePiece(HANDLE file, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        DWORD wrote = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &wrote, nullptr) || wrote != chunk)
+            return false;
+        done += wrote;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadWholeFile(const char* path, std::string& bytes)
 {
     bytes.clear();
-    FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(OpenDiskFile(path));
     if (!file.valid())
         return false;
-    char chunk[65536];
+    char chunk[kReadChunk];
     DWORD got = 0;
     for (;;) {
         if (!ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr))
@@ -50,7 +100,61 @@ bool ReadWholeFile(const char* path, std::string& bytes)
     }
 }
 
+ReadStatus ReadFileLines(const char* path, const std::function<void(const std::string&)>& line)
+{
+    FileHandle file(OpenDiskFile(path));
+    if (!file.valid())
+        return ReadStatus::OpenFailed;
+    unsigned long long size = FileBytes(file.get());
+    if (size != ~0ull && size >= FreeAddressSpace())
+        throw std::bad_alloc();
+
+    std::vector<char> chunk(kReadChunk);
+    std::string text;  // the line being read, reused for every line
+    bool open = false;  // text holds the start of a line without its end
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), chunk.data(), kReadChunk, &got, nullptr))
+            return ReadStatus::ReadFailed;
+        if (got == 0)
+            break;
+        const char* at = chunk.data();
+        const char* end = at + got;
+        while (at < end) {
+            const char* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+            if (!feed) {
+                text.append(at, end);
+                open = true;
+                break;
+            }
+            text.append(at, feed);
+            if (!text.empty() && text.back() == '\r')
+                text.pop_back();
+            line(static_cast<const std::string&>(text));
+            text.clear();
+            open = false;
+            at = feed + 1;
+        }
+    }
+    if (open)
+        line(static_cast<const std::string&>(text));
+    return ReadStatus::Read;
+}
+
 WriteStatus WriteWholeFile(const char* path, const std::string& bytes, bool append, DWORD* error)
+{
+    bool given = false;
+    return WriteWholeFile(path, [&bytes, &given](std::string& piece) {
+        if (given)
+            return false;
+        piece = bytes;
+        given = true;
+        return !piece.empty();
+    }, append, error);
+}
+
+WriteStatus WriteWholeFile(const char* path, const std::function<bool(std::string&)>& next, bool append,
+                           DWORD* error)
 {
     DWORD ignored;
     DWORD& code = error ? *error : ignored;
@@ -93,17 +197,20 @@ WriteStatus WriteWholeFile(const char* path, const std::string& bytes, bool appe
         return WriteStatus::WriteFailed;
     }
 
-    size_t done = 0;
     bool ok = true;
-    while (ok && done < bytes.size()) {
-        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        DWORD wrote = 0;
-        ok = WriteFile(file.get(), bytes.data() + done, chunk, &wrote, nullptr) && wrote == chunk;
-        done += wrote;
+    code = 0;
+    std::string piece;
+    try {
+        while (ok && next(piece))
+            ok = WritePiece(file.get(), piece);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+        code = ERROR_NOT_ENOUGH_MEMORY;
     }
     ok = ok && FlushFileBuffers(file.get());
     if (!ok) {
-        code = GetLastError();
+        if (code == 0)
+            code = GetLastError();
         if (code == 0)
             code = ERROR_DISK_FULL;
         // Take back a partial report, so the next one appended starts clean.

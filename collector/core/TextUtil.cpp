@@ -75,3 +75,13 @@ std::string Format(const char* format, ...)
     va_end(again);
     return out;
 }
+
+std::string OneLine(const std::string& text)
+{
+    std::string line = text;
+    for (char& c : line) {
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return line;
+}

@@ -23,5 +23,11 @@ bool CopyBounded(char* dst, size_t size, const char* src);
 // produced by an inserted value is not searched again.
 void ReplaceAll(std::string& text, const char* name, const char* value);
 
+// A text of the machine (a name, a registry value, a host name) as one
+// report line's piece: every CR and LF becomes a blank, so that no such text
+// can start a line of its own or leave a bare CR inside one.  Neither byte
+// is ever the trail byte of a double-byte character.
+std::string OneLine(const std::string& text);
+
 // snprintf into a std::string: never cuts, never overflows.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

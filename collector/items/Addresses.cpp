@@ -78,11 +78,11 @@ void SurveyContext::CollectWinsock()
     if (named != 0)
         hostName[0] = '\0';
     hostName[sizeof hostName - 1] = '\0';
-    report.Append("  ホスト名：").Append(hostName).Append("\n");
+    report.Append("  ホスト名：").AppendValue(hostName).Append("\n");
 
     const hostent* entry = gethostbyname(hostName);
     int error = entry ? 0 : WSAGetLastError();
-    report.Append("  ＩＰアドレス：").Append(HostAddressText(entry, error)).Append("\n");
+    report.Append("  ＩＰアドレス：").AppendValue(HostAddressText(entry, error)).Append("\n");
     WSACleanup();
     report.Append("\n");
 }

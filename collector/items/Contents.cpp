@@ -49,7 +49,7 @@ void AppendHex(std::string& line, const std::string& data)
 // One Registry entry's section: heading, error lines, the sorted values.
 void DumpRegistryKey(SurveyContext& survey, const char* entry)
 {
-    survey.report.Append(entry).Append(" の内容\n");
+    survey.report.AppendValue(entry).Append(" の内容\n");
 
     // Root names are plain ASCII, so the first backslash that is a character
     // of its own ends the root name.
@@ -110,7 +110,7 @@ std::string RegistryValueLine(const std::string& name, DWORD type, const std::st
         AppendHex(line, data);
         break;
     }
-    return line;
+    return OneLine(line);
 }
 
 void SurveyContext::CollectIncludes()
@@ -118,13 +118,17 @@ void SurveyContext::CollectIncludes()
     const EntryList& entries = settings->includeEntries;
     for (int i = 0; i < entries.count(); ++i) {
         std::string path = ExpandEntryVariables(entries[i], windowsDir, systemDir);
-        report.Append(path).Append(" の内容\n");
-        // A path too long for the system is never opened under a shorter name.
-        bool copied = path.size() < MAX_PATH &&
-                      report.AppendFile(path.c_str(), [this] { KeepAnswering(); });
-        if (!copied)
-            report.Append("  ファイルがない？\n");
-        report.Append("\n");
+        report.AppendValue(path).Append(" の内容\n");
+        // One file too large for memory ends its own section only.
+        RunGuarded([this, &path] {
+            // A path too long for the system is never opened under a
+            // shorter name; a device is never read.
+            bool copied = path.size() < MAX_PATH &&
+                          report.AppendFile(path.c_str(), [this] { KeepAnswering(); });
+            if (!copied)
+                report.Append("  ファイルがない？\n");
+            report.Append("\n");
+        });
     }
 }
 

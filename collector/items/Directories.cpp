@@ -6,7 +6,10 @@
 // 4 GiB and files past 2 GiB come out whole.  A directory that is a link (a
 // reparse point: a symbolic link or junction) is listed, but no size ever
 // descends through one, so a link loop cannot make a walk endless and no
-// tree is counted twice in a total.  A search pattern that would not fit
+// tree is counted twice in a total.  Each directory's size is walked once
+// per run and remembered, by its path without regard to case, for every
+// later listing that reaches it: RootDir walks the Windows and Program
+// Files folders that later items list again.  A search pattern that would not fit
 // MAX_PATH is never searched under a shortened name: it counts as a
 // directory that cannot be searched.
 #include <cstdint>
@@ -31,6 +34,19 @@ uint64_t FileSize(const WIN32_FIND_DATAA& found)
 }
 
 bool IsZero(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
+
+// True when path opens a device: COM1, AUX and the like are devices in any
+// folder and with any extension (C:\x\COM1.txt), which the system lists as
+// files of no size.  Opened for no access at all, so nothing is read; a
+// name with wildcards is never a device.
+bool NamesDevice(const std::string& path)
+{
+    if (path.empty() || path.size() >= MAX_PATH || path.find_first_of("*?") != std::string::npos)
+        return false;
+    FileHandle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                nullptr));
+    return file.valid() && GetFileType(file.get()) != FILE_TYPE_DISK;
+}
 
 // Searches a pattern only when the ANSI calls can take it whole.
 HANDLE FindFirst(const std::string& pattern, WIN32_FIND_DATAA* found)
@@ -66,11 +82,48 @@ std::string StampText(const FILETIME& time)
                   t.wMinute, t.wSecond);
 }
 
-// The bytes of the tree under path, which ends without a backslash.  path is
-// the walk's one buffer: it grows by each name on the way down and is given
-// back as it came.
+// The key of a directory in the run's size memory: in upper case, as the
+// file system compares names, "/" read as "\", one backslash between names
+// (a network name keeps its leading two) and none at the end.  A backslash
+// that is the trail byte of a double-byte character is a letter.
+std::string SizeKey(const std::string& path)
+{
+    std::string key;
+    key.reserve(path.size());
+    bool afterSeparator = false;
+    for (size_t i = 0; i < path.size(); ++i) {
+        char c = path[i];
+        if (IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < path.size()) {
+            key.append(path, i++, 2);
+            afterSeparator = false;
+            continue;
+        }
+        bool separator = c == '\\' || c == '/';
+        if (separator && afterSeparator && i > 1)
+            continue;
+        key += separator ? '\\' : c;
+        afterSeparator = separator;
+    }
+    if (afterSeparator && key.size() > 1)
+        key.pop_back();
+    if (!key.empty())
+        CharUpperBuffA(&key[0], static_cast<DWORD>(key.size()));
+    return key;
+}
+
+// The bytes of the tree under path, which ends without a backslash, from
+// the run's memory when a walk has already reached it.  path is the walk's
+// one buffer: it grows by each name on the way down and is given back as it
+// came.
 uint64_t TreeSize(SurveyContext& survey, std::string& path)
 {
+    std::string key;
+    if (survey.rememberSizes) {
+        key = SizeKey(path);
+        auto known = survey.directorySizes.find(key);
+        if (known != survey.directorySizes.end())
+            return known->second;
+    }
     const size_t base = path.size();
     path += "\\*";
     uint64_t total = 0;
@@ -89,6 +142,8 @@ uint64_t TreeSize(SurveyContext& survey, std::string& path)
         } while (FindNextFileA(search.get(), &found));
     }
     path.resize(base);
+    if (survey.rememberSizes)
+        survey.directorySizes.emplace(std::move(key), total);
     return total;
 }
 
@@ -137,10 +192,11 @@ std::string DirectoryPattern(const std::string& directory)
 std::string ListingLine(const WIN32_FIND_DATAA& found, const unsigned long long* size)
 {
     std::string when = StampText(found.ftLastWriteTime);
+    std::string name = OneLine(found.cFileName);
     if (size)
-        return Format("%s サイズ：%s Bytes 更新日時：%s", found.cFileName,
+        return Format("%s サイズ：%s Bytes 更新日時：%s", name.c_str(),
                       FormatThousands(static_cast<long long>(*size)).c_str(), when.c_str());
-    return Format("%s 更新日時：%s", found.cFileName, when.c_str());
+    return Format("%s 更新日時：%s", name.c_str(), when.c_str());
 }
 
 unsigned long long SurveyContext::DirectorySize(const std::string& path)
@@ -151,16 +207,17 @@ unsigned long long SurveyContext::DirectorySize(const std::string& path)
 
 void SurveyContext::ListDirectory(const std::string& pattern, bool directoriesOnly)
 {
-    report.Append(pattern).Append(directoriesOnly ? " のディレクトリ一覧\n" : " のディレクトリ・ファイル一覧\n");
+    report.AppendValue(pattern).Append(directoriesOnly ? " のディレクトリ一覧\n" : " のディレクトリ・ファイル一覧\n");
+    // The pattern without its asterisk, to which each name is joined.
+    const std::string folder = pattern.substr(0, pattern.size() - 1);
     WIN32_FIND_DATAA found;
-    FindHandle search(FindFirst(pattern, &found));
+    bool device = folder.size() > 1 && NamesDevice(folder.substr(0, folder.size() - 1));
+    FindHandle search(device ? INVALID_HANDLE_VALUE : FindFirst(pattern, &found));
     if (!search.valid()) {
         report.Append("ディレクトリが存在しない？\n\n");
         return;
     }
 
-    // The pattern without its asterisk, to which each name is joined.
-    const std::string folder = pattern.substr(0, pattern.size() - 1);
     EntryList directories, files;
     directories.sorted = files.sorted = true;
     do {
@@ -183,10 +240,14 @@ void SurveyContext::ListDirectory(const std::string& pattern, bool directoriesOn
 
 void SurveyContext::AppendFileDetails(const std::string& path)
 {
-    report.Append(path).Append(" の情報\n");
+    report.AppendValue(path).Append(" の情報\n");
     WIN32_FIND_DATAA found;
     FindHandle search(FindFirst(path, &found));
-    if (!search.valid()) {
+    // The system shows a device as a file of no size.  Opening a file sets
+    // its access date, so only such a match is opened, after its dates are
+    // read.
+    bool device = search.valid() && !IsDirectory(found) && FileSize(found) == 0 && NamesDevice(path);
+    if (!search.valid() || device) {
         report.Append("  ファイルが存在しない？\n\n");
         return;
     }

@@ -131,8 +131,8 @@ void SurveyContext::CollectDrive()
             label[0] = fileSystem[0] = '\0';
         }
         label[sizeof label - 1] = fileSystem[sizeof fileSystem - 1] = '\0';
-        report.Append("    ボリュームラベル：").Append(label[0] ? label : "(なし)");
-        report.Append(" ファイルシステム：").Append(fileSystem).Append("\n");
+        report.Append("    ボリュームラベル：").AppendValue(label[0] ? label : "(なし)");
+        report.Append(" ファイルシステム：").AppendValue(fileSystem).Append("\n");
         AppendDiskSpace(root);
     }
     report.Append("\n");

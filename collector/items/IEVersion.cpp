@@ -82,7 +82,7 @@ void SurveyContext::CollectIEVer()
     char release[kShortTextSize] = {};
     IdentifyIEVersion(version.c_str(), build.c_str(), iver.c_str(), release, sizeof release);
     report.Append("ＩＥバージョン：").Append(release).Append("\n");
-    report.Append("  レジストリ Version：").Append(version).Append("\n");
-    report.Append("  レジストリ Build：").Append(build).Append("\n");
-    report.Append("  レジストリ IVer：").Append(iver).Append("\n\n");
+    report.Append("  レジストリ Version：").AppendValue(version).Append("\n");
+    report.Append("  レジストリ Build：").AppendValue(build).Append("\n");
+    report.Append("  レジストリ IVer：").AppendValue(iver).Append("\n\n");
 }

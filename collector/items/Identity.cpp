@@ -31,12 +31,12 @@ uint64_t TotalPhysicalMemory()
 
 void SurveyContext::CollectComputerName()
 {
-    report.Append("コンピュータ名：").Append(computerName).Append("\n\n");
+    report.Append("コンピュータ名：").AppendValue(computerName).Append("\n\n");
 }
 
 void SurveyContext::CollectUserName()
 {
-    report.Append("ユーザ名：").Append(userName).Append("\n\n");
+    report.Append("ユーザ名：").AppendValue(userName).Append("\n\n");
 }
 
 void SurveyContext::CollectScreen()

@@ -63,10 +63,10 @@ void SurveyContext::CollectTCPIPReg()
         RegKey classKey;
         if (classes.isOpen() && !driver.empty())
             classKey.OpenIn(classes, driver.c_str());
-        report.Append("  HKEY_LOCAL_MACHINE\\").Append(kClassKey).Append("\\").Append(driver).Append(" の一部\n");
+        report.Append("  HKEY_LOCAL_MACHINE\\").Append(kClassKey).Append("\\").AppendValue(driver).Append(" の一部\n");
         for (const char* value : kTcpipValues) {
             std::string text = classKey.isOpen() ? ReadRegText(classKey, value) : std::string();
-            report.Append("    ").Append(value).Append("=").Append(text).Append("\n");
+            report.Append("    ").Append(value).Append("=").AppendValue(text).Append("\n");
         }
     }
     instances.Close();
@@ -87,7 +87,7 @@ void SurveyContext::CollectTCPIPReg()
             std::string text = value.data.substr(0, value.data.find('\0'));
             if (text.size() >= kRegTextSize)
                 continue;
-            report.Append("    ").Append(value.name).Append("：").Append(text).Append("\n");
+            report.Append("    ").AppendValue(value.name).Append("：").AppendValue(text).Append("\n");
         }
     }
     report.Append("\n");
@@ -105,5 +105,5 @@ void SurveyContext::CollectWorkgroup()
         report.Append("レジストリオープンエラー\n\n");
         return;
     }
-    report.Append(ReadRegText(vnetsup, "Workgroup")).Append("\n\n");
+    report.AppendValue(ReadRegText(vnetsup, "Workgroup")).Append("\n\n");
 }

@@ -94,7 +94,7 @@ void SurveyContext::CollectPrinter()
             continue;
         bool isDefault = attributeMarks ? (printer.Attributes & PRINTER_ATTRIBUTE_DEFAULT) != 0
                                         : !setting.empty() && lstrcmpiA(printer.pPrinterName, setting.c_str()) == 0;
-        WorkList.Add(PrinterText(printer.pPrinterName, isDefault).c_str());
+        WorkList.Add(OneLine(PrinterText(printer.pPrinterName, isDefault)).c_str());
     }
     for (int i = 0; i < WorkList.count(); ++i)
         report.Append("  ").Append(WorkList[i]).Append("\n");
@@ -172,7 +172,7 @@ void SurveyContext::CollectRas()
         RasLibrary library(systemDir);
         if (RasEnumEntriesFunction enumEntries = library.EnumEntries()) {
             for (const std::string& name : PhoneBookEntries(enumEntries))
-                WorkList.Add(name.c_str());
+                WorkList.Add(OneLine(name).c_str());
         }
     }
     for (int i = 0; i < WorkList.count(); ++i)

@@ -8,6 +8,7 @@
 #include "Items.h"
 #include "RegKey.h"
 #include "SurveyContext.h"
+#include "TextUtil.h"
 
 namespace {
 
@@ -114,6 +115,6 @@ void SurveyContext::AddUninstallNames(HKEY root, REGSAM view)
         // it: a longer one is not listed.
         displayName = displayName.c_str();
         if (named && removable && displayName.size() < MAX_PATH)
-            WorkList.Add(displayName.c_str());
+            WorkList.Add(OneLine(displayName).c_str());
     }
 }

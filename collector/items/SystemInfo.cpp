@@ -54,8 +54,8 @@ void SurveyContext::CollectOEMInfo()
     std::string manufacturer = OEMValue(path, "Manufacturer");
     std::string model = OEMValue(path, "Model");
     report.Append("ＯＥＭ情報\n");
-    report.Append("  Manufacturer：").Append(manufacturer).Append("\n");
-    report.Append("  Model：").Append(model).Append("\n\n");
+    report.Append("  Manufacturer：").AppendValue(manufacturer).Append("\n");
+    report.Append("  Model：").AppendValue(model).Append("\n\n");
 }
 
 void SurveyContext::CollectOSVer()
@@ -68,11 +68,11 @@ void SurveyContext::CollectOSVer()
     report.Append("  MajorVersion：").Append(Unsigned(osVersion.dwMajorVersion)).Append("\n");
     report.Append("  MinorVersion：").Append(Unsigned(osVersion.dwMinorVersion)).Append("\n");
     report.Append("  BuildNumber：").Append(Unsigned(ShownBuildNumber(osVersion))).Append("\n");
-    report.Append("  CSDVersion：").Append(csd).Append("\n\n");
+    report.Append("  CSDVersion：").AppendValue(csd).Append("\n\n");
 }
 
 void SurveyContext::CollectOSDir()
 {
-    report.Append("ウインドウズのディレクトリ：").Append(windowsDir).Append("\n");
-    report.Append("システムのディレクトリ：").Append(systemDir).Append("\n\n");
+    report.Append("ウインドウズのディレクトリ：").AppendValue(windowsDir).Append("\n");
+    report.Append("システムのディレクトリ：").AppendValue(systemDir).Append("\n\n");
 }

@@ -2,6 +2,7 @@
 // embedded text files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -87,4 +88,82 @@ TEST(Includes, TheWindowAnswersDuringALargeFileAndACloseEndsWithoutWriting)
     e2e::CloseBox(window);
     EXPECT_EQ(0, process.WaitExit(60000));
     EXPECT_FALSE(FileExists(report));
+}
+
+namespace {
+
+void SetText(HKEY key, const char* name, const std::string& text)
+{
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + 1));
+}
+
+HKEY CreateKey(const char* path)
+{
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    return key;
+}
+
+}  // namespace
+
+// A program name and a registry value holding line ends cannot forge a
+// second header or machine: each stays on its one line, CR and LF as blanks.
+TEST(MachineText, LineEndsNeverForgeReportLines)
+{
+    const std::string forged = "Harmless tool\nThis report is made by software \"Zu! Kestova Zuredezadu 1.00\"\n"
+                               "  in x\n2027/01/01(金) 00:00:00 調査結果\n\nコンピュータ名：VICTIM\n";
+    HKEY program = CreateKey("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Forged");
+    ASSERT_NE(nullptr, program);
+    SetText(program, "DisplayName", forged);
+    SetText(program, "UninstallString", "x.exe");
+    RegCloseKey(program);
+    HKEY dumped = CreateKey("Software\\ZKRFixture\\Forge");
+    ASSERT_NE(nullptr, dumped);
+    SetText(dumped, "Note", "one\r\ntwo\nthree\rfour");
+    RegCloseKey(dumped);
+
+    Lines lines = RunReport("forged-lines", "Application=1\r\nRegistry1=HKEY_CURRENT_USER\\Software\\ZKRFixture\\Forge\r\n");
+    std::string shown = forged;
+    for (char& c : shown)
+        c = c == '\n' ? ' ' : c;
+    Lines programs = Section(lines, "アプリケーションの追加と削除情報");
+    EXPECT_NE(programs.end(), std::find(programs.begin(), programs.end(), "  " + shown));
+    EXPECT_EQ((Lines{"HKEY_CURRENT_USER\\Software\\ZKRFixture\\Forge の内容", "  Note=\"one  two three four\"", ""}),
+              Section(lines, "HKEY_CURRENT_USER\\Software\\ZKRFixture\\Forge"));
+    for (const std::string& line : lines) {
+        EXPECT_NE(0u, line.find("This report")) << "a second header";
+        EXPECT_NE(0u, line.find("コンピュータ名")) << "a forged machine";
+        EXPECT_EQ(std::string::npos, line.find('\r')) << "a bare CR";
+    }
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Forged");
+}
+
+// Devices are never read: the question comes at once, with the line of a
+// file that cannot be read.  A file larger than the memory the collector
+// has (sparse here) ends its own section with the memory line; the next
+// Include is copied and OK writes the report.
+TEST(Includes, DevicesAndFilesBeyondMemoryNeverStopTheSurvey)
+{
+    e2e::TestDir dir("include-devices");
+    const std::string small = dir.Write("small.txt", "small\r\n");
+    const std::string huge = dir.File("huge.txt");
+    HANDLE file = CreateFileA(huge.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    LONG high = 1;  // 5 GiB
+    SetFilePointer(file, 1 << 30, &high, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+
+    const std::string com1txt = dir.File("COM1.txt");
+    DWORD start = GetTickCount();
+    Lines lines = RunReportIn(dir, "Include1=COM1\r\nInclude2=" + com1txt + "\r\nInclude3=" + huge +
+                                       "\r\nInclude4=" + small + "\r\n",
+                              "ZKR.exe", 15000);
+    EXPECT_LT(GetTickCount() - start, 30000u);
+    DeleteFileA(huge.c_str());
+    EXPECT_EQ((Lines{"COM1 の内容", "  ファイルがない？", "", com1txt + " の内容", "  ファイルがない？", "",
+                     huge + " の内容", "  メモリが足りないため、ここで打ち切りました", "",
+                     small + " の内容", "  small", ""}),
+              lines);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "file_tree.h"
+#include "SurveyContext.h"
 #include "items_run.h"
 
 using namespace items;
@@ -297,4 +298,36 @@ TEST_F(ItemsFiles, ProgramsFolderNotResolvable)
     EXPECT_EQ("SHGetSpecialFolderLocation Error", lines[0]);
     EXPECT_EQ("  SHGetPathFromIDList Error Code =#", Shape(lines[1]));
     EXPECT_EQ("", lines[2]);
+}
+
+// The sizes remembered during a run give the very report that walking every
+// directory anew gives: RootDir walks the Windows and Program Files folders
+// that ProgramFiles and the Directory entries, in any spelling, list again.
+TEST(DirectorySizes, RememberedSizesGiveTheReportOfFreshWalks)
+{
+    auto survey = [](bool remember, size_t* remembered) {
+        SurveyContext context;
+        context.rememberSizes = remember;
+        std::strcpy(context.windowsDir, "S:\\Windows");
+        for (const char* entry : {"%WindowsDir%", "s:/windows/SYSTEM", "S:\\PROGRAM FILES\\\\", "S:\\Data"})
+            context.settings->directoryEntries.Add(entry);
+        context.CollectRootDir();
+        context.CollectProgramFiles();
+        context.CollectDirectories();
+        *remembered = context.directorySizes.size();
+        Lines lines;
+        for (int i = 0; i < context.report.count(); ++i)
+            lines.push_back(context.report[i]);
+        return lines;
+    };
+    size_t remembered = 0, none = 0;
+    Lines walked = survey(false, &none);
+    Lines fromMemory = survey(true, &remembered);
+    EXPECT_EQ(walked, fromMemory);
+    EXPECT_EQ(0u, none);
+    // Every directory once: S:\ itself is listed, never sized.
+    EXPECT_EQ(10u, remembered);
+    Lines windows = Section(fromMemory, "S:\\Windows\\* のディレクトリ一覧");
+    ASSERT_EQ(4u, windows.size());
+    EXPECT_EQ(0u, windows[2].find("  system サイズ：5,368,710,354 Bytes")) << windows[2];
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Items.h"
 #include "counting_bytes.h"
@@ -36,6 +37,8 @@ TEST(RegistryValueLine, EveryForm)
         {"list as bytes", "m", REG_MULTI_SZ, "a" + kNul + kNul, "m=0x610000"},
         {"no type", "none", REG_NONE, "\x7f", "none=0x7f"},
         {"the default value", "", REG_SZ, "d" + kNul, "(標準)=\"d\""},
+        {"line ends in a text and a name, as blanks", "a\nb", REG_SZ, "1\r\n2\n3\r" + kNul,
+         "a b=\"1  2 3 \""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.line, RegistryValueLine(c.name, c.type, c.data)) << c.why;
@@ -118,4 +121,91 @@ TEST_F(Contents, IncludedFilesAreCopiedIndentedOrMissed)
                      system.path() + "\\missing.txt の内容", "  ファイルがない？", "",
                      tooLong + " の内容", "  ファイルがない？", ""}),
               ReportLines());
+}
+
+namespace {
+
+// A file of size bytes that holds nothing: sparse on the Unix side.
+std::string SparseFile(const TempDir& dir, const char* name, unsigned long long size)
+{
+    std::string path = dir.File(name);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    LONG high = static_cast<LONG>(size >> 32);
+    SetFilePointer(file, static_cast<LONG>(size & 0xffffffffu), &high, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+    return path;
+}
+
+// Takes the free address space of the process down to about leftBytes for
+// as long as it lives.
+class AddressSpaceHog {
+public:
+    explicit AddressSpaceHog(unsigned long long leftBytes)
+    {
+        for (SIZE_T block = 64u << 20; block >= 1u << 20; block /= 2) {
+            while (Free() > leftBytes + block) {
+                void* taken = VirtualAlloc(nullptr, block, MEM_RESERVE, PAGE_NOACCESS);
+                if (!taken)
+                    break;
+                blocks.push_back(taken);
+            }
+        }
+    }
+    ~AddressSpaceHog()
+    {
+        for (void* block : blocks)
+            VirtualFree(block, 0, MEM_RELEASE);
+    }
+    static unsigned long long Free()
+    {
+        MEMORYSTATUS status = {};
+        status.dwLength = sizeof status;
+        GlobalMemoryStatus(&status);
+        return status.dwAvailVirtual;
+    }
+
+private:
+    std::vector<void*> blocks;
+};
+
+}  // namespace
+
+// A file larger than the free address space is refused before any read; a
+// file whose lines fill the memory ends its section where memory ran out.
+// Either way the next entry is copied as always.
+TEST_F(Contents, AnIncludeThatRunsOutOfMemoryEndsOnlyItsOwnSection)
+{
+    TempDir dir;
+    const std::string huge = SparseFile(dir, "huge.txt", 3ull << 30);
+    std::string many;
+    for (int i = 0; i < 8000000; ++i)
+        many += "a\r\n";
+    const std::string lines = dir.Write("lines.txt", many);
+    many.clear();
+    many.shrink_to_fit();
+    const std::string small = dir.Write("small.txt", "small\r\n");
+    const std::string memoryLine = "  メモリが足りないため、ここで打ち切りました";
+
+    survey.settings->includeEntries.Add(huge.c_str());
+    survey.settings->includeEntries.Add(small.c_str());
+    survey.CollectIncludes();
+    EXPECT_EQ((Lines{huge + " の内容", memoryLine, "", small + " の内容", "  small", ""}), ReportLines());
+
+    SurveyContext filled;
+    filled.settings->includeEntries.Add(lines.c_str());
+    filled.settings->includeEntries.Add(small.c_str());
+    {
+        AddressSpaceHog hog(96u << 20);
+        filled.RunGuarded([&filled] { filled.CollectIncludes(); });
+    }
+    const ReportBuffer& report = filled.report;
+    ASSERT_GT(report.count(), 1000);
+    ASSERT_LT(report.count(), 8000000) << "the lines did not fill the memory the test left";
+    EXPECT_EQ(lines + " の内容", std::string(report[0]));
+    EXPECT_EQ("  a", std::string(report[report.count() - 6]));
+    Lines last;
+    for (int i = report.count() - 5; i < report.count(); ++i)
+        last.push_back(report[i]);
+    EXPECT_EQ((Lines{memoryLine, "", small + " の内容", "  small", ""}), last);
 }

@@ -260,3 +260,64 @@ TEST(ReportBuffer, StoreAppendsAfterAFileBeyondFourGigabytes)
     DeleteFileA(path.c_str());
     EXPECT_EQ("tail\r\n", std::string(tail, read));
 }
+
+// Text of the machine never starts a line of its own, and no line keeps a
+// bare CR, wherever it came from.
+TEST(ReportBuffer, MachineTextStaysOnItsLine)
+{
+    ReportBuffer r;
+    r.Append("名前：").AppendValue("Tool\nThis report\r\n  in x\r").Append("\n");
+    r.Append("p\rq\n");
+    r.AddLine("m\r\rn");
+    EXPECT_EQ((std::vector<std::string>{"名前：Tool This report    in x ", "p q", "m  n"}), EntryStrings(r));
+}
+
+// A list box that cannot take every line shows the first ones and, last,
+// the notice; the report keeps every line.
+TEST_F(ListBoxFixture, AFullListBoxEndsWithTheNotice)
+{
+    const struct { int lines; std::vector<std::string> shown; } cases[] = {
+        {4, {"0", "1", "2", "3"}},
+        {8, {"0", "1", "2", "3", ReportBuffer::kListFullNotice}},
+    };
+    for (const auto& c : cases) {
+        SendMessageA(listBox, LB_RESETCONTENT, 0, 0);
+        ReportBuffer r;
+        r.AttachListBox(listBox, 5);
+        for (int i = 0; i < c.lines; ++i)
+            r.Append(std::to_string(i)).Append("\n");
+        r.FinishDisplay();
+        EXPECT_EQ(c.shown, Shown()) << c.lines;
+        EXPECT_EQ(c.lines, r.count());
+        r.AttachListBox(nullptr);
+    }
+}
+
+// Written in pieces, a report larger than one piece comes out whole.
+TEST(ReportBuffer, StoreWritesALargeReportWhole)
+{
+    TempDir dir;
+    ReportBuffer r;
+    std::string expected;
+    for (int i = 0; i < 40000; ++i) {
+        std::string line = std::to_string(i) + std::string(i % 97, 'x') + "行";
+        r.Append(line).Append("\n");
+        expected += line + "\r\n";
+    }
+    const std::string path = dir.File("large.txt");
+    EXPECT_EQ(WriteStatus::Written, r.Store(path.c_str(), false));
+    EXPECT_EQ(expected, ReadFileBytes(path));
+}
+
+// A name that opens a device is refused at once: reading one never ends.
+TEST(ReportBuffer, AppendFileNeverReadsADevice)
+{
+    TempDir dir;
+    for (const std::string& device : {std::string("COM1"), dir.File("COM1.txt"), std::string("AUX")}) {
+        ReportBuffer r;
+        DWORD start = GetTickCount();
+        EXPECT_FALSE(r.AppendFile(device.c_str())) << device;
+        EXPECT_LT(GetTickCount() - start, 1000u) << device;
+        EXPECT_EQ(0, r.count()) << device;
+    }
+}
