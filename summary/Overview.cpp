@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Text.h"
+
 namespace overview {
 
 namespace {
@@ -75,6 +77,20 @@ std::string FromUtf16(const std::wstring& w)
             c = 0xFFFD;
         }
         AppendCodePoint(&out, c);
+    }
+    return out;
+}
+
+// Without code page 932 (a Windows installed without Japanese support):
+// ASCII as it is, every other character "?", so the page stays readable.
+std::string AsciiOnly(const std::string& sjis)
+{
+    std::string out;
+    for (size_t i = 0; i < sjis.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(sjis[i]);
+        out += b < 0x80 ? static_cast<char>(b) : '?';
+        if (text::IsLeadByte(b))
+            ++i;
     }
     return out;
 }
@@ -181,7 +197,7 @@ std::string Utf8(const std::string& sjis)
         return std::string();
     int n = MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), nullptr, 0);
     if (n <= 0)
-        return std::string();
+        return AsciiOnly(sjis);
     std::wstring wide(static_cast<size_t>(n), L'\0');
     MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), &wide[0], n);
     return FromUtf16(wide);
