@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Text.h"
+#include "Versions.h"
 
 namespace history {
 
@@ -15,13 +16,6 @@ const char kProgramRemoved[] = "プログラムの削除";
 namespace {
 
 using Value = std::optional<std::string>;
-
-Value Joined(const Value& a, const Value& b)
-{
-    if (!a || !b)
-        return a ? a : b;
-    return *a + " " + *b;
-}
 
 // The addresses of a list joined by blanks.
 std::vector<std::string> Addresses(const std::string& joined)
@@ -37,11 +31,11 @@ std::vector<std::string> Addresses(const std::string& joined)
 }
 
 // The addresses sorted, so that a listing in another order is no change.
-Value AdapterSet(const MachineReport& r)
+Value AddressSet(bool collected, const std::string& joined)
 {
-    if (!r.hasAdapters)
+    if (!collected)
         return std::nullopt;
-    std::vector<std::string> addresses = Addresses(r.adapters);
+    std::vector<std::string> addresses = Addresses(joined);
     std::sort(addresses.begin(), addresses.end());
     addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
     std::string set;
@@ -50,21 +44,31 @@ Value AdapterSet(const MachineReport& r)
     return set;
 }
 
+// "Windows XP (5.1.2600)": a new build of the same Windows is a change too.
+Value Windows(const MachineReport& r)
+{
+    if (!r.version)
+        return r.osKind;
+    std::string name = WindowsName(r.osKind, r.version);  // the numbers when no name is known
+    return name == *r.version ? name : name + " (" + *r.version + ")";
+}
+
 // The items compared, in the order of a pair's rows; the drives' totals
 // come between the two tables.  A field added to the reports is one row.
 const struct ItemRow {
     const char* name;
     Value (*value)(const MachineReport&);
 } kItemsBeforeDrives[] = {
-    {"Windows", [](const MachineReport& r) { return Joined(r.osKind, r.version); }},
-    {"サービスパック", [](const MachineReport& r) { return r.service; }},
-    {"IE", [](const MachineReport& r) { return r.ieRelease; }},
+    {"Windows", Windows},
+    {"サービスパック", [](const MachineReport& r) { return r.service ? Value(Trimmed(*r.service)) : std::nullopt; }},
+    {"IE",
+     [](const MachineReport& r) { return r.ieRelease || r.ieVersion ? Value(IeName(r.ieRelease, r.ieVersion)) : std::nullopt; }},
     {"メモリー(MB)", [](const MachineReport& r) { return r.memoryMB; }},
 }, kItemsAfterDrives[] = {
     {"画面の解像度", [](const MachineReport& r) { return r.screen; }},
     {"ユーザ名", [](const MachineReport& r) { return r.userName; }},
-    {"IPアドレス", [](const MachineReport& r) { return r.hostAddress; }},
-    {kAdaptersItem, AdapterSet},
+    {"IPアドレス", [](const MachineReport& r) { return AddressSet(r.hasWinsock, r.hostAddresses); }},
+    {kAdaptersItem, [](const MachineReport& r) { return AddressSet(r.hasAdapters, r.adapters); }},
     {"通常使うプリンタ",
      [](const MachineReport& r) { return r.hasPrinters ? Value(r.defaultPrinter) : std::nullopt; }},
     {"プリンタ数",
@@ -102,7 +106,7 @@ bool Disjoint(const std::string& a, const std::string& b)
 Snapshot FromReport(const MachineReport& report, std::vector<std::uint32_t> programIds)
 {
     Snapshot s;
-    s.computer = report.computerName.value_or(std::string());
+    s.computer = !report.identity.empty() ? report.identity : report.computerName.value_or(std::string());
     s.dateKey = report.dateKey;
     AddItems(kItemsBeforeDrives, report, &s);
     for (const DriveSpace& d : report.drives)

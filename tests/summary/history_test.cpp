@@ -23,7 +23,8 @@ MachineReport Report(const char* name, std::uint64_t day)
     r.screen = "1024×768";
     r.memoryMB = "64";
     r.userName = "suzuki";
-    r.hostAddress = "192.168.0.5";
+    r.hasWinsock = true;
+    r.hostAddresses = "192.168.0.5";
     r.hasDrives = true;
     r.drives = {{'C', "2047", "1000"}, {'D', "4095", "4000"}};
     r.hasPrinters = true;
@@ -106,14 +107,20 @@ TEST(History, OneRowForEachItemThatChangedAndNoneForWhatWasNotCollected)
         const char* row;  // empty: no row
     } cases[] = {
         {"windows", [](MachineReport& r) { r.osKind = "Windows2000"; r.version = "5.1.2600"; },
-         "Windows: Windows98 4.10.2222 → Windows2000 5.1.2600"},
-        {"service", [](MachineReport& r) { r.service = "Service Pack 2"; }, "サービスパック:  A  → Service Pack 2"},
+         "Windows: Windows 98 (4.10.2222) → Windows XP (5.1.2600)"},
+        {"windows build", [](MachineReport& r) { r.version = "4.10.1998"; },
+         "Windows: Windows 98 (4.10.2222) → Windows 98 (4.10.1998)"},
+        {"service", [](MachineReport& r) { r.service = "Service Pack 2"; }, "サービスパック: A → Service Pack 2"},
+        {"service blanks", [](MachineReport& r) { r.service = "A"; }, ""},
         {"ie", [](MachineReport& r) { r.ieRelease = "6.0"; }, "IE: 5.5 → 6.0"},
+        {"ie by its version", [](MachineReport& r) { r.ieRelease = "不明"; r.ieVersion = "9.11.9600.18376"; },
+         "IE: 5.5 → 11 (9.11.9600.18376)"},
         {"memory", [](MachineReport& r) { r.memoryMB = "32"; }, "メモリー(MB): 64 → 32"},
         {"disk", [](MachineReport& r) { r.drives[1].totalMB = "8191"; }, "D:合計(MB): 4095 → 8191"},
         {"screen", [](MachineReport& r) { r.screen = "800×600"; }, "画面の解像度: 1024×768 → 800×600"},
         {"user", [](MachineReport& r) { r.userName = "tanaka"; }, "ユーザ名: suzuki → tanaka"},
-        {"address", [](MachineReport& r) { r.hostAddress = "192.168.0.9"; }, "IPアドレス: 192.168.0.5 → 192.168.0.9"},
+        {"address", [](MachineReport& r) { r.hostAddresses = "192.168.0.9 192.168.0.5"; },
+         "IPアドレス: 192.168.0.5 → 192.168.0.5 192.168.0.9"},
         {"adapter", [](MachineReport& r) { r.adapters = "00-00-00-00-00-0B 00-00-00-00-00-01"; },
          "アダプタアドレス: 00-00-00-00-00-0A → 00-00-00-00-00-01 00-00-00-00-00-0B"},
         {"printer", [](MachineReport& r) { r.defaultPrinter = ""; }, "通常使うプリンタ: LP-1 → "},
@@ -125,6 +132,7 @@ TEST(History, OneRowForEachItemThatChangedAndNoneForWhatWasNotCollected)
         // disc), says nothing about the machine.
         {"printers not collected", [](MachineReport& r) { r.hasPrinters = false; r.printerCount = 0; }, ""},
         {"adapters not collected", [](MachineReport& r) { r.hasAdapters = false; r.adapters.clear(); }, ""},
+        {"winsock not collected", [](MachineReport& r) { r.hasWinsock = false; r.hostAddresses.clear(); }, ""},
         {"user not collected", [](MachineReport& r) { r.userName.reset(); }, ""},
         {"drive not listed", [](MachineReport& r) { r.drives.pop_back(); }, ""},
         {"programs not collected", [](MachineReport& r) { r.hasPrograms = false; }, ""},
@@ -299,7 +307,7 @@ TEST(History, TheWindowOfTwoMachinesIsAParameter)
 TEST(History, FromReportKeepsWhatTheReportHolds)
 {
     MachineReport r;
-    r.computerName = "PC";
+    r.identity = "pc-host";  // no computer name: the host name stands for it
     r.dateKey = 20000101000000ull;
     r.version = "4.0.1381";
     r.drives = {{'C', "", "5"}, {'E', "100", "5"}};
@@ -308,7 +316,13 @@ TEST(History, FromReportKeepsWhatTheReportHolds)
               s.items);
     EXPECT_EQ((std::vector<std::uint32_t>{1, 3, 7}), s.programs);
     EXPECT_FALSE(s.hasPrograms);
+    EXPECT_EQ("pc-host", s.computer);
+    r.computerName = "PC";
+    r.identity.clear();
+    r.osKind = "WindowsNT";
+    s = history::FromReport(r, {});
     EXPECT_EQ("PC", s.computer);
+    EXPECT_EQ((std::pair<std::string, std::string>("Windows", "Windows NT 4.0 (4.0.1381)")), s.items.at(0));
     EXPECT_EQ("2000/01/01 00:00:00", history::DateText(s.dateKey));
     EXPECT_EQ("1999/12/31 23:59:59", history::DateText(19991231235959ull));
 }
