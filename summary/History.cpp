@@ -1,0 +1,417 @@
+#include "History.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "Text.h"
+#include "Versions.h"
+
+namespace history {
+
+const char kAdaptersItem[] = "アダプタアドレス";
+const char kProgramAdded[] = "プログラムの追加";
+const char kProgramRemoved[] = "プログラムの削除";
+
+namespace {
+
+using Value = std::optional<std::string>;
+
+// The addresses of a list joined by blanks.
+std::vector<std::string> Addresses(const std::string& joined)
+{
+    std::vector<std::string> addresses;
+    for (size_t at = 0; at < joined.size();) {
+        size_t end = std::min(joined.find(' ', at), joined.size());
+        if (end > at)
+            addresses.push_back(joined.substr(at, end - at));
+        at = end + 1;
+    }
+    return addresses;
+}
+
+// The addresses sorted, so that a listing in another order is no change.
+Value AddressSet(bool collected, const std::string& joined)
+{
+    if (!collected)
+        return std::nullopt;
+    std::vector<std::string> addresses = Addresses(joined);
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    std::string set;
+    for (const std::string& a : addresses)
+        set += (set.empty() ? "" : " ") + a;
+    return set;
+}
+
+// "Windows XP (5.1.2600)": a new build of the same Windows is a change too.
+Value Windows(const MachineReport& r)
+{
+    if (!r.version)
+        return r.osKind;
+    std::string name = WindowsName(r.osKind, r.version);  // the numbers when no name is known
+    return name == *r.version ? name : name + " (" + *r.version + ")";
+}
+
+// The items compared, in the order of a pair's rows; the drives' totals
+// come between the two tables.  A field added to the reports is one row.
+const struct ItemRow {
+    const char* name;
+    Value (*value)(const MachineReport&);
+} kItemsBeforeDrives[] = {
+    {"Windows", Windows},
+    {"サービスパック", [](const MachineReport& r) { return r.service ? Value(Trimmed(*r.service)) : std::nullopt; }},
+    {"IE",
+     [](const MachineReport& r) { return r.ieRelease || r.ieVersion ? Value(IeName(r.ieRelease, r.ieVersion)) : std::nullopt; }},
+    {"メモリー(MB)", [](const MachineReport& r) { return r.memoryMB; }},
+}, kItemsAfterDrives[] = {
+    {"画面の解像度", [](const MachineReport& r) { return r.screen; }},
+    {"ユーザ名", [](const MachineReport& r) { return r.userName; }},
+    {"IPアドレス", [](const MachineReport& r) { return AddressSet(r.hasWinsock, r.hostAddresses); }},
+    {kAdaptersItem, [](const MachineReport& r) { return AddressSet(r.hasAdapters, r.adapters); }},
+    {"通常使うプリンタ",
+     [](const MachineReport& r) { return r.hasPrinters ? Value(r.defaultPrinter) : std::nullopt; }},
+    {"プリンタ数",
+     [](const MachineReport& r) { return r.hasPrinters ? Value(std::to_string(r.printerCount)) : std::nullopt; }},
+};
+
+template <size_t N>
+void AddItems(const ItemRow (&rows)[N], const MachineReport& r, Snapshot* s)
+{
+    for (const ItemRow& row : rows)
+        if (Value v = row.value(r))
+            s->items.emplace_back(row.name, *v);
+}
+
+std::uint64_t Hash(const std::vector<std::uint32_t>& list)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::uint32_t n : list)
+        h = (h ^ n) * 1099511628211ull;
+    return h;
+}
+
+// Whether two adapter sets share no address.
+bool Disjoint(const std::string& a, const std::string& b)
+{
+    std::vector<std::string> inB = Addresses(b);
+    for (const std::string& address : Addresses(a))
+        if (std::find(inB.begin(), inB.end(), address) != inB.end())
+            return false;
+    return true;
+}
+
+}  // namespace
+
+Snapshot FromReport(const MachineReport& report, std::vector<std::uint32_t> programIds)
+{
+    Snapshot s;
+    s.computer = !report.identity.empty() ? report.identity : report.computerName.value_or(std::string());
+    s.dateKey = report.dateKey;
+    AddItems(kItemsBeforeDrives, report, &s);
+    for (const DriveSpace& d : report.drives)
+        if (!d.totalMB.empty())
+            s.items.emplace_back(std::string(1, d.letter) + ":合計(MB)", d.totalMB);
+    AddItems(kItemsAfterDrives, report, &s);
+    s.hasPrograms = report.hasPrograms;
+    std::sort(programIds.begin(), programIds.end());
+    programIds.erase(std::unique(programIds.begin(), programIds.end()), programIds.end());
+    s.programs = std::move(programIds);
+    return s;
+}
+
+std::string DateText(std::uint64_t key)
+{
+    auto part = [key](std::uint64_t unit, std::uint64_t range) { return unsigned(key / unit % range); };
+    char text[40];
+    std::snprintf(text, sizeof text, "%u/%02u/%02u %02u:%02u:%02u", part(10000000000ull, 1000000),
+                  part(100000000, 100), part(1000000, 100), part(10000, 100), part(100, 100), part(1, 100));
+    return text;
+}
+
+long DayNumber(std::uint64_t key)
+{
+    // Days from the civil date (the proleptic Gregorian calendar).
+    long y = static_cast<long>(key / 10000000000ull);
+    long m = static_cast<long>(key / 100000000ull % 100);
+    long d = static_cast<long>(key / 1000000ull % 100);
+    y -= m <= 2;
+    long era = (y >= 0 ? y : y - 399) / 400;
+    long yoe = y - era * 400;
+    long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+std::uint32_t History::StringPool::Id(const std::string& s)
+{
+    auto found = ids.find(std::string_view(s));
+    if (found != ids.end())
+        return found->second;
+    std::uint32_t id = static_cast<std::uint32_t>(strings.size());
+    strings.push_back(s);
+    ids.emplace(std::string_view(strings.back()), id);
+    return id;
+}
+
+std::uint32_t History::ListPool::Id(const std::vector<std::uint32_t>& list)
+{
+    std::uint64_t hash = Hash(list);
+    auto range = byHash.equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it) {
+        Span known = (*this)[it->second];
+        if (std::equal(known.begin, known.end, list.begin(), list.end()))
+            return it->second;
+    }
+    std::uint32_t id = static_cast<std::uint32_t>(starts.size() - 1);
+    numbers.insert(numbers.end(), list.begin(), list.end());
+    starts.push_back(static_cast<std::uint32_t>(numbers.size()));
+    byHash.emplace(hash, id);
+    return id;
+}
+
+History::ListPool::Span History::ListPool::operator[](std::uint32_t id) const
+{
+    return {numbers.data() + starts[id], numbers.data() + starts[id + 1]};
+}
+
+bool History::Entry::operator<(const Entry& o) const
+{
+    if (dateKey != o.dateKey)
+        return dateKey < o.dateKey;
+    return values != o.values ? values < o.values : programs < o.programs;
+}
+
+bool History::Entry::operator==(const Entry& o) const
+{
+    return dateKey == o.dateKey && values == o.values && programs == o.programs;
+}
+
+History::History(int sharedDays) : sharedDays(sharedDays), adaptersItem(strings.Id(kAdaptersItem))
+{
+}
+
+void History::Add(const std::string& machineKey, Snapshot snapshot)
+{
+    if (snapshot.dateKey == 0)
+        return;  // without a date it has no place among the others
+    std::vector<std::uint32_t> values;
+    for (const auto& item : snapshot.items) {
+        values.push_back(strings.Id(item.first));
+        values.push_back(strings.Id(item.second));
+    }
+    Entry entry{snapshot.dateKey, lists.Id(values),
+                snapshot.hasPrograms ? lists.Id(snapshot.programs) : kNone};
+
+    auto found = byKey.emplace(machineKey, machines.size());
+    if (found.second)
+        machines.emplace_back();
+    Machine& m = machines[found.first->second];
+    auto at = std::lower_bound(m.entries.begin(), m.entries.end(), entry);
+    if (at != m.entries.end() && *at == entry)
+        return;  // the same report from another copy
+    if (at == m.entries.end())
+        m.computer = std::move(snapshot.computer);
+    m.entries.insert(at, entry);
+    ++reports;
+    newestAll = std::max(newestAll, entry.dateKey);
+}
+
+// The value id of the entry's adapter set, or kNone when it has none
+// (not collected, or no address found).
+std::uint32_t History::AdaptersOf(const Entry& e) const
+{
+    ListPool::Span v = lists[e.values];
+    for (const std::uint32_t* p = v.begin; p < v.end; p += 2)
+        if (p[0] == adaptersItem)
+            return strings[p[1]].empty() ? kNone : p[1];
+    return kNone;
+}
+
+// One name, two machines.  Among the machine's reports with adapter
+// addresses, in date order, a name is flagged when a set X comes back after
+// a set that shares no address with it (X, Y, X), and X's return is at most
+// sharedDays days after its last report before Y: two machines answering
+// to one name in the same weeks.  A set that changed once and stayed
+// changed (X, Y, Y) is a hardware change; a set that returns after longer
+// (a card sent for repair) is two changes; sets sharing an address (a
+// second card, a dial-up adapter that comes and goes) are one machine.
+// Returns the sets seen, in the order first seen, when flagged; else none.
+std::vector<std::uint32_t> History::Shared(const Machine& m) const
+{
+    struct Run {
+        std::uint32_t set;
+        std::uint64_t first, last;
+    };
+    std::vector<Run> runs;
+    for (const Entry& e : m.entries) {
+        std::uint32_t set = AdaptersOf(e);
+        if (set == kNone)
+            continue;
+        if (!runs.empty() && runs.back().set == set)
+            runs.back().last = e.dateKey;
+        else
+            runs.push_back({set, e.dateKey, e.dateKey});
+    }
+    bool flagged = false;
+    for (size_t k = 2; k < runs.size() && !flagged; ++k) {
+        size_t j = k - 1;
+        while (j > 0 && runs[j - 1].set != runs[k].set)
+            --j;
+        if (j == 0 || DayNumber(runs[k].first) - DayNumber(runs[j - 1].last) > sharedDays)
+            continue;
+        flagged = std::all_of(runs.begin() + j, runs.begin() + k, [&](const Run& between) {
+            return Disjoint(strings[between.set], strings[runs[k].set]);
+        });
+    }
+    std::vector<std::uint32_t> sets;
+    for (const Run& r : runs)
+        if (flagged && std::find(sets.begin(), sets.end(), r.set) == sets.end())
+            sets.push_back(r.set);
+    return sets;
+}
+
+// The machine's reports as the lines of one machine each: all of them, or
+// for a flagged name one line per adapter set (reports without one cannot
+// be placed and are left out).
+std::string History::SetsText(const std::vector<std::uint32_t>& sets) const
+{
+    std::string text;
+    for (std::uint32_t set : sets)
+        text += (text.empty() ? "" : " / ") + strings[set];
+    return text;
+}
+
+std::vector<History::Line> History::Lines(const Machine& m, const std::vector<std::uint32_t>& shared) const
+{
+    std::vector<Line> lines(shared.empty() ? 1 : shared.size());
+    for (const Entry& e : m.entries) {
+        if (shared.empty()) {
+            lines[0].push_back(&e);
+            continue;
+        }
+        auto set = std::find(shared.begin(), shared.end(), AdaptersOf(e));
+        if (set != shared.end())
+            lines[set - shared.begin()].push_back(&e);
+    }
+    return lines;
+}
+
+void History::PairRows(const Machine& m, const Entry& before, const Entry& after, const ProgramName* name,
+                       std::vector<Row>* rows) const
+{
+    Row start = {m.computer, DateText(before.dateKey), DateText(after.dateKey)};
+    auto add = [&](const std::string& item, const std::string& was, const std::string& is) {
+        rows->push_back(start);
+        rows->back().insert(rows->back().end(), {item, was, is});
+    };
+    // An item only one of the two holds was not collected in the other:
+    // that says nothing about the machine.
+    ListPool::Span old = lists[before.values], now = lists[after.values];
+    for (const std::uint32_t* p = now.begin; p < now.end; p += 2)
+        for (const std::uint32_t* q = old.begin; q < old.end; q += 2)
+            if (q[0] == p[0] && q[1] != p[1])
+                add(strings[p[0]], strings[q[1]], strings[p[1]]);
+    if (before.programs == kNone || after.programs == kNone)
+        return;
+    ListPool::Span was = lists[before.programs], is = lists[after.programs];
+    static const std::string none;
+    for (int added = 1; added >= 0; --added) {
+        std::vector<std::uint32_t> ids;
+        if (added)
+            std::set_difference(is.begin, is.end, was.begin, was.end, std::back_inserter(ids));
+        else
+            std::set_difference(was.begin, was.end, is.begin, is.end, std::back_inserter(ids));
+        std::vector<std::pair<std::string, std::uint32_t>> order;
+        for (std::uint32_t id : ids)
+            order.emplace_back(name ? text::SortKey((*name)(id)) : std::string(), id);
+        std::sort(order.begin(), order.end());
+        for (const auto& o : order) {
+            const std::string& program = name ? (*name)(o.second) : none;
+            add(added ? kProgramAdded : kProgramRemoved, added ? none : program, added ? program : none);
+        }
+    }
+}
+
+std::vector<const History::Machine*> History::ByComputer() const
+{
+    std::vector<std::pair<std::string, const Machine*>> keyed;
+    for (const Machine& m : machines)
+        keyed.emplace_back(text::SortKey(m.computer), &m);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const Machine*> order;
+    for (const auto& k : keyed)
+        order.push_back(k.second);
+    return order;
+}
+
+bool History::WriteChanges(const RowSink& row, const ProgramName& name, std::uint64_t since) const
+{
+    if (!row({"コンピュータ名", "前回の調査日時", "調査日時", "項目", "変更前", "変更後"}))
+        return false;
+    for (const Machine* m : ByComputer()) {
+        std::vector<std::pair<const Entry*, const Entry*>> pairs;
+        for (const Line& line : Lines(*m, Shared(*m)))
+            for (size_t i = 1; i < line.size(); ++i)
+                if (line[i]->dateKey >= since)
+                    pairs.emplace_back(line[i - 1], line[i]);
+        std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+            return a.second->dateKey < b.second->dateKey;
+        });
+        std::vector<Row> rows;
+        for (const auto& p : pairs)
+            PairRows(*m, *p.first, *p.second, &name, &rows);
+        for (const Row& r : rows)
+            if (!row(r))
+                return false;
+    }
+    return true;
+}
+
+Figures History::FiguresOf(const std::string& machineKey) const
+{
+    Figures f;
+    auto found = byKey.find(machineKey);
+    if (found == byKey.end())
+        return f;
+    const Machine& m = machines[found->second];
+    f.reports = static_cast<unsigned>(m.entries.size());
+    f.newest = m.entries.back().dateKey;
+    std::vector<std::uint32_t> shared = Shared(m);
+    f.sharedAdapters = SetsText(shared);
+    for (const Line& line : Lines(m, shared)) {
+        if (line.size() < 2 || line.back() != &m.entries.back())
+            continue;
+        std::vector<Row> rows;
+        PairRows(m, *line[line.size() - 2], *line.back(), nullptr, &rows);
+        f.hasPair = true;
+        f.newestChanges = static_cast<unsigned>(rows.size());
+    }
+    return f;
+}
+
+std::vector<QuietMachine> History::Quiet(int days) const
+{
+    std::vector<QuietMachine> quiet;
+    for (const Machine* m : ByComputer()) {
+        std::uint64_t newest = m->entries.back().dateKey;
+        long behind = DayNumber(newestAll) - DayNumber(newest);
+        if (behind >= days)
+            quiet.push_back({m->computer, newest, behind});
+    }
+    return quiet;
+}
+
+std::vector<std::pair<std::string, std::string>> History::SharedNames() const
+{
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const Machine* m : ByComputer()) {
+        std::string sets = SetsText(Shared(*m));
+        if (!sets.empty())
+            names.emplace_back(m->computer, sets);
+    }
+    return names;
+}
+
+}  // namespace history

@@ -1,0 +1,150 @@
+// The history of each machine: all its complete reports, compared in date
+// order, one row per difference.  A report is kept as its date and two
+// numbers (its item values and its program set, each stored once however
+// many reports share it), so memory grows with what differs, not with the
+// number of reports.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "MachineReport.h"
+
+namespace history {
+
+// What one report says that can change between reports.
+struct Snapshot {
+    std::string computer;      // the machine's name as its rows show it
+    std::uint64_t dateKey = 0;  // yyyymmddhhmmss; 0 (no date) is not kept
+    // Item → value, only the items the report holds, in the order of the
+    // rows of one pair.
+    std::vector<std::pair<std::string, std::string>> items;
+    bool hasPrograms = false;
+    std::vector<std::uint32_t> programs;  // ids of the caller's name table, sorted, each once
+};
+
+// The items of changes.csv that the reports name.
+extern const char kAdaptersItem[];     // アダプタアドレス
+extern const char kProgramAdded[];     // プログラムの追加
+extern const char kProgramRemoved[];   // プログラムの削除
+
+// The snapshot of a complete report; programIds are its programs' ids in
+// any order, duplicates allowed.
+Snapshot FromReport(const MachineReport& report, std::vector<std::uint32_t> programIds);
+
+// "2000/01/15 09:05:03", as the tables write a date.
+std::string DateText(std::uint64_t dateKey);
+// The date's day counted from 1970/01/01, so that days between two dates
+// are one subtraction.
+long DayNumber(std::uint64_t dateKey);
+
+// One machine seen from the whole history.
+struct Figures {
+    unsigned reports = 0;        // 調査回数: distinct reports kept
+    bool hasPair = false;        // whether its newest report has one before it to compare with
+    unsigned newestChanges = 0;  // 前回からの変更: the rows of that newest pair
+    std::uint64_t newest = 0;    // its newest report's date
+    std::string sharedAdapters;  // 名前の重複の疑い: the adapter sets seen, empty unless flagged
+};
+
+struct QuietMachine {
+    std::string computer;
+    std::uint64_t newest = 0;  // its newest report
+    long days = 0;             // days before the newest report of all
+};
+
+class History {
+public:
+    using Row = std::vector<std::string>;
+    using RowSink = std::function<bool(const Row&)>;
+    using ProgramName = std::function<const std::string&(std::uint32_t)>;
+
+    // sharedDays: how near in time an adapter set must come back to flag
+    // a name as used by two machines (see Shared in History.cpp).
+    explicit History(int sharedDays = 42);
+
+    // One complete report of the machine known by machineKey (the key the
+    // tables identify it by), in any order.  A report read twice (same date,
+    // same values) is kept once.
+    void Add(const std::string& machineKey, Snapshot snapshot);
+
+    // changes.csv, header first: rows by computer, then date, of the pairs
+    // whose newer report is at or after `since` (0: all).  Stops at the
+    // first row the sink refuses and returns false.
+    bool WriteChanges(const RowSink& row, const ProgramName& name, std::uint64_t since = 0) const;
+    // The figures of a machine; all zero for a key never added.
+    Figures FiguresOf(const std::string& machineKey) const;
+    // Machines whose newest report is `days` days or more before the newest
+    // report of all, by computer.
+    std::vector<QuietMachine> Quiet(int days) const;
+    // Names flagged as used by two or more machines: (computer, adapter sets).
+    std::vector<std::pair<std::string, std::string>> SharedNames() const;
+
+    size_t machineCount() const { return machines.size(); }
+    size_t reportCount() const { return reports; }
+    std::uint64_t newest() const { return newestAll; }
+
+private:
+    // Strings stored once each, known by number.
+    class StringPool {
+    public:
+        std::uint32_t Id(const std::string& s);
+        const std::string& operator[](std::uint32_t id) const { return strings[id]; }
+
+    private:
+        std::deque<std::string> strings;  // a deque: views into it stay valid as it grows
+        std::unordered_map<std::string_view, std::uint32_t> ids;
+    };
+    // Lists of numbers stored once each, end to end in one array.
+    class ListPool {
+    public:
+        struct Span {
+            const std::uint32_t* begin;
+            const std::uint32_t* end;
+        };
+        std::uint32_t Id(const std::vector<std::uint32_t>& list);
+        Span operator[](std::uint32_t id) const;
+
+    private:
+        std::vector<std::uint32_t> numbers;
+        std::vector<std::uint32_t> starts{0};  // list i is numbers[starts[i], starts[i + 1])
+        std::unordered_multimap<std::uint64_t, std::uint32_t> byHash;
+    };
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;  // no list, no value
+    struct Entry {
+        std::uint64_t dateKey;
+        std::uint32_t values;    // ListPool id: item id, value id, item id, value id …
+        std::uint32_t programs;  // ListPool id, or kNone when not collected
+        bool operator<(const Entry& o) const;
+        bool operator==(const Entry& o) const;
+    };
+    struct Machine {
+        std::string computer;  // as its newest report names it
+        std::vector<Entry> entries;  // by date, each once
+    };
+    using Line = std::vector<const Entry*>;
+
+    std::uint32_t AdaptersOf(const Entry& e) const;
+    std::vector<std::uint32_t> Shared(const Machine& m) const;
+    std::string SetsText(const std::vector<std::uint32_t>& sets) const;
+    std::vector<Line> Lines(const Machine& m, const std::vector<std::uint32_t>& shared) const;
+    void PairRows(const Machine& m, const Entry& before, const Entry& after, const ProgramName* name,
+                  std::vector<Row>* rows) const;
+    std::vector<const Machine*> ByComputer() const;
+
+    int sharedDays;
+    StringPool strings;
+    ListPool lists;
+    std::uint32_t adaptersItem;
+    std::vector<Machine> machines;
+    std::unordered_map<std::string, size_t> byKey;
+    size_t reports = 0;
+    std::uint64_t newestAll = 0;
+};
+
+}  // namespace history

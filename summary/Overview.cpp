@@ -1,0 +1,247 @@
+#include "Overview.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Text.h"
+
+namespace overview {
+
+namespace {
+
+const unsigned kBarTrack = 300;  // px of the longest bar
+// A chart with a label longer than this (Shift-JIS bytes: half-width
+// columns) takes a whole line of the page, so that its labels need not wrap.
+const size_t kNarrowLabel = 24;
+const char* const kColours[] = {"#3b6ea5", "#4f8f5b", "#c07a2f", "#7d5aa6", "#b04a5f", "#2f8f96"};
+
+// The page's look.  Old browsers that know no flex or SVG lay the charts
+// one below the other, as tables of label and count.
+const char kStyle[] =
+    "body{font-family:\"Meiryo\",\"Yu Gothic\",\"Noto Sans CJK JP\",\"IPAPGothic\",sans-serif;"
+    "margin:1.5em auto;max-width:1120px;padding:0 1em;color:#222;background:#fff}"
+    "h1{font-size:1.5em;margin:0 0 .4em}"
+    "h2{font-size:1.2em;margin:1.6em 0 .6em;border-bottom:2px solid #ccd6e0}"
+    ".figures{font-size:1.1em;margin:0 0 1em}"
+    ".figures span{margin-right:2em;white-space:nowrap}"
+    ".figures strong{font-size:1.4em;margin:0 .2em 0 .4em}"
+    ".charts{display:flex;flex-wrap:wrap;gap:1em}"
+    ".chart{border:1px solid #d5dde6;border-radius:4px;padding:.5em .8em;margin:0 0 1em;flex:1 1 480px}"
+    "table{border-collapse:collapse}"
+    "caption{text-align:left;font-weight:bold;padding:.3em 0}"
+    ".chart.wide{flex-basis:100%}"
+    ".chart td{padding:2px 6px;vertical-align:middle}"
+    ".chart td.label{max-width:22em;overflow-wrap:anywhere}"
+    ".chart.wide td.label{max-width:none}"
+    ".chart svg{display:block}"
+    ".num{text-align:right;white-space:nowrap}"
+    ".none{color:#777}"
+    ".data{margin:0 0 1.5em;font-size:.95em;border:1px solid #c8d0d8}"
+    ".data th,.data td{border:1px solid #c8d0d8;padding:3px 8px;text-align:left}"
+    ".data th{background:#eef2f6}"
+    ".data th.num,.data td.num{text-align:right}";
+
+void AppendCodePoint(std::string* out, unsigned c)
+{
+    if (c < 0x80) {
+        *out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out += static_cast<char>(0xC0 | (c >> 6));
+        *out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out += static_cast<char>(0xE0 | (c >> 12));
+        *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out += static_cast<char>(0xF0 | (c >> 18));
+        *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 as UTF-8; a surrogate without its partner becomes U+FFFD.
+std::string FromUtf16(const std::wstring& w)
+{
+    std::string out;
+    for (size_t i = 0; i < w.size(); ++i) {
+        unsigned c = static_cast<unsigned short>(w[i]);
+        bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
+        unsigned next = i + 1 < w.size() ? static_cast<unsigned short>(w[i + 1]) : 0;
+        if (high && next >= 0xDC00 && next <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+            ++i;
+        } else if (high || low) {
+            c = 0xFFFD;
+        }
+        AppendCodePoint(&out, c);
+    }
+    return out;
+}
+
+// Without code page 932 (a Windows installed without Japanese support):
+// ASCII as it is, every other character "?", so the page stays readable.
+std::string AsciiOnly(const std::string& sjis)
+{
+    std::string out;
+    for (size_t i = 0; i < sjis.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(sjis[i]);
+        out += b < 0x80 ? static_cast<char>(b) : '?';
+        if (text::IsLeadByte(b))
+            ++i;
+    }
+    return out;
+}
+
+// 1234567 → "1,234,567"
+std::string Grouped(std::uint64_t n)
+{
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// Whether a cell is a figure, to be set flush right.
+bool IsFigure(const std::string& s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == ','; });
+}
+
+std::string Bar(std::uint64_t count, std::uint64_t most, const char* colour)
+{
+    unsigned width = most ? static_cast<unsigned>(count * kBarTrack / most) : 0;
+    if (count > 0 && width < 2)
+        width = 2;
+    char svg[320];
+    std::snprintf(svg, sizeof svg,
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%u\" height=\"16\" aria-hidden=\"true\">"
+                  "<rect width=\"%u\" height=\"16\" fill=\"#eef1f5\"/>"
+                  "<rect y=\"1\" width=\"%u\" height=\"14\" rx=\"2\" fill=\"%s\"/></svg>",
+                  kBarTrack, kBarTrack, width, colour);
+    return svg;
+}
+
+std::string ChartHtml(const Chart& chart, const char* colour)
+{
+    bool wide = std::any_of(chart.bars.begin(), chart.bars.end(),
+                            [](const overview::Bar& bar) { return bar.label.size() > kNarrowLabel; });
+    std::string html = std::string("<div class=\"chart") + (wide ? " wide" : "") + "\"><table>\n<caption>" +
+                       HtmlText(chart.title) + "</caption>\n";
+    std::uint64_t most = 0;
+    for (const overview::Bar& bar : chart.bars)
+        most = std::max(most, bar.count);
+    for (const overview::Bar& bar : chart.bars)
+        html += "<tr><td class=\"label\">" + HtmlText(bar.label) + "</td><td>" + Bar(bar.count, most, colour) +
+                "</td><td class=\"num\">" + Grouped(bar.count) + "</td></tr>\n";
+    if (chart.bars.empty())
+        html += "<tr><td class=\"none\">" + HtmlText("データがありません") + "</td></tr>\n";
+    return html + "</table></div>\n";
+}
+
+// Per column, whether every cell it fills is a figure: such a column is
+// set flush right, a column of mixed values (a change's before and after)
+// flush left.
+std::vector<bool> FigureColumns(const Table& table)
+{
+    std::vector<bool> figures(table.header.size(), true), filled(table.header.size(), false);
+    for (const auto& row : table.rows)
+        for (size_t i = 0; i < row.size() && i < figures.size(); ++i)
+            if (!row[i].empty()) {
+                filled[i] = true;
+                figures[i] = figures[i] && IsFigure(row[i]);
+            }
+    for (size_t i = 0; i < figures.size(); ++i)
+        figures[i] = figures[i] && filled[i];
+    return figures;
+}
+
+std::string Cells(const std::vector<std::string>& cells, const char* tag, const std::vector<bool>& figures)
+{
+    std::string html = "<tr>";
+    for (size_t i = 0; i < cells.size(); ++i)
+        html += std::string("<") + tag + (i < figures.size() && figures[i] ? " class=\"num\">" : ">") +
+                HtmlText(cells[i]) + "</" + tag + ">";
+    return html + "</tr>\n";
+}
+
+std::string TableHtml(const Table& table)
+{
+    // border="1" draws the cells' lines in a browser without style sheets.
+    std::string html = "<table class=\"data\" border=\"1\">\n<caption>" + HtmlText(table.caption) + "</caption>\n";
+    std::vector<bool> figures = FigureColumns(table);
+    html += "<thead>" + Cells(table.header, "th", figures) + "</thead>\n<tbody>\n";
+    for (const auto& row : table.rows)
+        html += Cells(row, "td", figures);
+    if (table.rows.empty())
+        html += "<tr><td class=\"none\" colspan=\"" + std::to_string(std::max<size_t>(1, table.header.size())) +
+                "\">" + HtmlText("該当なし") + "</td></tr>\n";
+    return html + "</tbody></table>\n";
+}
+
+std::string Figure(const char* label, const std::string& value, const char* unit)
+{
+    return "<span>" + HtmlText(label) + "<strong>" + HtmlText(value) + "</strong>" + HtmlText(unit) + "</span>";
+}
+
+}  // namespace
+
+std::string Utf8(const std::string& sjis)
+{
+    if (sjis.empty())
+        return std::string();
+    int n = MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), nullptr, 0);
+    if (n <= 0)
+        return AsciiOnly(sjis);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), &wide[0], n);
+    return FromUtf16(wide);
+}
+
+std::string HtmlText(const std::string& sjis)
+{
+    static const struct {
+        char c;
+        const char* entity;
+    } kEntities[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
+    std::string html;
+    for (char c : Utf8(sjis)) {
+        const auto* e = std::find_if(std::begin(kEntities), std::end(kEntities), [c](const auto& x) { return x.c == c; });
+        if (e != std::end(kEntities))
+            html += e->entity;
+        else
+            html += c;
+    }
+    return html;
+}
+
+std::string PageHtml(const OverviewPage& page)
+{
+    std::string title = HtmlText(page.title);
+    std::string html = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+                       title + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
+    html += "<p class=\"figures\">" + Figure("コンピュータ", Grouped(page.machines), "台") + "\n" +
+            Figure("レポート", Grouped(page.reports), "件") + "\n" +
+            Figure("最新のレポート", page.newestDate.empty() ? std::string("なし") : page.newestDate, "") +
+            "</p>\n";
+    if (!page.charts.empty()) {
+        html += "<h2>" + HtmlText("グラフ") + "</h2>\n<div class=\"charts\">\n";
+        for (size_t i = 0; i < page.charts.size(); ++i)
+            html += ChartHtml(page.charts[i], kColours[i % (sizeof kColours / sizeof kColours[0])]);
+        html += "</div>\n";
+    }
+    if (!page.tables.empty()) {
+        html += "<h2>" + HtmlText("表") + "</h2>\n";
+        for (const Table& table : page.tables)
+            html += TableHtml(table);
+    }
+    return html + "</body>\n</html>\n";
+}
+
+}  // namespace overview

@@ -1,0 +1,148 @@
+// summary.html: Shift-JIS texts as UTF-8, escaped, and the page's figures,
+// charts and tables.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "Overview.h"
+
+namespace {
+
+// Whether the bytes are valid UTF-8, by the system's strict decoder.
+bool ValidUtf8(const std::string& s)
+{
+    return s.empty() ||
+           MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), static_cast<int>(s.size()), nullptr, 0) > 0;
+}
+
+size_t Count(const std::string& s, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// The text between the first `from` at or after `start` and the next `to`.
+std::string Between(const std::string& s, const std::string& from, const std::string& to, size_t start = 0)
+{
+    size_t a = s.find(from, start);
+    if (a == std::string::npos)
+        return std::string();
+    a += from.size();
+    return s.substr(a, s.find(to, a) - a);
+}
+
+}  // namespace
+
+TEST(Overview, ShiftJisBecomesUtf8ByCodePage932)
+{
+    const struct {
+        const char* sjis;  // this file's literals are Shift-JIS in the program
+        const char* utf8;
+    } cases[] = {
+        {"", ""},
+        {"PC-001 a/b", "PC-001 a/b"},
+        {"日本語のプログラム", u8"日本語のプログラム"},
+        {"ｶﾀｶﾅ", u8"ｶﾀｶﾅ"},        // single-byte katakana
+        {"①Ⅲ㈱～∥－", u8"①Ⅲ㈱～∥－"},  // the rows code page 932 adds to JIS X 0208, and its own mappings
+        {"\\", "\\"},             // a yen sign on the screen, a backslash in the bytes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.utf8, overview::Utf8(c.sjis)) << c.utf8;
+    // A name cut inside a character still gives valid UTF-8.
+    std::string cut = overview::Utf8(std::string("AB") + "表"[0]);
+    EXPECT_TRUE(ValidUtf8(cut));
+    EXPECT_EQ("AB", cut.substr(0, 2));
+}
+
+TEST(Overview, EveryTextIsEscaped)
+{
+    EXPECT_EQ(u8"&lt;b&gt;Tom &amp; Jerry&#39;s &quot;表&quot;&lt;/b&gt;",
+              overview::HtmlText("<b>Tom & Jerry's \"表\"</b>"));
+    overview::OverviewPage page;
+    const std::string evil = "<script>alert('x')</script>";
+    page.title = evil;
+    page.newestDate = evil;
+    page.charts = {{evil, {{evil, 1}}}};
+    page.tables = {{evil, {evil}, {{evil}}}};
+    std::string html = overview::PageHtml(page);
+    EXPECT_EQ(std::string::npos, html.find("<script"));
+    EXPECT_EQ(8u, Count(html, "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"));
+}
+
+TEST(Overview, ThePageStandsAloneInUtf8WithItsFigures)
+{
+    overview::OverviewPage page;
+    page.title = "ZKRSum 集計";
+    page.machines = 12345;
+    page.reports = 1234567;
+    page.newestDate = "2001/03/15 17:42:09";
+    std::string html = overview::PageHtml(page);
+    EXPECT_EQ(0u, html.find("<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">"));
+    EXPECT_TRUE(ValidUtf8(html));
+    EXPECT_EQ(u8"ZKRSum 集計", Between(html, "<title>", "</title>"));
+    EXPECT_EQ(u8"ZKRSum 集計", Between(html, "<h1>", "</h1>"));
+    EXPECT_NE(std::string::npos, html.find(u8"コンピュータ<strong>12,345</strong>台"));
+    EXPECT_NE(std::string::npos, html.find(u8"レポート<strong>1,234,567</strong>件"));
+    EXPECT_NE(std::string::npos, html.find(u8"最新のレポート<strong>2001/03/15 17:42:09</strong>"));
+    // Nothing to fetch, nothing to run.
+    for (const char* outside : {"src=", "href=", "url(", "@import", "<script", "<link"})
+        EXPECT_EQ(std::string::npos, html.find(outside)) << outside;
+    // Without charts or tables, no heading for them.
+    EXPECT_EQ(std::string::npos, html.find("<h2>"));
+    page.newestDate.clear();
+    EXPECT_NE(std::string::npos, overview::PageHtml(page).find(u8"最新のレポート<strong>なし</strong>"));
+}
+
+TEST(Overview, ABarChartIsATableOfLabelBarAndCount)
+{
+    overview::OverviewPage page;
+    page.charts = {{"Windows", {{"Windows 98", 640}, {"Windows 2000", 320}, {"Windows 95", 1}, {"Windows Me", 0}}},
+                   {"名前の重複の疑い", {}}};
+    std::string html = overview::PageHtml(page);
+    EXPECT_EQ(2u, Count(html, "<div class=\"chart\">"));
+    EXPECT_EQ("Windows", Between(html, "<caption>", "</caption>"));
+    const struct {
+        const char* label;
+        const char* count;
+        const char* width;  // of the bar, the longest being 300
+    } rows[] = {{"Windows 98", "640", "300"}, {"Windows 2000", "320", "150"}, {"Windows 95", "1", "2"},
+                {"Windows Me", "0", "0"}};
+    size_t at = 0;
+    for (const auto& r : rows) {
+        at = html.find(std::string("<tr><td class=\"label\">") + r.label + "</td>", at);
+        ASSERT_NE(std::string::npos, at) << r.label;
+        std::string row = Between(html, "", "</tr>", at);
+        EXPECT_EQ(r.count, Between(row, "<td class=\"num\">", "</td>")) << r.label;
+        EXPECT_EQ(r.width, Between(row, "<rect y=\"1\" width=\"", "\"")) << r.label;
+        // The bar has no text of its own: a browser without SVG shows label and count only.
+        EXPECT_EQ(std::string::npos, Between(row, "<svg", "</svg>").find("<text")) << r.label;
+        ++at;
+    }
+    std::string empty = Between(html, u8"<caption>名前の重複の疑い</caption>", "</table>");
+    EXPECT_NE(std::string::npos, empty.find(u8"データがありません")) << empty;
+    // Two charts, two colours.
+    EXPECT_EQ(4u, Count(html, "fill=\"#3b6ea5\""));
+    EXPECT_EQ(0u, Count(html, "fill=\"#4f8f5b\""));
+}
+
+TEST(Overview, TablesHaveTheirCaptionHeaderAndRows)
+{
+    overview::OverviewPage page;
+    page.tables = {{"変更",
+                    {"コンピュータ名", "日数", "変更前"},
+                    {{"PC-014", "64", "Windows 98"}, {"経理-03", "", "64"}, {"PC-2", "1,031", ""}}},
+                   {"名前の重複の疑い", {"コンピュータ名", "アダプタアドレス", "調査回数"}, {}}};
+    std::string html = overview::PageHtml(page);
+    std::string first = Between(html, u8"<caption>変更</caption>", "</table>");
+    // A column of figures only is flush right, its heading too; a column of
+    // mixed values is not.
+    EXPECT_NE(std::string::npos,
+              first.find(u8"<thead><tr><th>コンピュータ名</th><th class=\"num\">日数</th><th>変更前</th></tr>"));
+    EXPECT_NE(std::string::npos, first.find("<tr><td>PC-014</td><td class=\"num\">64</td><td>Windows 98</td></tr>"));
+    EXPECT_NE(std::string::npos, first.find(u8"<tr><td>経理-03</td><td class=\"num\"></td><td>64</td></tr>"));
+    EXPECT_NE(std::string::npos, first.find("<tr><td>PC-2</td><td class=\"num\">1,031</td><td></td></tr>"));
+    std::string empty = Between(html, u8"<caption>名前の重複の疑い</caption>", "</table>");
+    EXPECT_NE(std::string::npos, empty.find(u8"<th>調査回数</th>")) << empty;
+    EXPECT_NE(std::string::npos, empty.find(u8"<td class=\"none\" colspan=\"3\">該当なし</td>")) << empty;
+}
