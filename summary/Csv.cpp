@@ -21,6 +21,36 @@ bool CutToCharacters(std::string* s, size_t limit)
     return true;
 }
 
+// Whether a value stands in a row as it is: whole characters with nothing
+// to quote or to guard, as most cells are.
+bool IsPlain(const std::string& value)
+{
+    if (value.size() > kCellLimit)
+        return false;
+    if (!value.empty()) {
+        switch (value[0]) {
+        case '=':
+        case '+':
+        case '-':
+        case '@':
+        case '\t':
+        case '\r':
+            return false;
+        }
+    }
+    for (size_t i = 0; i < value.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(value[i]);
+        if (text::IsLeadByte(b)) {
+            if (i + 1 == value.size() || !encoding::IsCharacter(b, static_cast<unsigned char>(value[i + 1])))
+                return false;
+            ++i;
+        } else if (b == ',' || b == '"' || b == '\r' || b == '\n') {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string CsvField(const std::string& value, bool* cut)
@@ -42,18 +72,28 @@ std::string CsvField(const std::string& value, bool* cut)
     return quoted + "\"";
 }
 
-std::string CsvRow(const std::vector<std::string>& fields, int* cutColumn)
+void AppendCsvRow(std::string* out, const std::vector<std::string>& fields, int* cutColumn)
 {
-    std::string row;
     if (cutColumn)
         *cutColumn = -1;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i)
-            row += ',';
+            *out += ',';
+        if (IsPlain(fields[i])) {
+            *out += fields[i];
+            continue;
+        }
         bool cut = false;
-        row += CsvField(fields[i], &cut);
+        *out += CsvField(fields[i], &cut);
         if (cut && cutColumn && *cutColumn < 0)
             *cutColumn = static_cast<int>(i);
     }
-    return row + "\r\n";
+    *out += "\r\n";
+}
+
+std::string CsvRow(const std::vector<std::string>& fields, int* cutColumn)
+{
+    std::string row;
+    AppendCsvRow(&row, fields, cutColumn);
+    return row;
 }

@@ -18,3 +18,5 @@ std::string CsvField(const std::string& value, bool* cut = nullptr);
 // The fields joined with commas, and CR LF; *cutColumn is the index of the
 // first field that was cut, or -1.
 std::string CsvRow(const std::vector<std::string>& fields, int* cutColumn = nullptr);
+// The same row appended to out.
+void AppendCsvRow(std::string* out, const std::vector<std::string>& fields, int* cutColumn = nullptr);

@@ -291,6 +291,11 @@ void ToShiftJis::Finish(std::string* out)
     highSurrogate = 0;
 }
 
+bool IsCharacter(unsigned char lead, unsigned char trail)
+{
+    return Cp932Table::Get().Pair(lead, trail) != kNone;
+}
+
 std::string ValidShiftJis(const std::string& s)
 {
     const Cp932Table* table = nullptr;

@@ -52,6 +52,8 @@ private:
 // replaced by "?": a reader of the table never takes the next comma or
 // quote as the second byte of a character.
 std::string ValidShiftJis(const std::string& s);
+// Whether a lead byte and the byte after it are one character of code page 932.
+bool IsCharacter(unsigned char lead, unsigned char trail);
 
 // Shift-JIS text as UTF-8; invalid bytes as "?".
 std::string Utf8FromShiftJis(const std::string& s);

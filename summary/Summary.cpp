@@ -262,11 +262,13 @@ bool Run::WriteTable(const char* name, bool (SummaryTable::*rows)(const SummaryT
     file.KeepPreviousAs(previous);
     SummaryTable::Row header;
     long rowNumber = 0;
+    std::string bytes;  // reused from row to row
     auto write = [&](const SummaryTable::Row& row) {
         if (++rowNumber == 1)
             header = row;
         int cut = -1;
-        std::string bytes = CsvRow(row, &cut);
+        bytes.clear();
+        AppendCsvRow(&bytes, row, &cut);
         if (cut >= 0)
             console.out(Format("長すぎる値を %u 文字で切りました: %s の %ld 行目「%s」", static_cast<unsigned>(kCellLimit),
                                name, rowNumber, cut < static_cast<int>(header.size()) ? header[cut].c_str() : ""));

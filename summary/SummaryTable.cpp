@@ -281,12 +281,17 @@ bool SummaryTable::WriteInstalled(const RowSink& row) const
     if (!row({"コンピュータ", "プログラム名", "調査日時"}))
         return false;
     std::vector<std::uint32_t> ids;
+    Row out(3);  // reused: its strings keep their room from row to row
     for (const Machine* m : RowOrder()) {
         ids = m->programIds;
         std::sort(ids.begin(), ids.end(), [&rank](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
-        for (std::uint32_t id : ids)
-            if (!row({m->report.identity, programNames[id], m->report.date}))
+        out[0] = m->report.identity;
+        out[2] = m->report.date;
+        for (std::uint32_t id : ids) {
+            out[1] = programNames[id];
+            if (!row(out))
                 return false;
+        }
     }
     return true;
 }
