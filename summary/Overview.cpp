@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Encoding.h"
 #include "Text.h"
 
 namespace overview {
@@ -42,58 +43,6 @@ const char kStyle[] =
     ".data th,.data td{border:1px solid #c8d0d8;padding:3px 8px;text-align:left}"
     ".data th{background:#eef2f6}"
     ".data th.num,.data td.num{text-align:right}";
-
-void AppendCodePoint(std::string* out, unsigned c)
-{
-    if (c < 0x80) {
-        *out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out += static_cast<char>(0xC0 | (c >> 6));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out += static_cast<char>(0xE0 | (c >> 12));
-        *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out += static_cast<char>(0xF0 | (c >> 18));
-        *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// UTF-16 as UTF-8; a surrogate without its partner becomes U+FFFD.
-std::string FromUtf16(const std::wstring& w)
-{
-    std::string out;
-    for (size_t i = 0; i < w.size(); ++i) {
-        unsigned c = static_cast<unsigned short>(w[i]);
-        bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
-        unsigned next = i + 1 < w.size() ? static_cast<unsigned short>(w[i + 1]) : 0;
-        if (high && next >= 0xDC00 && next <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
-            ++i;
-        } else if (high || low) {
-            c = 0xFFFD;
-        }
-        AppendCodePoint(&out, c);
-    }
-    return out;
-}
-
-// Without code page 932 (a Windows installed without Japanese support):
-// ASCII as it is, every other character "?", so the page stays readable.
-std::string AsciiOnly(const std::string& sjis)
-{
-    std::string out;
-    for (size_t i = 0; i < sjis.size(); ++i) {
-        unsigned char b = static_cast<unsigned char>(sjis[i]);
-        out += b < 0x80 ? static_cast<char>(b) : '?';
-        if (text::IsLeadByte(b))
-            ++i;
-    }
-    return out;
-}
 
 // 1234567 → "1,234,567"
 std::string Grouped(std::uint64_t n)
@@ -193,14 +142,7 @@ std::string Figure(const char* label, const std::string& value, const char* unit
 
 std::string Utf8(const std::string& sjis)
 {
-    if (sjis.empty())
-        return std::string();
-    int n = MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), nullptr, 0);
-    if (n <= 0)
-        return AsciiOnly(sjis);
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), &wide[0], n);
-    return FromUtf16(wide);
+    return encoding::Utf8FromShiftJis(sjis);
 }
 
 std::string HtmlText(const std::string& sjis)

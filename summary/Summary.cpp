@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "Csv.h"
 #include "Encoding.h"
 #include "Files.h"
+#include "Overview.h"
 #include "Prefetch.h"
 #include "ReportReader.h"
 #include "SummaryTable.h"
@@ -18,14 +20,16 @@
 namespace {
 
 const char* const kUsage[] = {
-    "使い方: ZKRSum.exe [/o 表を書くフォルダ] [/utf8] [レポートのフォルダまたはファイル ...]",
+    "使い方: ZKRSum.exe [/o 表を書くフォルダ] [/utf8] [/days 日数] [レポートのフォルダまたはファイル ...]",
     "  レポートのフォルダ（その中の .txt ファイル）とレポートのファイルを、いくつでも読みます。",
     "  入力を書かないときは、今のフォルダを読みます。",
     "  /o フォルダ  表を書くフォルダ（/o:フォルダ とも書けます）。書かないときは最初の入力のフォルダ。",
     "  /utf8        表を UTF-8（BOM 付き）で書きます。書かないときは Shift-JIS。",
+    "  /days 日数   最新のレポートよりこの日数以上古いコンピュータを、止まったものとして示します（30 日）。",
     "  /?           この説明を出します。",
     "  表: machines.csv（コンピュータごとに 1 行）、programs.csv（プログラムごとの台数）、",
-    "      installed.csv（コンピュータとプログラムの組ごとに 1 行）。前回の表は *.prev.csv に残します。",
+    "      installed.csv（コンピュータとプログラムの組ごとに 1 行）、changes.csv（レポートの間の変更）、",
+    "      summary.html（グラフと一覧のページ）。前回の表は *.prev.csv と summary.prev.html に残します。",
 };
 
 std::string Format(const char* format, ...)
@@ -90,6 +94,15 @@ bool TakeOption(const std::vector<std::string>& args, size_t* i, SummaryInputs* 
         inputs->usage = true;
     } else if (name == "/UTF8" && arg.find(':') == std::string::npos) {
         inputs->utf8 = true;
+    } else if (name == "/DAYS") {
+        std::string days = arg.size() > 6 && arg[5] == ':' ? arg.substr(6) : std::string();
+        if (arg.size() == 5 && *i + 1 < args.size())
+            days = args[++*i];
+        if (!text::AllDigits(days) || days.size() > 5 || std::atoi(days.c_str()) < 1) {
+            console.err("/days の後に、1 以上の日数を書いてください。");
+            return false;
+        }
+        inputs->quietDays = std::atoi(days.c_str());
     } else if (name == "/O") {
         std::string folder = arg.size() > 3 && arg[2] == ':' ? arg.substr(3) : std::string();
         if (arg.size() == 2 && *i + 1 < args.size())
@@ -132,7 +145,9 @@ private:
     void Take(MachineReport&& report, std::vector<MachineReport>* unidentified);
     void NoteFile(const std::string& path, const FileResult& result);
     void Tell();
+    void TellHistory();
     bool WriteTables();
+    bool WritePage(ReplacingFile& file);
     bool WriteTable(const char* name, bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const,
                     ReplacingFile& file);
 
@@ -290,19 +305,27 @@ bool Run::WriteTables()
         {"machines.csv", &SummaryTable::WriteMachines},
         {"programs.csv", &SummaryTable::WritePrograms},
         {"installed.csv", &SummaryTable::WriteInstalled},
+        {"changes.csv", &SummaryTable::WriteChanges},
     };
     const size_t count = sizeof kTables / sizeof kTables[0];
     long previousRows = CountLines(JoinPath(inputs.outputFolder, "machines.csv"));
-    // Every table is whole before any replaces its old file.
-    ReplacingFile files[count];
+    // Every table and the page are whole before any replaces its old file.
+    ReplacingFile files[count + 1];
     for (size_t i = 0; i < count; ++i) {
         if (!WriteTable(kTables[i].name, kTables[i].rows, files[i])) {
             console.err("表は書きませんでした（前の表はそのままです）。");
             return false;
         }
     }
+    if (!WritePage(files[count])) {
+        console.err("表は書きませんでした（前の表はそのままです）。");
+        return false;
+    }
+    std::vector<ReplacingFile*> all;
+    for (ReplacingFile& file : files)
+        all.push_back(&file);
     ReplacingFile* failed = nullptr;
-    if (!CommitTogether({&files[0], &files[1], &files[2]}, &failed)) {
+    if (!CommitTogether(all, &failed)) {
         console.err(Format("書けませんでした: %s (エラー %lu)", failed->path().c_str(), failed->error()));
         console.err("表は書きませんでした（前の表はそのままです）。");
         return false;
@@ -317,6 +340,38 @@ bool Run::WriteTables()
     return true;
 }
 
+bool Run::WritePage(ReplacingFile& file)
+{
+    std::string path = JoinPath(inputs.outputFolder, "summary.html");
+    file.KeepPreviousAs(JoinPath(inputs.outputFolder, "summary.prev.html"));
+    std::string where;
+    for (const std::string& folder : inputs.folders)
+        where += (where.empty() ? "" : ", ") + folder;
+    std::string title = where.empty() ? std::string("ZKRSum 集計") : "ZKRSum 集計 (" + where + ")";
+    bool ok = file.Open(inputs.outputFolder, path) &&
+              file.Write(overview::PageHtml(table.Overview(title, inputs.quietDays)));
+    if (!ok)
+        console.err(Format("書けませんでした: %s (エラー %lu)", path.c_str(), file.error()));
+    return ok;
+}
+
+void Run::TellHistory()
+{
+    const history::History& changes = table.changes();
+    std::vector<history::QuietMachine> quiet = changes.Quiet(inputs.quietDays);
+    if (!quiet.empty()) {
+        console.out(Format("最新のレポート（%s）より %d 日以上前からレポートのないコンピュータ %u 台:",
+                           history::DateText(changes.newest()).c_str(), inputs.quietDays,
+                           static_cast<unsigned>(quiet.size())));
+        for (const history::QuietMachine& q : quiet)
+            console.out(Format("  %s（最新の調査 %s、%ld 日前）", q.computer.c_str(), history::DateText(q.newest).c_str(),
+                               q.days));
+    }
+    for (const auto& name : changes.SharedNames())
+        console.out(Format("同じ名前の別のコンピュータがあるようです: %s（アダプタアドレス %s）", name.first.c_str(),
+                           name.second.c_str()));
+}
+
 int Run::Go()
 {
     ReadAll();
@@ -329,6 +384,7 @@ int Run::Go()
         return 1;
     }
     Tell();
+    TellHistory();
     return WriteTables() ? 0 : 1;
 }
 

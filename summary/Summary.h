@@ -17,6 +17,7 @@ struct SummaryInputs {
     std::vector<std::string> folders;  // the folders searched, for messages
     std::string outputFolder;          // /o, else beside the first input
     bool utf8 = false;                 // /utf8: the tables in UTF-8
+    int quietDays = 30;                // /days N: a machine is quiet after N days
     bool usage = false;                // /?: only the usage is asked for
 };
 

@@ -10,16 +10,6 @@
 
 namespace {
 
-// Days since 1 January of year 1 in the Gregorian calendar.
-long DayNumber(unsigned y, unsigned m, unsigned d)
-{
-    if (m <= 2) {
-        --y;
-        m += 12;
-    }
-    return 365L * y + y / 4 - y / 100 + y / 400 + (153 * (m - 3) + 2) / 5 + d - 307;
-}
-
 const char* SourceName(IdentitySource source)
 {
     switch (source) {
@@ -100,7 +90,7 @@ SummaryTable::SummaryTable()
 
 void SummaryTable::SetToday(unsigned year, unsigned month, unsigned day)
 {
-    today = DayNumber(year, month, day);
+    today = history::DayNumber(((std::uint64_t(year) * 100 + month) * 100 + day) * 1000000);
 }
 
 std::uint32_t SummaryTable::ProgramId(const std::string& name)
@@ -134,6 +124,8 @@ void SummaryTable::Add(MachineReport&& report)
         return;
     }
     std::string key = IdentityKey(machine.report);
+    if (machine.report.sound())
+        history.Add(key, history::FromReport(machine.report, machine.programIds));
     auto found = byIdentity.find(key);
     if (found == byIdentity.end()) {
         byIdentity.emplace(std::move(key), machines.size());
@@ -184,21 +176,24 @@ std::string SummaryTable::DaysSince(const MachineReport& r) const
 {
     if (r.dateKey == 0)
         return std::string();
-    std::uint64_t day = r.dateKey / 1000000;
-    long number = DayNumber(static_cast<unsigned>(day / 10000), static_cast<unsigned>(day / 100 % 100),
-                            static_cast<unsigned>(day % 100));
-    return std::to_string(today - number);
+    return std::to_string(today - history::DayNumber(r.dateKey));
 }
 
 SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<char>& letters) const
 {
     const MachineReport& r = m.report;
     auto text = [](const std::optional<std::string>& value) { return value ? *value : std::string(); };
+    history::Figures figures;
+    if (r.identitySource != IdentitySource::None)
+        figures = history.FiguresOf(IdentityKey(r));
     Row row = {r.date,
                DaysSince(r),
                text(r.computerName),
                SourceName(r.identitySource),
                r.sound() ? "〇" : "×",
+               std::to_string(figures.reports),
+               figures.hasPair ? std::to_string(figures.newestChanges) : std::string(),
+               figures.sharedAdapters,
                text(r.userName),
                text(r.manufacturer),
                text(r.model),
@@ -228,7 +223,8 @@ SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<c
 bool SummaryTable::WriteMachines(const RowSink& row) const
 {
     std::vector<char> letters = DriveLetters();
-    Row header = {"調査日時", "最終調査からの日数", "コンピュータ名", "識別", "完全", "ユーザ名", "メーカー",
+    Row header = {"調査日時", "最終調査からの日数", "コンピュータ名", "識別", "完全", "調査回数", "前回からの変更",
+                  "名前の重複の疑い", "ユーザ名", "メーカー",
                   "モデル", "OSの種類", "Windows", "バージョン", "サービス情報", "IEバージョン", "画面の解像度",
                   "メモリー(MB)"};
     for (char letter : letters) {
@@ -294,4 +290,9 @@ bool SummaryTable::WriteInstalled(const RowSink& row) const
         }
     }
     return true;
+}
+
+bool SummaryTable::WriteChanges(const RowSink& row) const
+{
+    return history.WriteChanges(row, [this](std::uint32_t id) -> const std::string& { return programNames[id]; });
 }

@@ -8,7 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "History.h"
 #include "MachineReport.h"
+#include "Overview.h"
 
 // Sets the report's identity from what it holds: its computer name, else
 // its host name, else its first adapter address; IdentitySource::None when
@@ -32,11 +34,18 @@ public:
     bool WriteMachines(const RowSink& row) const;
     bool WritePrograms(const RowSink& row) const;
     bool WriteInstalled(const RowSink& row) const;
+    // changes.csv: what changed on each machine between its sound reports.
+    bool WriteChanges(const RowSink& row) const;
+
+    // summary.html's figures, charts and tables; machines quiet for
+    // quietDays days or more before the newest report are listed.
+    overview::OverviewPage Overview(const std::string& title, int quietDays) const;
+    const history::History& changes() const { return history; }
 
     size_t machineCount() const { return machines.size(); }
     int superseded() const { return supersededCount; }
     int unidentified() const { return unidentifiedCount; }
-    // The day "today" counts from, as days since 1 January of year 1.
+    // The day the days since a survey are counted to (today by default).
     void SetToday(unsigned year, unsigned month, unsigned day);
 
 private:
@@ -51,12 +60,14 @@ private:
     std::vector<const Machine*> RowOrder() const;
     std::vector<char> DriveLetters() const;
     Row MachineRow(const Machine& m, const std::vector<char>& letters) const;
+    overview::Chart ProgramChart() const;
     std::string DaysSince(const MachineReport& r) const;
 
     std::vector<Machine> machines;
     std::unordered_map<std::string, size_t> byIdentity;  // identity key → machine
     std::vector<std::string> programNames;
     std::unordered_map<std::string, std::uint32_t> programIds;
+    history::History history;  // of every sound report of an identified machine
     int supersededCount = 0;
     int unidentifiedCount = 0;
     long today = 0;

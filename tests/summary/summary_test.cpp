@@ -61,7 +61,8 @@ TEST(RunSummary, ReadsTheTxtFilesOfTheFolderAndWritesBothTables)
     EXPECT_TRUE(run.Said("書きました: " + dir.File("programs.csv")));
     std::string machines = ReadFileBytes(dir.File("machines.csv"));
     EXPECT_NE(std::string::npos, machines.find("\r\n2000/01/15 09:05:03,"));
-    EXPECT_NE(std::string::npos, machines.find(",PC-A,コンピュータ名,〇,山田,"));
+    // Two sound reports of PC-A, alike: nothing changed between them.
+    EXPECT_NE(std::string::npos, machines.find(",PC-A,コンピュータ名,〇,2,0,,山田,"));
     EXPECT_NE(std::string::npos, machines.find(dir.File("a.TXT")));
     EXPECT_EQ(std::string::npos, machines.find("PC-C"));
     EXPECT_EQ(std::string::npos, machines.find("PC-E"));

@@ -1,0 +1,179 @@
+// summary.html's content from the table: counts of the machines' rows in
+// bands, the programs on most machines, and the history's lists.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "SummaryTable.h"
+#include "Text.h"
+#include "Versions.h"
+
+namespace {
+
+// A band of a figure in MB: [from, to), and its label.
+struct Band {
+    unsigned long long from, to;
+    const char* label;
+};
+
+const Band kMemoryBands[] = {
+    {0, 32, "32MB 未満"},          {32, 64, "32～63MB"},        {64, 128, "64～127MB"},
+    {128, 256, "128～255MB"},      {256, 512, "256～511MB"},    {512, 1024, "512MB～1GB 未満"},
+    {1024, 2048, "1～2GB 未満"},   {2048, 4096, "2～4GB 未満"}, {4096, 8192, "4～8GB 未満"},
+    {8192, ~0ull, "8GB 以上"},
+};
+const Band kFreeBands[] = {
+    {0, 100, "100MB 未満"},         {100, 500, "100～499MB"},          {500, 1024, "500MB～1GB 未満"},
+    {1024, 10240, "1～10GB 未満"},  {10240, 102400, "10～100GB 未満"}, {102400, ~0ull, "100GB 以上"},
+};
+
+// Counts in the bands, from the first band that holds a machine to the
+// last, so that the chart shows no empty ends but every gap between.
+template <size_t N>
+overview::Chart BandChart(const char* title, const Band (&bands)[N], const std::vector<std::string>& figures)
+{
+    std::vector<std::uint64_t> counts(N, 0);
+    for (const std::string& figure : figures) {
+        if (!text::AllDigits(figure))
+            continue;
+        unsigned long long value = std::strtoull(figure.c_str(), nullptr, 10);
+        for (size_t i = 0; i < N; ++i)
+            if (value >= bands[i].from && value < bands[i].to)
+                ++counts[i];
+    }
+    overview::Chart chart{title, {}};
+    size_t first = 0, last = N;
+    while (first < N && counts[first] == 0)
+        ++first;
+    while (last > first && counts[last - 1] == 0)
+        --last;
+    for (size_t i = first; i < last; ++i)
+        chart.bars.push_back({bands[i].label, counts[i]});
+    return chart;
+}
+
+// The most frequent names first; of equal counts, in name order.
+overview::Chart CountChart(const char* title, const std::vector<std::string>& names)
+{
+    std::map<std::string, std::uint64_t> counts;
+    for (const std::string& name : names)
+        if (!name.empty())
+            ++counts[name];
+    overview::Chart chart{title, {}};
+    for (const auto& c : counts)
+        chart.bars.push_back({c.first, c.second});
+    std::stable_sort(chart.bars.begin(), chart.bars.end(),
+                     [](const overview::Bar& a, const overview::Bar& b) { return a.count > b.count; });
+    return chart;
+}
+
+std::string Number(long n)
+{
+    return std::to_string(n);
+}
+
+// The date key of the day `days` before the day of key, at midnight.
+std::uint64_t DaysBefore(std::uint64_t key, long days)
+{
+    // From the day number back to the civil date.
+    long z = history::DayNumber(key) - days + 719468;
+    long era = (z >= 0 ? z : z - 146096) / 146097;
+    long doe = z - era * 146097;
+    long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    long mp = (5 * doy + 2) / 153;
+    long d = doy - (153 * mp + 2) / 5 + 1;
+    long m = mp < 10 ? mp + 3 : mp - 9;
+    long y = yoe + era * 400 + (m <= 2);
+    return ((std::uint64_t(y) * 100 + m) * 100 + d) * 1000000;
+}
+
+}  // namespace
+
+overview::Chart SummaryTable::ProgramChart() const
+{
+    std::vector<std::uint64_t> holders(programNames.size(), 0);
+    for (const Machine& m : machines)
+        for (std::uint32_t id : m.programIds)
+            ++holders[id];
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t id = 0; id < holders.size(); ++id)
+        if (holders[id])
+            ids.push_back(id);
+    std::sort(ids.begin(), ids.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return holders[a] != holders[b] ? holders[a] > holders[b] : programNames[a] < programNames[b];
+    });
+    if (ids.size() > 20)
+        ids.resize(20);
+    overview::Chart chart{"コンピュータの多いプログラム（上位 20）", {}};
+    for (std::uint32_t id : ids)
+        chart.bars.push_back({programNames[id], holders[id]});
+    return chart;
+}
+
+overview::OverviewPage SummaryTable::Overview(const std::string& title, int quietDays) const
+{
+    overview::OverviewPage page;
+    page.title = title;
+    page.machines = machines.size();
+    page.reports = history.reportCount();
+    std::uint64_t newest = 0;
+    std::vector<std::string> windows, ies, memory, freeC, sinceNewest;
+    for (const Machine& m : machines)
+        newest = std::max(newest, m.report.dateKey);
+    page.newestDate = newest ? history::DateText(newest) : std::string();
+    long newestDay = newest ? history::DayNumber(newest) : 0;
+    std::vector<std::uint64_t> days(3, 0);
+    const int recentDays = std::min(7, quietDays);
+    for (const Machine& m : machines) {
+        const MachineReport& r = m.report;
+        windows.push_back(WindowsName(r.osKind, r.version));
+        std::string ie = IeName(r.ieRelease, r.ieVersion);
+        ies.push_back(ie.substr(0, ie.find(" (")));  // the release, not each build of it
+        memory.push_back(r.memoryMB.value_or(std::string()));
+        for (const DriveSpace& d : r.drives)
+            if (d.letter == 'C')
+                freeC.push_back(d.freeMB);
+        if (r.dateKey) {
+            long age = newestDay - history::DayNumber(r.dateKey);
+            ++days[age < recentDays ? 0 : age < quietDays ? 1 : 2];
+        }
+    }
+    char recent[64], later[64], quiet[64];
+    std::snprintf(recent, sizeof recent, "%d 日未満", recentDays);
+    std::snprintf(later, sizeof later, "%d～%d 日", recentDays, quietDays - 1);
+    std::snprintf(quiet, sizeof quiet, "%d 日以上", quietDays);
+    page.charts = {CountChart("Windows", windows),
+                   CountChart("IE", ies),
+                   BandChart("メモリー", kMemoryBands, memory),
+                   BandChart("C: の空き", kFreeBands, freeC),
+                   {"最新のレポートからの日数", {{recent, days[0]}, {later, days[1]}, {quiet, days[2]}}},
+                   ProgramChart()};
+    if (recentDays == quietDays)
+        page.charts[4].bars.erase(page.charts[4].bars.begin() + 1);
+
+    overview::Table quietTable{std::to_string(quietDays) + " 日以上レポートのないコンピュータ",
+                               {"コンピュータ名", "最新の調査日時", "日数"},
+                               {}};
+    for (const history::QuietMachine& q : history.Quiet(quietDays))
+        quietTable.rows.push_back({q.computer, history::DateText(q.newest), Number(q.days)});
+    overview::Table shared{"名前の重複の疑い", {"コンピュータ名", "アダプタアドレス"}, {}};
+    for (const auto& name : history.SharedNames())
+        shared.rows.push_back({name.first, name.second});
+    overview::Table changes{"最新のレポートまでの 30 日間の変更", {}, {}};
+    bool first = true;
+    history.WriteChanges(
+        [&](const history::History::Row& row) {
+            if (first)
+                changes.header = row;
+            else
+                changes.rows.push_back(row);
+            first = false;
+            return true;
+        },
+        [this](std::uint32_t id) -> const std::string& { return programNames[id]; },
+        newest ? DaysBefore(newest, 30) : 0);
+    page.tables = {quietTable, shared, changes};
+    return page;
+}
