@@ -17,13 +17,17 @@
 #include <vector>
 
 #include "Prefetch.h"
+#include "Summary.h"
 
 namespace {
 
 const int kProgramPool = 400;
 
 // One report as the collector writes it with every item on: about 20 KB.
-std::string MakeReport(int machine, int run)
+// A history report leaves out the long listings (about 4 KB) and changes
+// with its run: a program more each run, memory added at the fifth, a
+// tenth of the machines moved to another address at the third.
+std::string MakeReport(int machine, int run, bool history = false)
 {
     char line[512];
     std::string r;
@@ -45,7 +49,7 @@ std::string MakeReport(int machine, int run)
     add("");
     std::snprintf(line, sizeof line, "ユーザ名：user%05d", machine);
     add(line);
-    for (const char* text : {"", "画面の解像度：1024 X 768", "", "メモリー：128MB", "", "ドライブ情報",
+    for (const char* text : {"", "画面の解像度：1024 X 768", "", history && run >= 5 ? "メモリー：256MB" : "メモリー：128MB", "", "ドライブ情報",
                              "  Aドライブ：リムーバブル", "  Cドライブ：固定ディスク",
                              "    ボリュームラベル：(なし) ファイルシステム：FAT32",
                              "    合計：4094MB 使用：2047MB 空き：2047MB", "  Dドライブ：固定ディスク",
@@ -59,8 +63,8 @@ std::string MakeReport(int machine, int run)
                              "    EnableDNS：1", "    HostName：pc", "    Domain：example.co.jp", "",
                              "WinSock による情報取得", "  ホスト名：pc"})
         add(text);
-    std::snprintf(line, sizeof line, "  ＩＰアドレス：10.%d.%d.%d", machine / 65536, machine / 256 % 256,
-                  machine % 256);
+    std::snprintf(line, sizeof line, "  ＩＰアドレス：10.%d.%d.%d", machine / 65536 + (history && run >= 3 && machine % 10 == 0),
+                  machine / 256 % 256, machine % 256);
     add(line);
     add("");
     add("Netbios によるＭａｃアドレスの列挙");
@@ -68,7 +72,7 @@ std::string MakeReport(int machine, int run)
     add(line);
     add("");
     add("Ｗｉｎｉｐｃｆｇの実行結果");
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < (history ? 0 : 80); ++i) {
         std::snprintf(line, sizeof line, "  Windows IP Configuration line %d . . . . . . . . : value %d", i, i);
         add(line);
     }
@@ -76,14 +80,14 @@ std::string MakeReport(int machine, int run)
     add("ワークグループ：WORKGROUP");
     add("");
     add("C:\\* のディレクトリ一覧");
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < (history ? 0 : 20); ++i) {
         std::snprintf(line, sizeof line, "  FOLDER%02d サイズ：%d,%03d,%03d Bytes 更新日時：2000/01/%02d(土) 12:00:00", i,
                       i, machine % 1000, i * 7, 1 + i);
         add(line);
     }
     add("");
     add("C:\\WINDOWS\\Start Menu\\Programs\\* のディレクトリ・ファイル一覧");
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < (history ? 0 : 120); ++i) {
         std::snprintf(line, sizeof line, "  アプリケーション %02d.lnk 更新日時：2000/02/%02d(火) 10:00:00", i, 1 + i % 28);
         add(line);
     }
@@ -99,9 +103,13 @@ std::string MakeReport(int machine, int run)
         std::snprintf(line, sizeof line, "  Custom Tool %05d-%d", machine, i);
         add(line);
     }
+    for (int i = 0; history && i < run; ++i) {
+        std::snprintf(line, sizeof line, "  Update %02d", i);
+        add(line);
+    }
     add("");
     add("C:\\AUTOEXEC.BAT の内容");
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < (history ? 0 : 30); ++i) {
         std::snprintf(line, sizeof line, "  SET PATH%02d=C:\\WINDOWS;C:\\WINDOWS\\COMMAND;C:\\TOOLS\\BIN%02d", i, i);
         add(line);
     }
@@ -178,7 +186,7 @@ Measured RunSummary(const char* exe, const std::string& dir, int reports, const 
     CloseHandle(nul);
 
     double seconds = double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
-    char peak[32] = "n/a";
+    char peak[64] = "n/a";
     if (measured)
         std::snprintf(peak, sizeof peak, "%.1f MiB (working set %.1f MiB)", memory.PeakPagefileUsage / 1048576.0,
                       memory.PeakWorkingSetSize / 1048576.0);
@@ -228,10 +236,51 @@ double ReadWhole(const std::vector<std::string>& paths, bool oneFile)
 
 }  // namespace
 
+// The cost of the history: machines that appended ten reports each to a
+// file of their own, summarised in this process with the history and
+// without it; the real program's memory on the same reports.
+int HistoryBench(const char* exe, const std::string& dir, int reports)
+{
+    const int runs = 10;
+    int machines = reports / runs;
+    double megabytes = 0;
+    for (int machine = 0; machine < machines; ++machine) {
+        char name[32];
+        std::snprintf(name, sizeof name, "\\m%05d.txt", machine);
+        HANDLE file = CreateFileA((dir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        for (int run = 0; run < runs; ++run) {
+            std::string report = MakeReport(machine, run, true);
+            megabytes += report.size() / 1048576.0;
+            WriteAll(file, report);
+        }
+        CloseHandle(file);
+    }
+    Console quiet;
+    quiet.out = quiet.err = [](const std::string&) {};
+    SummaryInputs inputs;
+    if (!ResolveInputs({dir}, &inputs, quiet))
+        return 1;
+    double seconds[2] = {};
+    for (int keep = 0; keep < 2; ++keep) {
+        inputs.history = keep != 0;
+        double start = Now();
+        if (Summarize(inputs, quiet) != 0)
+            return 1;
+        seconds[keep] = Now() - start;
+        std::printf("%6d reports  history  %-7s %7.1f MB  %7.3f s  (in this process)\n", reports,
+                    keep ? "on" : "off", megabytes, seconds[keep]);
+    }
+    Measured run = RunSummary(exe, dir, reports, "history", "exe", megabytes);
+    std::printf("%6d reports  history  time %.2fx the run without it; peak working set %.1f MiB\n", reports,
+                seconds[1] / seconds[0], run.workingSet / 1048576.0);
+    RemoveTree(dir);
+    return run.ok ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: summary_bench ZKRSum.exe REPORTS files|onefile\n");
+        std::fprintf(stderr, "usage: summary_bench ZKRSum.exe REPORTS files|onefile|history\n");
         return 2;
     }
     int reports = std::atoi(argv[2]);
@@ -240,6 +289,8 @@ int main(int argc, char** argv)
     GetTempPathA(sizeof temp, temp);
     std::string dir = std::string(temp) + "zkrsum-bench-" + std::to_string(GetCurrentProcessId());
     CreateDirectoryA(dir.c_str(), nullptr);
+    if (std::strcmp(argv[3], "history") == 0)
+        return HistoryBench(argv[1], dir, reports);
 
     // One machine in twenty has an older report too.
     double megabytes = 0;

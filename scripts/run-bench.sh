@@ -40,7 +40,9 @@ ln -sfn "$tree" "$prefix/dosdevices/b:"
 "$root/tests/editor/import-picker-keys.sh"
 "$root/scripts/wine-run" "$root/build/bench/editor_bench.exe"
 
-# ZKRSum on 10,000 generated reports: one file each, then all in one file.
+# ZKRSum on 10,000 generated reports: one file each, then all in one file;
+# then the history of 10,000 machines that appended ten reports each.
 for mode in files onefile; do
     "$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 10000 "$mode"
 done
+"$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 100000 history

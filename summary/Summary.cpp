@@ -32,6 +32,8 @@ const char* const kUsage[] = {
     "      summary.html（グラフと一覧のページ）。前回の表は *.prev.csv と summary.prev.html に残します。",
 };
 
+const char kOutOfMemory[] = "メモリーが足りなくなりました。表は書きませんでした（前の表はそのままです）。";
+
 std::string Format(const char* format, ...)
 {
     char text[2048];
@@ -136,7 +138,10 @@ struct RunCounts {
 
 class Run {
 public:
-    Run(const SummaryInputs& inputs, const Console& console) : inputs(inputs), console(console) {}
+    Run(const SummaryInputs& inputs, const Console& console)
+        : inputs(inputs), console(console), table(inputs.history)
+    {
+    }
     int Go();
 
 private:
@@ -473,12 +478,9 @@ bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, 
     return true;
 }
 
-int RunSummary(const std::vector<std::string>& args, const Console& console)
+int Summarize(const SummaryInputs& inputs, const Console& console)
 {
     try {
-        SummaryInputs inputs;
-        if (!ResolveInputs(args, &inputs, console))
-            return 1;
         if (inputs.usage) {
             ShowUsage(console.out);
             return 0;
@@ -488,7 +490,20 @@ int RunSummary(const std::vector<std::string>& args, const Console& console)
     } catch (const std::bad_alloc&) {
         // The temporary tables are dropped as the stack unwinds; the old
         // ones were never touched.
-        console.err("メモリーが足りなくなりました。表は書きませんでした（前の表はそのままです）。");
+        console.err(kOutOfMemory);
         return 1;
     }
+}
+
+int RunSummary(const std::vector<std::string>& args, const Console& console)
+{
+    SummaryInputs inputs;
+    try {
+        if (!ResolveInputs(args, &inputs, console))
+            return 1;
+    } catch (const std::bad_alloc&) {
+        console.err(kOutOfMemory);
+        return 1;
+    }
+    return Summarize(inputs, console);
 }

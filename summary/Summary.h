@@ -19,6 +19,7 @@ struct SummaryInputs {
     bool utf8 = false;                 // /utf8: the tables in UTF-8
     int quietDays = 30;                // /days N: a machine is quiet after N days
     bool usage = false;                // /?: only the usage is asked for
+    bool history = true;               // off only to measure what the history costs
 };
 
 // Fills inputs from the command line's arguments; false, after a message,
@@ -32,3 +33,5 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // Reads, summarises and writes; the process's exit code: 0 when the tables
 // were written (or the usage shown), 1 on a usage, input or output error.
 int RunSummary(const std::vector<std::string>& args, const Console& console);
+// The same for inputs already resolved.
+int Summarize(const SummaryInputs& inputs, const Console& console);

@@ -81,7 +81,7 @@ void IdentifyByFile(MachineReport& report, const std::string& path)
     report.identity = name;
 }
 
-SummaryTable::SummaryTable()
+SummaryTable::SummaryTable(bool keepHistory) : keepHistory(keepHistory)
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -124,7 +124,7 @@ void SummaryTable::Add(MachineReport&& report)
         return;
     }
     std::string key = IdentityKey(machine.report);
-    if (machine.report.sound())
+    if (keepHistory && machine.report.sound())
         history.Add(key, history::FromReport(machine.report, machine.programIds));
     auto found = byIdentity.find(key);
     if (found == byIdentity.end()) {

@@ -24,7 +24,8 @@ public:
     using Row = std::vector<std::string>;
     using RowSink = std::function<bool(const Row&)>;
 
-    SummaryTable();
+    // keepHistory off leaves changes.csv empty: only to measure its cost.
+    explicit SummaryTable(bool keepHistory = true);
 
     // Takes a report: identified here unless its identity is already set.
     void Add(MachineReport&& report);
@@ -67,6 +68,7 @@ private:
     std::unordered_map<std::string, size_t> byIdentity;  // identity key → machine
     std::vector<std::string> programNames;
     std::unordered_map<std::string, std::uint32_t> programIds;
+    bool keepHistory;
     history::History history;  // of every sound report of an identified machine
     int supersededCount = 0;
     int unidentifiedCount = 0;

@@ -229,3 +229,46 @@ TEST(RunSummary, AnUnwritableTableKeepsBothOldTables)
     EXPECT_EQ("old machines", ReadFileBytes(out + "\\machines.csv"));
     RemoveDirectoryA(blocked.c_str());
 }
+
+TEST(RunSummary, TheHistoryOfEachMachine)
+{
+    TempDir dir;
+    // One machine appends to its own file: a program installed, then memory added.
+    std::string first = fixture::FullReport("PC-A", "2001/01/01(月) 09:00:00 調査結果");
+    std::string second = fixture::FullReport("PC-A", "2001/01/08(月) 09:00:00 調査結果");
+    second.replace(second.find("  一太郎\r\n"), 0, "  花子\r\n");
+    std::string third = fixture::FullReport("PC-A", "2001/01/15(月) 09:00:00 調査結果");
+    third.replace(third.find("  一太郎\r\n"), 0, "  花子\r\n");
+    third.replace(third.find("メモリー：63MB"), std::string("メモリー：63MB").size(), "メモリー：127MB");
+    dir.Write("PC-A.txt", first + second + third);
+    // A machine quiet for 40 days before the newest report.
+    dir.Write("PC-Q.txt", fixture::FullReport("PC-Q", "2000/12/06(水) 09:00:00 調査結果"));
+
+    Outcome run = Summarize({dir.path()});
+    ASSERT_EQ(0, run.code);
+    EXPECT_TRUE(run.Said("最新のレポート（2001/01/15 09:00:00）より 30 日以上前からレポートのないコンピュータ 1 台:"));
+    EXPECT_TRUE(run.Said("  PC-Q（最新の調査 2000/12/06 09:00:00、40 日前）"));
+    for (const char* file : {"machines.csv", "programs.csv", "installed.csv", "changes.csv", "summary.html"})
+        EXPECT_TRUE(run.Said("書きました: " + dir.File(file))) << file;
+    EXPECT_EQ("コンピュータ名,前回の調査日時,調査日時,項目,変更前,変更後\r\n"
+              "PC-A,2001/01/01 09:00:00,2001/01/08 09:00:00,プログラムの追加,,花子\r\n"
+              "PC-A,2001/01/08 09:00:00,2001/01/15 09:00:00,メモリー(MB),63,127\r\n",
+              ReadFileBytes(dir.File("changes.csv")));
+    std::string machines = ReadFileBytes(dir.File("machines.csv"));
+    EXPECT_NE(std::string::npos, machines.find(",PC-A,コンピュータ名,〇,3,1,,"));
+    EXPECT_NE(std::string::npos, machines.find(",PC-Q,コンピュータ名,〇,1,,,"));
+    std::string page = ReadFileBytes(dir.File("summary.html"));
+    EXPECT_NE(std::string::npos, page.find("<meta charset=\"utf-8\">"));
+    EXPECT_NE(std::string::npos, page.find(u8"花子"));
+    EXPECT_NE(std::string::npos, page.find("PC-Q"));
+
+    // A longer quiet time: nobody is quiet.
+    Outcome longer = Summarize({"/days", "50", dir.path()});
+    EXPECT_EQ(0, longer.code);
+    for (const std::string& line : longer.out)
+        EXPECT_EQ(std::string::npos, line.find("レポートのないコンピュータ")) << line;
+    EXPECT_TRUE(FileExists(dir.File("summary.prev.html")));
+    EXPECT_TRUE(FileExists(dir.File("changes.prev.csv")));
+    for (const char* bad : {"/days", "/days:0", "/days:x"})
+        EXPECT_EQ(1, Summarize({bad, dir.path()}).code) << bad;
+}
