@@ -26,11 +26,12 @@ VERSIONS = {
     "win2k": ("Windows2000", "Windows 2000", "5.0.2195", "Service Pack 4"),
     "win10": ("Windows2000", "Windows 10", "10.0.18362", ""),
 }
-FIXED_COLUMNS = ["調査日時", "最終調査からの日数", "コンピュータ名", "識別", "完全", "ユーザ名", "メーカー", "モデル",
+FIXED_COLUMNS = ["調査日時", "最終調査からの日数", "コンピュータ名", "識別", "完全", "調査回数", "前回からの変更",
+                 "名前の重複の疑い", "ユーザ名", "メーカー", "モデル",
                  "OSの種類", "Windows", "バージョン", "サービス情報", "IEバージョン", "画面の解像度", "メモリー(MB)"]
 TAIL_COLUMNS = ["通常使うプリンタ", "プリンタ数", "ホスト名", "IPアドレス", "アダプタアドレス",
                 "インストール済みプログラム数", "レポートファイル"]
-TABLES = ["machines.csv", "programs.csv", "installed.csv"]
+TABLES = ["machines.csv", "programs.csv", "installed.csv", "changes.csv"]
 # Installed on the machine of the reports by make_reports.
 FIXTURE_PROGRAMS = ["Microsoft Office 2000", "一太郎 10", 'Setup, "Pro" Edition', "007 Agent",
                     "'=HYPERLINK(\"http://example.com\")"]
@@ -129,7 +130,8 @@ def expected_cells(text):
              "IEバージョン": expected_ie(text), "画面の解像度": value("画面の解像度："),
              "メモリー(MB)": value("メモリー：")[:-2], "IPアドレス": value("  ＩＰアドレス："),
              "ホスト名": value("  ホスト名："), "メーカー": value("  Manufacturer："),
-             "モデル": value("  Model："), "完全": "〇"}
+             "モデル": value("  Model："), "完全": "〇", "調査回数": "1", "前回からの変更": "",
+             "名前の重複の疑い": ""}
     cells["最終調査からの日数"] = days_since(cells["調査日時"])
     drives = re.findall(r"^  ([A-Z])ドライブ：.*\r\n(?:    ボリュームラベル.*\r\n)?"
                         r"    合計：(\d+)MB 使用：\d+MB 空き：(\d+)MB", text, re.M)
