@@ -10,36 +10,14 @@
 #include <string>
 
 #include "driver.h"
+#include "zkr_survey.h"
 
 namespace {
 
-const char kClass[] = "Zu_Kestova_Researcher_Winclass";
-const int kOkId = 1007;
 const char* const kItems[] = {"OEMInfo", "OSVer", "OSDir", "IEVer", "ComputerName", "UserName", "Screen",
                               "Memory", "Drive", "Printer", "Ras", "TCPIPReg", "Winsock", "Netbios",
                               "Winipcfg", "Workgroup", "RootDir", "ProgramFiles", "StartMenu", "Application"};
 const char* const kVersions[] = {"win95", "win98", "nt40", "win2k", "win10"};
-
-bool SetText(HKEY root, const std::string& key, const char* name, const std::string& value)
-{
-    HKEY k = nullptr;
-    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) != ERROR_SUCCESS)
-        return false;
-    LONG r = RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                            static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(k);
-    return r == ERROR_SUCCESS;
-}
-
-bool SetNumber(HKEY root, const std::string& key, const char* name, DWORD value)
-{
-    HKEY k = nullptr;
-    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) != ERROR_SUCCESS)
-        return false;
-    LONG r = RegSetValueExA(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(k);
-    return r == ERROR_SUCCESS;
-}
 
 // What the machine of the copy has installed and can print to.
 bool FurnishMachine()
@@ -59,9 +37,9 @@ bool FurnishMachine()
     };
     bool ok = true;
     for (const auto& p : programs) {
-        ok &= SetText(HKEY_LOCAL_MACHINE, uninstall + p.key, "DisplayName", p.name);
+        ok &= survey::SetText(HKEY_LOCAL_MACHINE, uninstall + p.key, "DisplayName", p.name);
         if (p.removable)
-            ok &= SetText(HKEY_LOCAL_MACHINE, uninstall + p.key, "UninstallString", "C:\\uninstall.exe");
+            ok &= survey::SetText(HKEY_LOCAL_MACHINE, uninstall + p.key, "UninstallString", "C:\\uninstall.exe");
     }
     // Wine keeps a printer's attributes as stored: 0x4 marks the default, 0x20 hides.
     const std::string printers = "System\\CurrentControlSet\\Control\\Print\\Printers\\";
@@ -70,8 +48,8 @@ bool FurnishMachine()
         DWORD attributes;
     } queue[] = {{"経理部 LP-9000", 0x4}, {"Canon 2F", 0}, {"Hidden", 0x20}};
     for (const auto& q : queue) {
-        ok &= SetText(HKEY_LOCAL_MACHINE, printers + q.name, "Port", "LPT1:");
-        ok &= SetNumber(HKEY_LOCAL_MACHINE, printers + q.name, "Attributes", q.attributes);
+        ok &= survey::SetText(HKEY_LOCAL_MACHINE, printers + q.name, "Port", "LPT1:");
+        ok &= survey::SetNumber(HKEY_LOCAL_MACHINE, printers + q.name, "Attributes", q.attributes);
     }
     return ok;
 }
@@ -81,7 +59,7 @@ bool MakeReport(const char* version, const std::string& outputFolder)
 {
     std::string exeName = std::string("ZKR-sum-") + version + ".exe";
     std::string versionKey = "Software\\Wine\\AppDefaults\\" + exeName;
-    SetText(HKEY_CURRENT_USER, versionKey, "Version", version);
+    survey::SetText(HKEY_CURRENT_USER, versionKey, "Version", version);
 
     e2e::TestDir dir(std::string("summary-") + version);
     std::string exe = dir.CopyProgram("ZKR.exe", exeName);
@@ -90,23 +68,12 @@ bool MakeReport(const char* version, const std::string& outputFolder)
                                            "  in http://www.example.com/zkr/\r\n"
                                            "1999/01/01(金) 00:00:00 調査結果\r\n\r\nコンピュータ名：OLD\r\n\r\n");
     std::string report = dir.File("report.txt");
-    std::string ini;
-    for (const char* item : kItems)
-        ini += std::string(item) + "=1\r\n";
+    std::string ini = survey::Flags(kItems);
     ini += "Directory1=%WindowsDir%\r\nFile1=%SystemDir%\\kernel32.dll\r\nInclude1=" + old +
            "\r\nRegistry1=HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quoted\r\n";
     dir.Write("ZKR.ini", ini + "SaveType=1\r\nSaveFileName=" + report + "\r\n");
 
-    bool ok = false;
-    {
-        e2e::Process process(exe, dir.path());
-        HWND window = process.WaitWindow(kClass);
-        HWND button = window ? e2e::WaitEnabled(window, kOkId, 120000) : nullptr;
-        if (button) {
-            e2e::Click(button);
-            ok = process.WaitExit() == 0;
-        }
-    }
+    bool ok = survey::Survey(exe, dir.path());
     RegDeleteKeyA(HKEY_CURRENT_USER, versionKey.c_str());
     std::string target = outputFolder + "\\" + version + ".txt";
     ok = ok && CopyFileA(report.c_str(), target.c_str(), FALSE);

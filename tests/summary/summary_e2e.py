@@ -141,7 +141,9 @@ def expected_cells(text):
     return cells
 
 
-class Summary(unittest.TestCase):
+class FolderTest(unittest.TestCase):
+    """A test with a fresh folder of its own, removed afterwards."""
+
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="zkrsum-")
         self.addCleanup(shutil.rmtree, self.dir, True)
@@ -151,6 +153,8 @@ class Summary(unittest.TestCase):
         os.makedirs(path, exist_ok=True)
         return path
 
+
+class Summary(FolderTest):
     def test_real_reports_of_every_windows(self):
         reports = self.folder("reports")
         texts = {}
