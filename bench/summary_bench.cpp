@@ -19,6 +19,8 @@
 #include "Prefetch.h"
 #include "Summary.h"
 
+using namespace zkrsum;
+
 namespace {
 
 const int kProgramPool = 400;

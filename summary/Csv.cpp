@@ -3,6 +3,8 @@
 #include "Encoding.h"
 #include "Text.h"
 
+namespace zkrsum {
+
 namespace {
 
 // Cuts s after limit characters; whether it was longer.
@@ -97,3 +99,5 @@ std::string CsvRow(const std::vector<std::string>& fields, int* cutColumn)
     AppendCsvRow(&row, fields, cutColumn);
     return row;
 }
+
+}  // namespace zkrsum

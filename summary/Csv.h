@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace zkrsum {
+
 // The most characters a cell of Excel (and of LibreOffice Calc) holds.
 const size_t kCellLimit = 32767;
 
@@ -20,3 +22,5 @@ std::string CsvField(const std::string& value, bool* cut = nullptr);
 std::string CsvRow(const std::vector<std::string>& fields, int* cutColumn = nullptr);
 // The same row appended to out.
 void AppendCsvRow(std::string* out, const std::vector<std::string>& fields, int* cutColumn = nullptr);
+
+}  // namespace zkrsum

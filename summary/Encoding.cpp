@@ -8,6 +8,8 @@
 
 #include "Text.h"
 
+namespace zkrsum {
+
 namespace encoding {
 
 namespace {
@@ -341,3 +343,5 @@ std::string Utf8FromShiftJis(const std::string& s)
 }
 
 }  // namespace encoding
+
+}  // namespace zkrsum

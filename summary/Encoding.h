@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 
+namespace zkrsum {
+
 namespace encoding {
 
 enum class Kind { ShiftJis, Utf8, Utf16LE, Utf16BE };
@@ -59,3 +61,5 @@ bool IsCharacter(unsigned char lead, unsigned char trail);
 std::string Utf8FromShiftJis(const std::string& s);
 
 }  // namespace encoding
+
+}  // namespace zkrsum

@@ -6,6 +6,8 @@
 
 #include "Text.h"
 
+namespace zkrsum {
+
 namespace {
 
 const size_t kReadChunk = 256 * 1024;
@@ -329,3 +331,5 @@ long CountLines(const std::string& path)
     }
     return last == '\n' ? lines : lines + 1;
 }
+
+}  // namespace zkrsum

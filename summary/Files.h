@@ -11,6 +11,8 @@
 
 #include "Encoding.h"
 
+namespace zkrsum {
+
 // Whether the last part of path names a device (CON, PRN, AUX, NUL, COM1
 // to COM9, LPT1 to LPT9, with or without an extension): Windows opens the
 // device whatever folder the name stands in, and reading it may never end.
@@ -25,22 +27,26 @@ const DWORD kNotADiskFile = ERROR_BAD_DEVICE;
 // with the error in *error.
 HANDLE OpenDiskFile(const std::string& path, DWORD* error);
 
-// Owns a handle that CloseHandle closes.
-class FileHandle {
+// Owns a handle of the system that Close closes: files (CloseHandle) and
+// searches (FindClose).
+template <BOOL(WINAPI* Close)(HANDLE)>
+class OwnedHandle {
 public:
-    explicit FileHandle(HANDLE h = INVALID_HANDLE_VALUE) : h(h) {}
-    ~FileHandle()
+    explicit OwnedHandle(HANDLE h = INVALID_HANDLE_VALUE) : h(h) {}
+    ~OwnedHandle()
     {
         if (h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
+            Close(h);
     }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
     HANDLE get() const { return h; }
 
 private:
     HANDLE h;
 };
+using FileHandle = OwnedHandle<CloseHandle>;
+using FindHandle = OwnedHandle<FindClose>;
 
 // Reads files line by line through one buffer kept for all of them; a file
 // in UTF-8 or UTF-16 is converted to Shift-JIS on the way.
@@ -122,3 +128,5 @@ bool CommitTogether(const std::vector<ReplacingFile*>& files, ReplacingFile** fa
 // The number of lines of a file (its rows, for a table), or -1 when it
 // cannot be read.
 long CountLines(const std::string& path);
+
+}  // namespace zkrsum

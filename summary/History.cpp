@@ -7,6 +7,8 @@
 #include "Text.h"
 #include "Versions.h"
 
+namespace zkrsum {
+
 namespace history {
 
 const char kAdaptersItem[] = "アダプタアドレス";
@@ -415,3 +417,5 @@ std::vector<std::pair<std::string, std::string>> History::SharedNames() const
 }
 
 }  // namespace history
+
+}  // namespace zkrsum

@@ -15,6 +15,8 @@
 
 #include "MachineReport.h"
 
+namespace zkrsum {
+
 namespace history {
 
 // What one report says that can change between reports.
@@ -148,3 +150,5 @@ private:
 };
 
 }  // namespace history
+
+}  // namespace zkrsum

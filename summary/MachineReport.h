@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace zkrsum {
+
 struct DriveSpace {
     char letter = 0;
     std::string totalMB;  // digits as the report writes them
@@ -62,3 +64,5 @@ struct MachineReport {
     // that no cut or doubtful report may replace.
     bool sound() const { return complete && !doubtful; }
 };
+
+}  // namespace zkrsum

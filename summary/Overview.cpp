@@ -8,6 +8,8 @@
 #include "Encoding.h"
 #include "Text.h"
 
+namespace zkrsum {
+
 namespace overview {
 
 namespace {
@@ -187,3 +189,5 @@ std::string PageHtml(const OverviewPage& page)
 }
 
 }  // namespace overview
+
+}  // namespace zkrsum

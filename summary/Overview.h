@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace zkrsum {
+
 namespace overview {
 
 struct Bar {
@@ -44,3 +46,5 @@ std::string HtmlText(const std::string& sjis);
 std::string PageHtml(const OverviewPage& page);
 
 }  // namespace overview
+
+}  // namespace zkrsum

@@ -4,6 +4,8 @@
 
 #include "Files.h"
 
+namespace zkrsum {
+
 FilePrefetcher::FilePrefetcher(const std::vector<std::string>& paths, int threadCount)
     : paths(paths), files(paths.size()), batchReady(paths.size() / kBatch + 1, 0)
 {
@@ -135,3 +137,5 @@ void FilePrefetcher::Recycle(std::string&& bytes)
     spare.push_back(std::move(bytes));
     LeaveCriticalSection(&lock);
 }
+
+}  // namespace zkrsum

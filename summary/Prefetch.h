@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace zkrsum {
+
 class FilePrefetcher {
 public:
     struct File {
@@ -51,3 +53,5 @@ private:
     HANDLE slots = nullptr;  // counts the batches that may still be read ahead
     std::vector<HANDLE> threads;
 };
+
+}  // namespace zkrsum

@@ -7,6 +7,8 @@
 
 #include "Text.h"
 
+namespace zkrsum {
+
 using text::StartsWith;
 
 namespace {
@@ -358,3 +360,5 @@ void ReportReader::Indented(const std::string& line)
         return;
     }
 }
+
+}  // namespace zkrsum

@@ -10,6 +10,8 @@
 
 #include "MachineReport.h"
 
+namespace zkrsum {
+
 class ReportReader {
 public:
     using Sink = std::function<void(MachineReport&&)>;
@@ -61,3 +63,5 @@ private:
     int reportCount = 0;
     int headerlessCount = 0;
 };
+
+}  // namespace zkrsum

@@ -17,6 +17,8 @@
 #include "SummaryTable.h"
 #include "Text.h"
 
+namespace zkrsum {
+
 namespace {
 
 const char* const kUsage[] = {
@@ -409,15 +411,14 @@ std::vector<std::string> ReportFilesIn(const std::string& folder, const Console&
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(JoinPath(folder, "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    FindHandle search(FindFirstFileA(JoinPath(folder, "*").c_str(), &found));
+    if (search.get() == INVALID_HANDLE_VALUE)
         return names;
     do {
         // "*.txt" would also find a.txt1 by its short name: the long name decides.
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && HasTxtExtension(found.cFileName))
             names.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.get(), &found));
     std::sort(names.begin(), names.end());
     std::vector<std::string> paths;
     for (const std::string& name : names) {
@@ -507,3 +508,5 @@ int RunSummary(const std::vector<std::string>& args, const Console& console)
     }
     return Summarize(inputs, console);
 }
+
+}  // namespace zkrsum

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace zkrsum {
+
 struct Console {
     std::function<void(const std::string&)> out;  // a line of progress
     std::function<void(const std::string&)> err;  // a line about a fault
@@ -35,3 +37,5 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 int RunSummary(const std::vector<std::string>& args, const Console& console);
 // The same for inputs already resolved.
 int Summarize(const SummaryInputs& inputs, const Console& console);
+
+}  // namespace zkrsum

@@ -9,6 +9,8 @@
 #include "Text.h"
 #include "Versions.h"
 
+namespace zkrsum {
+
 namespace {
 
 // A band of a figure in MB: [from, to), and its label.
@@ -177,3 +179,5 @@ overview::OverviewPage SummaryTable::Overview(const std::string& title, int quie
     page.tables = {quietTable, shared, changes};
     return page;
 }
+
+}  // namespace zkrsum

@@ -8,6 +8,8 @@
 #include "Text.h"
 #include "Versions.h"
 
+namespace zkrsum {
+
 namespace {
 
 const char* SourceName(IdentitySource source)
@@ -296,3 +298,5 @@ bool SummaryTable::WriteChanges(const RowSink& row) const
 {
     return history.WriteChanges(row, [this](std::uint32_t id) -> const std::string& { return programNames[id]; });
 }
+
+}  // namespace zkrsum

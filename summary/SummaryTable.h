@@ -12,6 +12,8 @@
 #include "MachineReport.h"
 #include "Overview.h"
 
+namespace zkrsum {
+
 // Sets the report's identity from what it holds: its computer name, else
 // its host name, else its first adapter address; IdentitySource::None when
 // it holds none of them.
@@ -74,3 +76,5 @@ private:
     int unidentifiedCount = 0;
     long today = 0;
 };
+
+}  // namespace zkrsum

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace zkrsum {
+
 namespace text {
 
 bool StartsWith(const std::string& s, const char* prefix)
@@ -62,3 +64,5 @@ bool AllDigits(const std::string& s)
 }
 
 }  // namespace text
+
+}  // namespace zkrsum

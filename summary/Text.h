@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+namespace zkrsum {
+
 namespace text {
 
 // Whether b starts a double-byte character in code page 932, whatever the
@@ -32,3 +34,5 @@ std::string SortKey(const std::string& s);
 bool AllDigits(const std::string& s);
 
 }  // namespace text
+
+}  // namespace zkrsum

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace zkrsum {
+
 namespace {
 
 struct Numbers {
@@ -83,3 +85,5 @@ std::string IeName(const std::optional<std::string>& release, const std::optiona
         std::snprintf(name, sizeof name, "%u.%02u", n.major, n.minor);
     return std::string(name) + " (" + *version + ")";
 }
+
+}  // namespace zkrsum

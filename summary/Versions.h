@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace zkrsum {
+
 // "Windows XP" from the OS kind line ("Windows2000") and the version
 // ("5.1.2600"); the numbers themselves for a version no table row knows,
 // empty without a version.
@@ -17,3 +19,5 @@ std::string IeName(const std::optional<std::string>& release, const std::optiona
 
 // The text without blanks at either end.
 std::string Trimmed(const std::string& s);
+
+}  // namespace zkrsum

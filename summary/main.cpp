@@ -1,5 +1,6 @@
-// ZKRSum: the reports of many machines in two tables that Excel opens.
-//   ZKRSum.exe [FOLDER [OUTPUT-FOLDER]]   or the report files themselves
+// ZKRSum: the reports of many machines in tables that Excel opens, and a
+// page of charts.
+//   ZKRSum.exe [/o FOLDER] [/utf8] [/days N] [FOLDER-OR-REPORT ...]   (/? for the usage)
 #include <windows.h>
 
 #include <string>
@@ -50,10 +51,10 @@ int main(int argc, char** argv)
 {
     bool pause = OwnsNewConsole();
     std::vector<std::string> args(argv + 1, argv + argc);
-    Console console;
+    zkrsum::Console console;
     console.out = [](const std::string& line) { WriteLine(STD_OUTPUT_HANDLE, line); };
     console.err = [](const std::string& line) { WriteLine(STD_ERROR_HANDLE, line); };
-    int code = RunSummary(args, console);
+    int code = zkrsum::RunSummary(args, console);
     if (pause)
         WaitForKey();
     return code;

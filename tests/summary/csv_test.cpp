@@ -3,6 +3,8 @@
 
 #include "Csv.h"
 
+using namespace zkrsum;
+
 TEST(Csv, FieldsAreQuotedOnlyWhereNeeded)
 {
     const struct {

@@ -4,6 +4,8 @@
 
 #include "Encoding.h"
 
+using namespace zkrsum;
+
 using encoding::Kind;
 
 namespace {

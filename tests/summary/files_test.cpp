@@ -6,6 +6,8 @@
 #include "Files.h"
 #include "temp_dir.h"
 
+using namespace zkrsum;
+
 namespace {
 
 struct Got {

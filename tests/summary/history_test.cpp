@@ -5,6 +5,8 @@
 #include "History.h"
 #include "Text.h"
 
+using namespace zkrsum;
+
 namespace {
 
 using history::History;

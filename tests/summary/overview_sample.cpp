@@ -5,6 +5,8 @@
 
 #include "Overview.h"
 
+using namespace zkrsum;
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {

@@ -5,6 +5,8 @@
 
 #include "Overview.h"
 
+using namespace zkrsum;
+
 namespace {
 
 // Whether the bytes are valid UTF-8, by the system's strict decoder.

@@ -4,6 +4,8 @@
 #include "Prefetch.h"
 #include "temp_dir.h"
 
+using namespace zkrsum;
+
 TEST(FilePrefetcher, HandsOverEveryFileInOrder)
 {
     TempDir dir;

@@ -8,6 +8,8 @@
 #include "ReportReader.h"
 #include "report_text.h"
 
+using namespace zkrsum;
+
 namespace {
 
 // Feeds text as the file reader would: split at LF, CR dropped, a last

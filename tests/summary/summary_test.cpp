@@ -7,6 +7,8 @@
 #include "report_text.h"
 #include "temp_dir.h"
 
+using namespace zkrsum;
+
 namespace {
 
 struct Outcome {

@@ -6,6 +6,8 @@
 
 #include "SummaryTable.h"
 
+using namespace zkrsum;
+
 namespace {
 
 using Rows = std::vector<SummaryTable::Row>;

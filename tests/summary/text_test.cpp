@@ -4,6 +4,8 @@
 
 #include "Text.h"
 
+using namespace zkrsum;
+
 TEST(Text, SortKeysOrderAsTheLocaleCompares)
 {
     const char* const names[] = {"007 Agent", "Adobe Reader", "adobe reader", "Office", "office", "一太郎",
