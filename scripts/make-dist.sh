@@ -5,8 +5,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
-version=$(sed -n 's/^#define ZKR_PRODUCT_VERSION "\(.*\)"$/\1/p' "$root/collector/core/Product.h")
-[ -n "$version" ] || { echo "dist: no version in collector/core/Product.h"; exit 1; }
+version=$(sed -n 's/^#define ZKR_VERSION_TEXT "\(.*\)"$/\1/p' "$build/generated/Version.h")
+[ -n "$version" ] || { echo "dist: no version in build/generated/Version.h"; exit 1; }
 
 out=$build/dist
 stage=$out/ZKR-$version

@@ -7,7 +7,6 @@
 namespace {
 
 const char kClassName[] = "Zu_Kestova_Researcher_Winclass";
-const int kIconId = 101;
 
 enum ControlId { kListId = 1002, kPromptId = 1004, kPathId = 1005, kCancelId = 1006, kOkId = 1007 };
 
@@ -50,7 +49,7 @@ bool SurveyContext::CreateSurveyWindow(HINSTANCE instance)
     WNDCLASSA wc = {};
     wc.lpfnWndProc = SurveyWindowProc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIconId));
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(ZKR_IDI_COLLECTOR));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_MENU + 1);
     wc.lpszClassName = kClassName;
     ShowApiFailure(RegisterClassA(&wc) != 0, "RegisterClass");

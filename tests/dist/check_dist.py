@@ -13,7 +13,7 @@ out = subprocess.run([root + "/scripts/make-dist.sh"], capture_output=True, text
 print(out.stdout + out.stderr, end="")
 if out.returncode != 0:
     sys.exit("make-dist failed")
-version = re.search(r'#define ZKR_PRODUCT_VERSION "(.*)"', open(root + "/collector/core/Product.h").read()).group(1)
+version = re.search(r'#define ZKR_VERSION_TEXT "(.*)"', open(root + "/build/generated/Version.h").read()).group(1)
 problems = []
 with zipfile.ZipFile("%s/build/dist/ZKR-%s.zip" % (root, version)) as z:
     names = sorted(z.namelist())
