@@ -1,7 +1,10 @@
 // Measures how fast the report grows, with the progress window's list box
 // attached (as in a real run) and without one.
-//   report_bench LINES attached|detached
+//   report_bench LINES attached|detached|windowed
 // Prints one line: lines, mode, seconds, lines per second, peak working set.
+// The windowed mode makes the window and its list box but mirrors nothing:
+// the memory a window costs before any line (its DLLs, fonts and theme),
+// apart from what each mirrored line costs.
 // The attached mode fails when it cannot make its window (no display):
 // measuring the bare buffer instead would pass for the list box's figure.
 #include <windows.h>
@@ -29,20 +32,21 @@ HWND CreateListBox(HWND* parent)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: report_bench LINES attached|detached\n");
+        std::fprintf(stderr, "usage: report_bench LINES attached|detached|windowed\n");
         return 2;
     }
     long lines = std::atol(argv[1]);
     bool attached = std::strcmp(argv[2], "attached") == 0;
+    bool windowed = std::strcmp(argv[2], "windowed") == 0;
 
     HWND parent = nullptr;
-    HWND listBox = attached ? CreateListBox(&parent) : nullptr;
-    if (attached && !listBox) {
+    HWND listBox = attached || windowed ? CreateListBox(&parent) : nullptr;
+    if ((attached || windowed) && !listBox) {
         std::fprintf(stderr, "report_bench: no list box (is there a display?)\n");
         return 1;
     }
     ReportBuffer report;
-    report.AttachListBox(listBox);
+    report.AttachListBox(attached ? listBox : nullptr);
 
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);

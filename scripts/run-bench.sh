@@ -2,15 +2,18 @@
 # The report benchmark: each size and mode in a process of its own, so that
 # each peak working set is its own; the list box's cost as the ratio of the
 # attached run to the detached one (goals: 2.5 at 1,000,000 lines, 2 at
-# 100,000, and 2.5 for the peak working set).
+# 100,000, and 2.5 for the peak working set).  The windowed run, a window
+# that mirrors nothing, shows the part of the memory a window costs anyway.
 root=$(cd "$(dirname "$0")/.." && pwd)
 for lines in 1000 10000 100000 1000000; do
     detached=$("$root/scripts/wine-run" "$root/build/bench/report_bench.exe" "$lines" detached)
+    windowed=$("$root/scripts/wine-run" "$root/build/bench/report_bench.exe" "$lines" windowed)
     attached=$("$root/scripts/wine-run" "$root/build/bench/report_bench.exe" "$lines" attached)
-    printf '%s\n%s\n' "$detached" "$attached"
-    printf '%s\n%s\n' "$detached" "$attached" | awk -v lines="$lines" '
+    printf '%s\n%s\n%s\n' "$detached" "$windowed" "$attached"
+    printf '%s\n%s\n%s\n' "$detached" "$windowed" "$attached" | awk -v lines="$lines" '
         { for (i = 1; i < NF; i++) { if ($(i + 1) == "s") t[NR] = $i; if ($i == "peak") m[NR] = $(i + 1) } }
-        END { printf "%7d lines  list box costs %.2f x the time, %.2f x the peak working set\n", lines, t[2] / t[1], m[2] / m[1] }'
+        END { printf "%7d lines  list box costs %.2f x the time, %.2f x the peak working set (%.2f x a window mirroring nothing)\n",
+                     lines, t[3] / t[1], m[3] / m[1], m[3] / m[2] }'
 done
 # An embedded text file of 100,000 lines, list box attached.
 "$root/scripts/wine-run" "$root/build/bench/include_bench.exe" 100000

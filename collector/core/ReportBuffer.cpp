@@ -86,10 +86,10 @@ void ReportBuffer::Mirror(const char* line)
         // mirroring cost grow with the square of its lines.
         int more = reserved < kListBoxBatch ? kListBoxBatch : reserved;
         WPARAM bytes = static_cast<WPARAM>(more) * kBytesPerItem;
-        SendMessageA(listBox, LB_INITSTORAGE, static_cast<WPARAM>(more), static_cast<LPARAM>(bytes));
+        ToListBox(LB_INITSTORAGE, static_cast<WPARAM>(more), static_cast<LPARAM>(bytes));
         reserved += more;
     }
-    LRESULT added = SendMessageA(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+    LRESULT added = ToListBox(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
     if (added == LB_ERR || added == LB_ERRSPACE) {
         StopMirroring();
         return;
@@ -97,17 +97,25 @@ void ReportBuffer::Mirror(const char* line)
     ++listed;
 }
 
+LRESULT ReportBuffer::ToListBox(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    // The list box belongs to this thread, so sending would only call its
+    // procedure; calling it directly skips the sending machinery, a good
+    // part of the cost of a line in a long report.
+    return CallWindowProcA(listBoxProc, listBox, message, wParam, lParam);
+}
+
 void ReportBuffer::StopMirroring()
 {
     mirroring = false;
     LPARAM notice = reinterpret_cast<LPARAM>(kListFullNotice);
-    LRESULT added = SendMessageA(listBox, LB_ADDSTRING, 0, notice);
+    LRESULT added = ToListBox(LB_ADDSTRING, 0, notice);
     if (added == LB_ERR || added == LB_ERRSPACE) {
         // No room even for the notice: it takes the last line's place.
-        LRESULT shown = SendMessageA(listBox, LB_GETCOUNT, 0, 0);
+        int shown = ListedCount();
         if (shown > 0)
-            SendMessageA(listBox, LB_DELETESTRING, static_cast<WPARAM>(shown - 1), 0);
-        SendMessageA(listBox, LB_ADDSTRING, 0, notice);
+            ToListBox(LB_DELETESTRING, static_cast<WPARAM>(shown - 1), 0);
+        ToListBox(LB_ADDSTRING, 0, notice);
     }
     ShowNewest(true);
 }
@@ -119,9 +127,14 @@ void ReportBuffer::AttachListBox(HWND box, int limit)
     reserved = 0;
     listLimit = limit;
     mirroring = box != nullptr;
+    listBoxProc = nullptr;
     if (listBox) {
+        listBoxProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(listBox, GWLP_WNDPROC));
         SendMessageA(listBox, WM_SETREDRAW, FALSE, 0);
-        lastPaint = GetTickCount() - kPaintInterval;
+        // The first lines are painted an interval from now, with those
+        // that follow them at once.
+        lastPaint = GetTickCount();
+        paintedCount = -1;
     }
 }
 
@@ -133,20 +146,30 @@ void ReportBuffer::FinishDisplay()
 
 void ReportBuffer::Refresh()
 {
-    if (listBox && GetTickCount() - lastPaint >= kPaintInterval)
+    // A paint costs tens of milliseconds: none while no line came.
+    if (listBox && GetTickCount() - lastPaint >= kPaintInterval && ListedCount() != paintedCount)
         ShowNewest(true);
+}
+
+int ReportBuffer::ListedCount() const
+{
+    return static_cast<int>(ToListBox(LB_GETCOUNT, 0, 0));
 }
 
 void ReportBuffer::ShowNewest(bool holdAfter)
 {
-    SendMessageA(listBox, WM_SETREDRAW, TRUE, 0);
-    LRESULT shown = SendMessageA(listBox, LB_GETCOUNT, 0, 0);
+    // The newest line is brought into view while drawing is still held off:
+    // moved with drawing on, the list box would scroll its old lines and
+    // redraw its scroll bar once more.
+    int shown = ListedCount();
     if (shown > 0)
-        SendMessageA(listBox, LB_SETTOPINDEX, static_cast<WPARAM>(shown - 1), 0);
+        ToListBox(LB_SETTOPINDEX, static_cast<WPARAM>(shown - 1), 0);
+    SendMessageA(listBox, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(listBox, nullptr, TRUE);
     UpdateWindow(listBox);
     if (holdAfter)
         SendMessageA(listBox, WM_SETREDRAW, FALSE, 0);
+    paintedCount = shown;
     lastPaint = GetTickCount();
 }
 

@@ -58,12 +58,16 @@ public:
     const std::string& pending() const { return pendingText; }
     int pendingCapacity() const { return pendingCapacity_; }
 
-    // Painting is coalesced to at most one repaint in this many milliseconds.
-    static const DWORD kPaintInterval = 50;
+    // Painting is coalesced to at most one repaint in this many milliseconds:
+    // a repaint of the list box and its scroll bar costs far more than many
+    // lines, and ten a second still show the report growing.
+    static const DWORD kPaintInterval = 100;
 
 private:
     void ShowNewest(bool holdAfter);
     void Mirror(const char* line);
+    LRESULT ToListBox(UINT message, WPARAM wParam, LPARAM lParam) const;
+    int ListedCount() const;
     void StopMirroring();
     // The next piece of the written file: the CR LF lines from *next on.
     bool NextPiece(int* next, std::string& piece) const;
@@ -71,9 +75,11 @@ private:
     std::string pendingText;
     int pendingCapacity_;
     HWND listBox = nullptr;
+    WNDPROC listBoxProc = nullptr;
     int listed = 0;    // lines sent to the list box
     int reserved = 0;  // items the list box has made room for
     int listLimit = kNoListLimit;
     bool mirroring = false;
     DWORD lastPaint = 0;
+    int paintedCount = -1;  // items shown by the last paint
 };

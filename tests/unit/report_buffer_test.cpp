@@ -114,6 +114,34 @@ TEST_F(ListBoxFixture, FinishDisplayShowsNewestLineAndRedraws)
     EXPECT_FALSE(GetUpdateRect(listBox, &update, FALSE));
 }
 
+// While the report grows, the newest line is brought into view once the
+// paint interval has passed and a line came since the last paint; with no
+// new line a refresh leaves the list box as it is.
+TEST_F(ListBoxFixture, RefreshShowsTheNewestLineOnlyWhenLinesCame)
+{
+    for (bool newLine : {true, false}) {
+        SendMessageA(listBox, LB_RESETCONTENT, 0, 0);
+        ReportBuffer r;
+        r.AttachListBox(listBox);
+        for (int i = 0; i < 500; ++i)
+            r.Append("line ").AppendNumber(i).Append("\n");
+        Sleep(ReportBuffer::kPaintInterval + 20);
+        r.Refresh();  // paints the first 500 lines
+        SendMessageA(listBox, LB_SETTOPINDEX, 0, 0);
+        if (newLine)
+            r.Append("line 500\n");
+        Sleep(ReportBuffer::kPaintInterval + 20);
+        r.Refresh();
+        LRESULT top = SendMessageA(listBox, LB_GETTOPINDEX, 0, 0);
+        if (newLine)
+            EXPECT_GT(top, 480) << "a new line";
+        else
+            EXPECT_EQ(0, top) << "no new line";
+        r.FinishDisplay();
+        r.AttachListBox(nullptr);
+    }
+}
+
 TEST_F(ListBoxFixture, AppendFileLinesAreIndented)
 {
     TempDir dir;
