@@ -5,6 +5,7 @@
 
 #include "Summary.h"
 #include "report_text.h"
+#include "address_space.h"
 #include "temp_dir.h"
 
 using namespace zkrsum;
@@ -273,4 +274,25 @@ TEST(RunSummary, TheHistoryOfEachMachine)
     EXPECT_TRUE(FileExists(dir.File("changes.prev.csv")));
     for (const char* bad : {"/days", "/days:0", "/days:x"})
         EXPECT_EQ(1, Summarize({bad, dir.path()}).code) << bad;
+}
+
+TEST(RunSummary, RunningOutOfMemoryEndsWithAMessageAndTheOldTables)
+{
+    TempDir dir;
+    // A program list of a million names, each new: more than the room left.
+    std::string programs;
+    for (int i = 0; i < 1000000; ++i)
+        programs += "  Program number " + std::to_string(i) + " of a long list\r\n";
+    dir.Write("huge.txt", fixture::Header() + "コンピュータ名：PC\r\n\r\nアプリケーションの追加と削除情報\r\n" + programs +
+                              "\r\n");
+    dir.Write("machines.csv", "old\r\n");
+    Outcome run;
+    {
+        AddressSpaceHog hog(48u << 20);
+        run = Summarize({dir.path()});
+    }
+    EXPECT_EQ(1, run.code);
+    EXPECT_TRUE(run.Said("メモリーが足りなくなりました。表は書きませんでした（前の表はそのままです）。"));
+    EXPECT_EQ("old\r\n", ReadFileBytes(dir.File("machines.csv")));
+    EXPECT_FALSE(FileExists(dir.File("programs.csv")));
 }
