@@ -9,6 +9,8 @@
 #include "SettingsFile.h"
 #include "forms/Sjis.h"
 
+namespace zkrset {
+
 TfrmZKRSet* frmZKRSet = nullptr;
 
 namespace {
@@ -497,3 +499,5 @@ void TfrmZKRSet::cmdSaveReferClick(TObject*)
     if (dialog.Execute(Handle()))
         edtSaveFileName.SetText(dialog.FileName);
 }
+
+}  // namespace zkrset

@@ -4,3 +4,4 @@
 #include "forms/Controls.h"
 #include "forms/Dialogs.h"
 #include "forms/Form.h"
+#include "forms/TreeView.h"

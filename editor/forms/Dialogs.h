@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace zkrset {
+
 // Modal boxes owned by the active form, titled with the application title,
 // with an OK button only.
 void ShowErrorBox(const std::string& text);
@@ -42,3 +44,5 @@ public:
     // full path is then in FileName.
     bool Execute(HWND owner);
 };
+
+}  // namespace zkrset
