@@ -1,4 +1,5 @@
-// The form layer, all of it.
+// The form layer for a form's code: the application, the forms, their
+// controls and the dialogs.
 #pragma once
 #include "forms/Application.h"
 #include "forms/Controls.h"

@@ -13,7 +13,9 @@ void ShowInfoBox(const std::string& text);
 // The plain message dialog: no icon.
 void ShowMessage(const std::string& text);
 // After a call that returns zero on failure: on zero, shows
-// "<call> Error Code =<last error>" in the plain dialog and ends the program.
+// "<call> Error Code =<last error>" in the plain dialog and ends the message
+// loops (TApplication::Terminate).  It returns all the same: the caller
+// decides what to do with the failed result before the program ends.
 void CheckApiResult(DWORD result, const char* call);
 
 enum OpenOption : unsigned {
