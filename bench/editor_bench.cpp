@@ -15,6 +15,8 @@
 #include "FZKRSet.h"
 #include "Product.h"
 
+namespace zkrset {
+
 namespace {
 
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
@@ -88,8 +90,10 @@ int ListLoad()
 
 }  // namespace
 
+}  // namespace zkrset
+
 int main()
 {
-    Application.Title = ZKR_APP_TITLE;
-    return PickerExpand() | ListLoad();
+    zkrset::Application.Title = ZKR_APP_TITLE;
+    return zkrset::PickerExpand() | zkrset::ListLoad();
 }

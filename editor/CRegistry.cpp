@@ -1,5 +1,7 @@
 #include "CRegistry.h"
 
+namespace zkrset {
+
 const RegistryRoot kRegistryRoots[6] = {
     {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},   {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
     {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE}, {"HKEY_USERS", HKEY_USERS},
@@ -14,3 +16,5 @@ bool CRegistry::OpenKeyRead(const std::string& path)
     SetCurrentKey(key);
     return true;
 }
+
+}  // namespace zkrset

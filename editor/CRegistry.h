@@ -4,6 +4,8 @@
 
 #include "forms/Registry.h"
 
+namespace zkrset {
+
 // The six root names an entry of the Registry list may begin with, in the
 // order of the picker's tree and of the prefix match.
 struct RegistryRoot {
@@ -19,3 +21,5 @@ public:
     // success the key becomes the current key; on failure nothing changes.
     bool OpenKeyRead(const std::string& path);
 };
+
+}  // namespace zkrset

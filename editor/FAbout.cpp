@@ -4,6 +4,8 @@
 
 #include "Product.h"
 
+namespace zkrset {
+
 TfrmAbout* frmAbout = nullptr;
 
 namespace {
@@ -61,3 +63,5 @@ void TfrmAbout::lblHomePageDblClick(TObject*)
 }
 
 void TfrmAbout::cmdOkClick(TObject*) { Close(); }
+
+}  // namespace zkrset

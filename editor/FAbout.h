@@ -2,6 +2,8 @@
 #pragma once
 #include "Forms.h"
 
+namespace zkrset {
+
 class TfrmAbout : public TForm {
 public:
     TfrmAbout();
@@ -17,3 +19,5 @@ public:
 };
 
 extern TfrmAbout* frmAbout;
+
+}  // namespace zkrset

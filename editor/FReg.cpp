@@ -6,6 +6,8 @@
 #include "Product.h"
 #include "forms/Sjis.h"
 
+namespace zkrset {
+
 TfrmReg* frmReg = nullptr;
 
 namespace {
@@ -211,3 +213,5 @@ void TfrmReg::cmdCancelClick(TObject*)
     SetModalResult(mrCancel);
     Close();
 }
+
+}  // namespace zkrset

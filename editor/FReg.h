@@ -8,6 +8,8 @@
 #include "CRegistry.h"
 #include "Forms.h"
 
+namespace zkrset {
+
 class TfrmReg : public TForm {
 public:
     TfrmReg();
@@ -62,3 +64,5 @@ extern TfrmReg* frmReg;
 
 // The images of lmlReg.
 enum RegImage { riNormal = 0, riSelected = 1, riAncestor = 2 };
+
+}  // namespace zkrset

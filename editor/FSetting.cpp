@@ -5,6 +5,8 @@
 #include "FReg.h"
 #include "forms/Sjis.h"
 
+namespace zkrset {
+
 TfrmSetting* frmSetting = nullptr;
 
 namespace {
@@ -228,3 +230,5 @@ void TfrmSetting::cmdCancelClick(TObject*)
     SetModalResult(mrCancel);
     Close();
 }
+
+}  // namespace zkrset

@@ -7,6 +7,8 @@
 
 #include "Forms.h"
 
+namespace zkrset {
+
 enum class EntryKind : unsigned char { Directory = 0, File = 1, Include = 2, Registry = 3 };
 
 // The message of the first check an entry of the kind fails, or an empty
@@ -44,3 +46,5 @@ private:
 };
 
 extern TfrmSetting* frmSetting;
+
+}  // namespace zkrset

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <type_traits>
 
 #include "FAbout.h"
 #include "FSetting.h"
 #include "Product.h"
 #include "SettingsFile.h"
 #include "forms/Sjis.h"
+
+namespace zkrset {
 
 TfrmZKRSet* frmZKRSet = nullptr;
 
@@ -41,12 +45,25 @@ const ItemBox kItemBoxes[] = {
     {&TfrmZKRSet::chkStartMenu, "StartMenu"},
     {&TfrmZKRSet::chkApplication, "Application"},
 };
-const struct {
+// Each section takes the next boxes of kItemBoxes, as many as it counts.
+constexpr struct {
     const char* header;
-    int boxes;
+    size_t boxes;
 } kItemSections[] = {
     {"[OS]", 4}, {"[ID]", 2}, {"[Hardware]", 6}, {"[Network]", 5}, {"[Software]", 4},
 };
+
+constexpr size_t BoxesInSections()
+{
+    size_t total = 0;
+    for (const auto& section : kItemSections)
+        total += section.boxes;
+    return total;
+}
+// A box added to one table and not the other would shift every later key
+// into the wrong section, or read past the boxes.
+static_assert(BoxesInSections() == std::size(kItemBoxes),
+              "the sections' counts must take every item box, once");
 
 // Laid out in pixels of a 96-pixels-per-inch screen (the dialogs at 120).
 const FormDef kForm = {
@@ -59,7 +76,7 @@ using Handler = void (TfrmZKRSet::*)(TObject*);
 struct TabHandlers {
     Handler click, dblClick, add, mod, del, disp;
 };
-const TabHandlers kTabHandlers[4] = {
+const TabHandlers kTabHandlers[] = {
     {&TfrmZKRSet::lstDirectoryClick, &TfrmZKRSet::lstDirectoryDblClick, &TfrmZKRSet::cmdDirAddClick,
      &TfrmZKRSet::cmdDirModClick, &TfrmZKRSet::cmdDirDelClick, &TfrmZKRSet::cmdDirDispClick},
     {&TfrmZKRSet::lstFileClick, &TfrmZKRSet::lstFileDblClick, &TfrmZKRSet::cmdFilAddClick,
@@ -221,7 +238,9 @@ TfrmZKRSet::TfrmZKRSet()
     cmdOk.OnClick = Bind(this, &TfrmZKRSet::cmdOkClick);
     cmdCancel.OnClick = Bind(this, &TfrmZKRSet::cmdCancelClick);
     cmdAbout.OnClick = Bind(this, &TfrmZKRSet::cmdAboutClick);
-    for (size_t i = 0; i < 4; ++i) {
+    static_assert(std::size(kTabHandlers) == std::extent_v<decltype(entryTabs)>,
+                  "one row of handlers per entry list tab");
+    for (size_t i = 0; i < std::size(kTabHandlers); ++i) {
         const EntryTab& tab = entryTabs[i];
         const TabHandlers& h = kTabHandlers[i];
         tab.list->OnClick = Bind(this, h.click);
@@ -309,7 +328,7 @@ std::string TfrmZKRSet::SettingsText() const
     const ItemBox* item = kItemBoxes;
     for (const auto& section : kItemSections) {
         line(section.header);
-        for (int n = 0; n < section.boxes; ++n, ++item)
+        for (size_t n = 0; n < section.boxes; ++n, ++item)
             line(std::string(item->key) + "=" + flag(this->*item->box));
     }
     for (const EntryTab& tab : entryTabs) {
@@ -497,3 +516,5 @@ void TfrmZKRSet::cmdSaveReferClick(TObject*)
     if (dialog.Execute(Handle()))
         edtSaveFileName.SetText(dialog.FileName);
 }
+
+}  // namespace zkrset

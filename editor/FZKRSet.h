@@ -6,6 +6,8 @@
 #include "FSetting.h"
 #include "Forms.h"
 
+namespace zkrset {
+
 class TfrmZKRSet : public TForm {
 public:
     TfrmZKRSet();
@@ -122,3 +124,5 @@ std::string SettingsPathIn(const std::string& directory);
 // The message of the first check the output file name fails on OK, or
 // nullptr when it passes.  saveType is the selected item of rdgSaveType.
 const char* SaveFileNameError(const std::string& name, int saveType);
+
+}  // namespace zkrset

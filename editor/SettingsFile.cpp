@@ -6,6 +6,8 @@
 #include "forms/Handles.h"
 #include "forms/Sjis.h"
 
+namespace zkrset {
+
 namespace {
 
 // A lead byte with no trail byte after it at the end of a line is no
@@ -179,3 +181,5 @@ bool ReplaceFileWith(const std::string& path, const std::string& bytes, std::str
         DeleteFileA(fresh.c_str());
     return ok;
 }
+
+}  // namespace zkrset

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace zkrset {
+
 class SettingsLines {
 public:
     SettingsLines() = default;
@@ -42,3 +44,5 @@ int StrToInt(const std::string& text);
 // file is untouched, the new one removed, and call and error say what failed.
 bool ReplaceFileWith(const std::string& path, const std::string& bytes, std::string& call,
                      DWORD& error);
+
+}  // namespace zkrset

@@ -6,8 +6,11 @@
 #include "FZKRSet.h"
 #include "Product.h"
 
+// The system calls WinMain by its global name; the editor's own code is in
+// namespace zkrset.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
+    using namespace zkrset;
     try {
         Application.Initialize(instance);
         Application.Title = ZKR_APP_TITLE;

@@ -1,5 +1,7 @@
 #include "Application.h"
 
+namespace zkrset {
+
 TApplication Application;
 
 void TApplication::Initialize(HINSTANCE module) { instance = module; }
@@ -59,3 +61,5 @@ void TApplication::DestroyForms()
         forms.pop_back();
     mainForm = nullptr;
 }
+
+}  // namespace zkrset

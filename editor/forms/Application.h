@@ -10,6 +10,8 @@
 
 #include "Form.h"
 
+namespace zkrset {
+
 // An error raised by this layer or the editor, shown in the exception box.
 class Exception : public std::runtime_error {
 public:
@@ -75,3 +77,5 @@ private:
 };
 
 extern TApplication Application;
+
+}  // namespace zkrset

@@ -3,6 +3,8 @@
 #include "Application.h"
 #include "Form.h"
 
+namespace zkrset {
+
 std::string WindowText(HWND window)
 {
     int length = GetWindowTextLengthA(window);
@@ -92,3 +94,5 @@ void TControl::Fire(const TNotifyEvent& event)
     if (event && !form->Silent())
         form->Run(event, this);
 }
+
+}  // namespace zkrset

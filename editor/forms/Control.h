@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace zkrset {
+
 class TObject {
 public:
     virtual ~TObject() = default;
@@ -131,3 +133,5 @@ private:
 
 // Reads a window's text whatever its length.
 std::string WindowText(HWND window);
+
+}  // namespace zkrset

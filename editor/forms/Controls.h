@@ -1,16 +1,18 @@
-// The controls the editor's forms use, each a thin owner of one window.
+// The controls the editor's forms use, each a thin owner of one window; the
+// tree view has a file of its own (TreeView.h).
 #pragma once
 #include <windows.h>
 
 #include <commctrl.h>
 
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "Control.h"
 #include "Handles.h"
+
+namespace zkrset {
 
 // Push button; OnClick.
 class TButton : public TControl {
@@ -178,79 +180,4 @@ private:
     TPageControl* page = nullptr;
 };
 
-// Small pictures for the nodes of a tree view, owned.
-class TImageList {
-public:
-    TImageList() = default;
-    ~TImageList();
-    TImageList(const TImageList&) = delete;
-    TImageList& operator=(const TImageList&) = delete;
-
-    void Create(int width, int height);
-    int Width() const { return width; }
-    int Height() const { return height; }
-    // Adds a picture whose pixels of the mask colour are transparent;
-    // returns its index.  The bitmap stays the caller's.
-    int AddMasked(HBITMAP picture, COLORREF mask);
-    // Adds an icon of the program's resources at the list's size; returns
-    // its index.
-    int AddIcon(int resourceId);
-    int Count() const;
-    HIMAGELIST Handle() const { return list; }
-
-private:
-    HIMAGELIST list = nullptr;
-    int width = 0, height = 0;
-};
-
-// Tree view whose nodes carry a number.  OnChange when the selection moves
-// (from code too); OnExpanding before a node opens, by the user or by
-// Expand, where the handler may add the node's children or refuse.
-class TTreeView : public TControl {
-public:
-    using Node = HTREEITEM;
-    std::function<void(TObject* sender, Node node, bool& allow)> OnExpanding;
-
-    void Clear();
-    // Adds a last child of parent (nullptr: a top-level node); childrenLater
-    // as for SetHasChildrenLater.
-    Node Add(Node parent, const std::string& label, LPARAM data, int image, int selectedImage,
-             bool childrenLater = false);
-    // Draws the expand button before any child exists.
-    void SetHasChildren(Node node, bool hasChildren);
-    // Leaves the expand button to OnHasChildren, asked once, when the node
-    // is first drawn or asked about: a node of thousands of children costs
-    // only the children shown.
-    void SetHasChildrenLater(Node node);
-    std::function<bool(Node node)> OnHasChildren;
-    void SetImage(Node node, int image);
-    void SetImages(const TImageList& images);
-    void SetIndent(int designedPixels);
-
-    Node FirstChild(Node node) const;  // nullptr: the first top-level node
-    Node NextSibling(Node node) const;
-    Node Parent(Node node) const;
-    Node FirstVisible() const;
-    std::string Label(Node node) const;
-    LPARAM Data(Node node) const;
-    int Image(Node node) const;
-    int SelectedImage(Node node) const;
-    // The flag that draws the expand button.
-    bool HasChildren(Node node) const;
-    int Level(Node node) const;  // 0 for a top-level node
-    bool Expanded(Node node) const;
-
-    void Expand(Node node);
-    void Collapse(Node node);
-    void CollapseAll();
-    void Select(Node node);
-    Node Selected() const;
-    LRESULT Notify(NMHDR* nm) override;
-
-protected:
-    void CreateHandle(const ControlDef& def, HWND parent, const TRect& place) override;
-
-private:
-    bool AllowExpanding(Node node);
-    bool expandingFromCode = false;
-};
+}  // namespace zkrset

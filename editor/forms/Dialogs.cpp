@@ -8,6 +8,8 @@
 #include "Application.h"
 #include "Sjis.h"
 
+namespace zkrset {
+
 namespace {
 
 void Box(const std::string& text, UINT icon)
@@ -100,3 +102,5 @@ bool TOpenDialog::Execute(HWND owner)
     }
     return false;
 }
+
+}  // namespace zkrset

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace zkrset {
+
 // Modal boxes owned by the active form, titled with the application title,
 // with an OK button only.
 void ShowErrorBox(const std::string& text);
@@ -11,7 +13,9 @@ void ShowInfoBox(const std::string& text);
 // The plain message dialog: no icon.
 void ShowMessage(const std::string& text);
 // After a call that returns zero on failure: on zero, shows
-// "<call> Error Code =<last error>" in the plain dialog and ends the program.
+// "<call> Error Code =<last error>" in the plain dialog and ends the message
+// loops (TApplication::Terminate).  It returns all the same: the caller
+// decides what to do with the failed result before the program ends.
 void CheckApiResult(DWORD result, const char* call);
 
 enum OpenOption : unsigned {
@@ -42,3 +46,5 @@ public:
     // full path is then in FileName.
     bool Execute(HWND owner);
 };
+
+}  // namespace zkrset

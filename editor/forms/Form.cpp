@@ -5,6 +5,8 @@
 #include "Application.h"
 #include "Controls.h"
 
+namespace zkrset {
+
 namespace {
 
 const char kFormClass[] = "ZKRForm";
@@ -325,3 +327,5 @@ LRESULT CALLBACK TForm::WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM 
     }
     return DefDlgProcA(window, msg, wParam, lParam);
 }
+
+}  // namespace zkrset

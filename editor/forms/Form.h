@@ -10,6 +10,8 @@
 #include "Control.h"
 #include "Handles.h"
 
+namespace zkrset {
+
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 // The fixed properties of a form.
@@ -132,3 +134,5 @@ private:
 // The window class of containers inside a form (tab sheets, radio groups):
 // it hands the messages of its children to the form.
 const char* ContainerClass();
+
+}  // namespace zkrset

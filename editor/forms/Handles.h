@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+namespace zkrset {
+
 // A GDI object (font, brush) deleted with its owner.
 template <class H>
 class GdiObject {
@@ -47,3 +49,5 @@ public:
 private:
     HANDLE handle;
 };
+
+}  // namespace zkrset

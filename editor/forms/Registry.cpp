@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+namespace zkrset {
+
 namespace {
 
 bool Predefined(HKEY key)
@@ -60,3 +62,5 @@ bool TRegistry::HasSubKeys() const
                             nullptr, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
            count > 0;
 }
+
+}  // namespace zkrset

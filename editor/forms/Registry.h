@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace zkrset {
+
 // An open registry key, closed with its owner.  The predefined root keys are
 // never closed.
 class RegKey {
@@ -53,3 +55,5 @@ private:
     HKEY root = HKEY_CURRENT_USER;
     RegKey current;
 };
+
+}  // namespace zkrset

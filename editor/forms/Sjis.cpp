@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace zkrset {
+
 size_t CharBytes(const std::string& text, size_t at)
 {
     return IsDBCSLeadByte(static_cast<BYTE>(text[at])) && at + 1 < text.size() ? 2 : 1;
@@ -61,3 +63,5 @@ size_t BytesOfChars(const std::string& text, size_t chars)
         at += CharBytes(text, at);
     return at;
 }
+
+}  // namespace zkrset

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace zkrset {
+
 // Bytes of the character starting at text[at] (1 or 2).
 size_t CharBytes(const std::string& text, size_t at);
 
@@ -22,3 +24,5 @@ size_t LastCharAt(const std::string& text);
 // Number of characters in the first bytes of text, and back.
 size_t CharsInBytes(const std::string& text, size_t bytes);
 size_t BytesOfChars(const std::string& text, size_t chars);
+
+}  // namespace zkrset

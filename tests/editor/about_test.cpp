@@ -7,6 +7,8 @@
 #include "Product.h"
 #include "editor_fixture.h"
 
+namespace zkrset {
+
 namespace {
 
 // The title is the application's when the box is made.
@@ -66,3 +68,5 @@ TEST_F(AboutBox, TheCloseBoxClosesIt)
     EXPECT_EQ(mrCancel, about.ShowModal());
     EXPECT_FALSE(about.Visible());
 }
+
+}  // namespace zkrset

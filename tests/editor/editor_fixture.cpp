@@ -6,6 +6,8 @@
 
 #include "Product.h"
 
+namespace zkrset {
+
 void Pump() { Application.ProcessMessages(); }
 
 namespace {
@@ -110,3 +112,5 @@ TfrmZKRSet& MainFormTest::Open(const char* text)
     Pump();
     return *form;
 }
+
+}  // namespace zkrset

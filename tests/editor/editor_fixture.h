@@ -15,6 +15,8 @@
 #include "FZKRSet.h"
 #include "temp_dir.h"
 
+namespace zkrset {
+
 // Posts a key press to the window with the focus and handles the messages,
 // so that the form's dialog keys go through IsDialogMessage.
 void PressKey(WPARAM key);
@@ -54,3 +56,5 @@ protected:
 private:
     std::string previousDirectory;
 };
+
+}  // namespace zkrset

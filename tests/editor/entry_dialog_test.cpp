@@ -12,6 +12,8 @@
 #include "box_watcher.h"
 #include "editor_fixture.h"
 
+namespace zkrset {
+
 namespace {
 
 const char kTrailing[] = "最後が\"\\\"になっています";
@@ -323,3 +325,5 @@ TEST_F(EntryDialog, FolderBrowserStartsAtTheTextsFolder)
         }
     }
 }
+
+}  // namespace zkrset

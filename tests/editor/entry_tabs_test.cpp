@@ -8,6 +8,8 @@
 #include "box_watcher.h"
 #include "editor_fixture.h"
 
+namespace zkrset {
+
 namespace {
 
 // One member of the family, with three entries of its kind that sort as
@@ -254,3 +256,5 @@ TEST_F(EntryTabs, LongEntriesAreKeptWhole)
     EXPECT_NE(std::string::npos,
               Written().find("Directory1=" + fromDialog + "\r\nDirectory2=" + fromFile + "\r\n"));
 }
+
+}  // namespace zkrset

@@ -9,6 +9,8 @@
 #include "box_watcher.h"
 #include "editor_fixture.h"
 
+namespace zkrset {
+
 namespace {
 
 const FormDef kTestForm = {"test", 400, 300, 96, "ＭＳ Ｐゴシック", 15, SHIFTJIS_CHARSET, 0};
@@ -305,3 +307,5 @@ TEST(OpenDialog, TheOldSystemsGetTheOpenFileNameSizeTheyKnow)
         EXPECT_EQ(c.size, OpenFileNameSize(c.version)) << c.system;
     EXPECT_EQ(88u, sizeof(OPENFILENAMEA));
 }
+
+}  // namespace zkrset

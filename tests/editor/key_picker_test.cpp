@@ -9,6 +9,8 @@
 #include "Product.h"
 #include "editor_fixture.h"
 
+namespace zkrset {
+
 namespace {
 
 const std::string kFixture = "HKEY_CURRENT_USER\\Software\\ZKR Picker Test";
@@ -225,3 +227,5 @@ TEST_F(KeyPicker, TheTreeComesFirstInTheTabOrder)
     picker.KeyText = "";
     picker.ShowModal();
 }
+
+}  // namespace zkrset

@@ -10,6 +10,8 @@
 #include "box_watcher.h"
 #include "editor_fixture.h"
 
+namespace zkrset {
+
 namespace {
 
 const char kTitle[] = "Zu! Kestova Zuredezadu";
@@ -456,3 +458,5 @@ TEST_F(MainFormTest, OkChecksTheOutputFileName)
         EXPECT_EQ(c.name, form.edtSaveFileName.Text());
     }
 }
+
+}  // namespace zkrset

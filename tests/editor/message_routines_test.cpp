@@ -5,6 +5,8 @@
 #include "Forms.h"
 #include "box_watcher.h"
 
+namespace zkrset {
+
 TEST(MessageRoutines, ErrorAndInfoBoxesCarryTheTitleAndTheirIcon)
 {
     Application.Title = "Zu! Kestova Zuredezadu";
@@ -41,3 +43,5 @@ TEST(MessageRoutines, CheckApiResultShowsAFailedCallPlainlyAndEndsTheProgram)
     MSG msg;
     EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
+
+}  // namespace zkrset

@@ -8,6 +8,8 @@
 #include "box_watcher.h"
 #include "editor_fixture.h"
 
+namespace zkrset {
+
 namespace {
 
 const char kDefaultName[] = "Kestova Zuredezadu.txt";
@@ -173,3 +175,5 @@ TEST_F(MainFormTest, TheVariableBoxHasItsTooltip)
     TfrmZKRSet& form = Open(nullptr);
     EXPECT_EQ("ファイル名に当該変数を埋め込むことが出来ます", TipOf(form, form.cmbSaveVar));
 }
+
+}  // namespace zkrset

@@ -7,6 +7,8 @@
 #include "Forms.h"
 #include "editor_fixture.h"
 
+namespace zkrset {
+
 namespace {
 
 const FormDef kTreeForm = {"tree", 300, 300, 120, "ＭＳ Ｐゴシック", 15, SHIFTJIS_CHARSET, 0};
@@ -85,3 +87,5 @@ TEST(TreeView, TheUserOpensANodeWithTheKeyboard)
     EXPECT_EQ(form.top, form.tv.Parent(child));
     EXPECT_EQ((std::vector<std::string>{"ﾏｲ ｺﾝﾋﾟｭｰﾀ", "ﾏｲ ｺﾝﾋﾟｭｰﾀ\\A"}), form.changes);
 }
+
+}  // namespace zkrset
