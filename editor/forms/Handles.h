@@ -1,53 +1,69 @@
-// Owners of system handles, released when they go out of scope.
+// Owners of system handles, released when they go out of scope: one owner
+// for every kind, told by a small traits type how its kind is released and
+// which value owns nothing.
 #pragma once
 #include <windows.h>
 
 namespace zkrset {
 
-// A GDI object (font, brush) deleted with its owner.
-template <class H>
-class GdiObject {
+template <class H, class Traits>
+class Owned {
 public:
-    GdiObject() = default;
-    explicit GdiObject(H h) : handle(h) {}
-    ~GdiObject() { Reset(); }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
+    Owned() = default;
+    explicit Owned(H h) : handle(h) {}
+    ~Owned() { Close(); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
 
     H get() const { return handle; }
-    void Reset(H h = nullptr)
+    bool valid() const { return handle != Traits::None(); }
+    explicit operator bool() const { return valid(); }
+    // Releases what is owned and takes h.
+    void Reset(H h = Traits::None())
     {
-        if (handle)
-            DeleteObject(handle);
+        Close();
         handle = h;
+    }
+    // Releases now; false when the system reported an error.
+    bool Close()
+    {
+        bool ok = !valid() || Traits::Release(handle);
+        handle = Traits::None();
+        return ok;
     }
 
 private:
-    H handle = nullptr;
+    H handle = Traits::None();
+};
+
+struct FileTraits {
+    static HANDLE None() { return INVALID_HANDLE_VALUE; }
+    static bool Release(HANDLE h) { return CloseHandle(h) != FALSE; }
+};
+
+template <class H>
+struct GdiTraits {
+    static H None() { return nullptr; }
+    static bool Release(H h) { return DeleteObject(h) != FALSE; }
+};
+
+// The predefined root keys (HKEY_CLASSES_ROOT to HKEY_DYN_DATA and their
+// newer kin share the top bit) are never closed.
+struct KeyTraits {
+    static HKEY None() { return nullptr; }
+    static bool Release(HKEY key)
+    {
+        bool predefined = (reinterpret_cast<ULONG_PTR>(key) & 0x80000000u) != 0;
+        return predefined || RegCloseKey(key) == ERROR_SUCCESS;
+    }
 };
 
 // A file handle closed with its owner.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : handle(h) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    bool valid() const { return handle != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle; }
-    // Closes now; false when the system reported an error.
-    bool Close()
-    {
-        if (!valid())
-            return true;
-        BOOL ok = CloseHandle(handle);
-        handle = INVALID_HANDLE_VALUE;
-        return ok != FALSE;
-    }
-
-private:
-    HANDLE handle;
-};
+using FileHandle = Owned<HANDLE, FileTraits>;
+// A GDI object (font, brush) deleted with its owner.
+template <class H>
+using GdiObject = Owned<H, GdiTraits<H>>;
+// An open registry key, closed with its owner.
+using RegKey = Owned<HKEY, KeyTraits>;
 
 }  // namespace zkrset

@@ -2,24 +2,6 @@
 
 namespace zkrset {
 
-namespace {
-
-bool Predefined(HKEY key)
-{
-    // HKEY_CLASSES_ROOT (0x80000000) to HKEY_DYN_DATA (0x80000006) and their
-    // newer kin share the top bit.
-    return (reinterpret_cast<ULONG_PTR>(key) & 0x80000000u) != 0;
-}
-
-}  // namespace
-
-void RegKey::Reset(HKEY key)
-{
-    if (handle && !Predefined(handle))
-        RegCloseKey(handle);
-    handle = key;
-}
-
 void TRegistry::SetRootKey(HKEY key)
 {
     CloseKey();

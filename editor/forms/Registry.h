@@ -6,25 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Handles.h"
+
 namespace zkrset {
-
-// An open registry key, closed with its owner.  The predefined root keys are
-// never closed.
-class RegKey {
-public:
-    RegKey() = default;
-    explicit RegKey(HKEY key) : handle(key) {}
-    ~RegKey() { Reset(); }
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-
-    HKEY get() const { return handle; }
-    explicit operator bool() const { return handle != nullptr; }
-    void Reset(HKEY key = nullptr);
-
-private:
-    HKEY handle = nullptr;
-};
 
 // A reader of one key at a time.  Nothing here writes the registry.
 class TRegistry {
