@@ -11,8 +11,8 @@ namespace zkrset {
 namespace {
 
 // A lead byte with no trail byte after it at the end of a line is no
-// character: dropped, as the collector drops it, so that both programs read
-// the same text (an edit control would turn it into "・").
+// character: dropped, so that the editor shows and writes back whole
+// characters only (an edit control would turn it into "・").
 std::string WithoutLoneLeadByte(std::string line)
 {
     size_t last = LastCharAt(line);
