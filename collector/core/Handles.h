@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+namespace zkr {
+
 class FileHandle {
 public:
     FileHandle() = default;
@@ -43,3 +45,5 @@ public:
 private:
     HANDLE handle;
 };
+
+}  // namespace zkr

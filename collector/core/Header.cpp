@@ -6,6 +6,8 @@
 #include "SurveyContext.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 const char* const WeekdayNames[7] = {"日", "月", "火", "水", "木", "金", "土"};
 
 std::string FormatSurveyDate(const SYSTEMTIME& t)
@@ -78,3 +80,5 @@ void SurveyContext::FixOutputPath()
     outputPath = FormOutputPath(settings->saveType, settings->saveFileName, desktop, computerName,
                                 userName);
 }
+
+}  // namespace zkr

@@ -7,7 +7,7 @@
 #include "Messages.h"
 #include "TextUtil.h"
 
-SurveyContext* theSurvey = nullptr;
+namespace zkr {
 
 namespace {
 
@@ -230,3 +230,5 @@ std::string CurrentDirectory()
     directory.resize(got);
     return directory;
 }
+
+}  // namespace zkr

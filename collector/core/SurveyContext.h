@@ -13,6 +13,8 @@
 #include "ReportBuffer.h"
 #include "SurveySettings.h"
 
+namespace zkr {
+
 class SurveyContext {
 public:
     // The program's start-up, in its fixed order: the facts, the shell
@@ -148,10 +150,9 @@ private:
     void EnterConfirmation();
 };
 
-// The one context, set by the entry point after start-up.
-extern SurveyContext* theSurvey;
-
-// The window procedure of "Zu_Kestova_Researcher_Winclass".
+// The window procedure of "Zu_Kestova_Researcher_Winclass".  It reaches its
+// context through the window's data, which CreateSurveyWindow passes with
+// the window's creation, so that every context answers its own window.
 LRESULT CALLBACK SurveyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Dispatches every waiting message of the thread; never waits.  A quit
 // message met on the way is posted again, so that the message loop still
@@ -167,3 +168,5 @@ std::string FormOutputPath(int saveType, const std::string& saveFileName, const 
                            const char* computerName, const char* userName);
 // The process's current directory, any length; empty when it cannot be read.
 std::string CurrentDirectory();
+
+}  // namespace zkr

@@ -7,6 +7,8 @@
 #include "TextFile.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 const SettingsFlag kSettingsFlags[21] = {
     {"OEMInfo", &SurveySettings::OEMInfo},
     {"OSVer", &SurveySettings::OSVer},
@@ -94,3 +96,5 @@ std::string SettingsPathIn(const std::string& directory)
         path.erase(2);
     return path + "\\ZKR.ini";
 }
+
+}  // namespace zkr

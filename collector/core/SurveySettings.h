@@ -4,6 +4,8 @@
 
 #include "EntryList.h"
 
+namespace zkr {
+
 struct SurveySettings {
     // One flag per survey item, named after its key.
     bool OEMInfo = false, OSVer = false, OSDir = false, IEVer = false;
@@ -40,3 +42,5 @@ extern const SettingsFlag kSettingsFlags[21];
 // ZKR.ini in the given directory: "C:\" gives "C:\ZKR.ini", "C:\tools" gives
 // "C:\tools\ZKR.ini".
 std::string SettingsPathIn(const std::string& directory);
+
+}  // namespace zkr

@@ -4,6 +4,8 @@
 #include "Product.h"
 #include "SurveyContext.h"
 
+namespace zkr {
+
 namespace {
 
 const char kClassName[] = "Zu_Kestova_Researcher_Winclass";
@@ -176,3 +178,5 @@ void PumpMessages()
     if (quit)
         PostQuitMessage(quitCode);
 }
+
+}  // namespace zkr

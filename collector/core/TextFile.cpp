@@ -7,6 +7,8 @@
 
 #include "Handles.h"
 
+namespace zkr {
+
 namespace {
 
 // How long a writer waits for another one to release a shared file.
@@ -225,3 +227,5 @@ WriteStatus WriteWholeFile(const char* path, const std::function<bool(std::strin
     return WriteStatus::Written;
 }
 
+
+}  // namespace zkr

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace zkr {
+
 enum class WriteStatus {
     Written,
     NothingToWrite,  // nothing was given: the file was not touched
@@ -61,3 +63,5 @@ void ForEachLine(const std::string& bytes, F line)
         start = next;
     }
 }
+
+}  // namespace zkr

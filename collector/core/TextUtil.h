@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+namespace zkr {
+
 // True when text begins with prefix, byte for byte; an empty prefix matches.
 bool StartsWith(const char* text, const char* prefix);
 
@@ -31,3 +33,5 @@ std::string OneLine(const std::string& text);
 
 // snprintf into a std::string: never cuts, never overflows.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace zkr

@@ -19,6 +19,8 @@
 #include "SurveyContext.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 namespace {
 
 bool IsDirectory(const WIN32_FIND_DATAA& found) { return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
@@ -294,3 +296,5 @@ void SurveyContext::CollectFiles()
         report.Append("\n");
     }
 }
+
+}  // namespace zkr

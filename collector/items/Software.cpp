@@ -10,6 +10,8 @@
 #include "SurveyContext.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 namespace {
 
 const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -118,3 +120,5 @@ void SurveyContext::AddUninstallNames(HKEY root, REGSAM view)
             WorkList.Add(OneLine(displayName).c_str());
     }
 }
+
+}  // namespace zkr

@@ -6,6 +6,8 @@
 #include "Items.h"
 #include "SurveyContext.h"
 
+namespace zkr {
+
 std::string WinipcfgCommandLine(const char* outputFile)
 {
     // No command interpreter takes part: the tool itself reads "> file"
@@ -76,3 +78,5 @@ void SurveyContext::CaptureWinipcfg(DWORD timeoutMs)
     }
     report.Append("\n");
 }
+
+}  // namespace zkr

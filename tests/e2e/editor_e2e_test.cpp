@@ -12,6 +12,8 @@
 #include "driver.h"
 #include "editor_e2e.h"
 
+using namespace zkr;
+
 using namespace e2e;
 
 namespace {

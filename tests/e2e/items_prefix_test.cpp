@@ -11,6 +11,8 @@
 #include "Handles.h"
 #include "items_run.h"
 
+using namespace zkr;
+
 using namespace items;
 
 namespace {

@@ -12,6 +12,8 @@
 #include "scratch_key.h"
 #include "survey_fixture.h"
 
+using namespace zkr;
+
 namespace {
 
 const std::string kNul(1, '\0');

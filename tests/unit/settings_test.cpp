@@ -8,6 +8,8 @@
 #include "SurveySettings.h"
 #include "temp_dir.h"
 
+using namespace zkr;
+
 namespace {
 
 SurveySettings LoadText(const std::string& text)

@@ -9,6 +9,8 @@
 #include "entry_strings.h"
 #include "survey_fixture.h"
 
+using namespace zkr;
+
 namespace {
 
 const char kUninstall[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
