@@ -1,18 +1,22 @@
 // Owners of system handles, closed when they go out of scope.
 #pragma once
 #include <windows.h>
+#include <shlobj.h>
 
 namespace zkr {
 
-class FileHandle {
+// A handle that CloseHandle closes: a file's, a process's, a thread's.  The
+// calls that make them report failure with INVALID_HANDLE_VALUE (files) or
+// null (the others): neither is a handle to close.
+class KernelHandle {
 public:
-    FileHandle() = default;
-    explicit FileHandle(HANDLE h) : handle(h) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
+    KernelHandle() = default;
+    explicit KernelHandle(HANDLE h) : handle(h) {}
+    ~KernelHandle() { Close(); }
+    KernelHandle(const KernelHandle&) = delete;
+    KernelHandle& operator=(const KernelHandle&) = delete;
 
-    bool valid() const { return handle != INVALID_HANDLE_VALUE; }
+    bool valid() const { return handle != INVALID_HANDLE_VALUE && handle != nullptr; }
     HANDLE get() const { return handle; }
     void Reset(HANDLE h)
     {
@@ -44,6 +48,60 @@ public:
 
 private:
     HANDLE handle;
+};
+
+// A font, deleted when it goes out of scope unless Delete came first.
+class FontHandle {
+public:
+    FontHandle() = default;
+    ~FontHandle() { Delete(); }
+    FontHandle(const FontHandle&) = delete;
+    FontHandle& operator=(const FontHandle&) = delete;
+
+    HFONT get() const { return font; }
+    void Reset(HFONT f)
+    {
+        Delete();
+        font = f;
+    }
+    // Deletes now; false when the system reported an error.
+    bool Delete()
+    {
+        if (!font)
+            return true;
+        BOOL ok = DeleteObject(font);
+        font = nullptr;
+        return ok != FALSE;
+    }
+
+private:
+    HFONT font = nullptr;
+};
+
+// An item list the shell returned, freed with the shell's allocator, or with
+// the COM task allocator when none was obtained, rather than leaked.
+class ShellItemList {
+public:
+    explicit ShellItemList(IMalloc* allocator) : allocator(allocator) {}
+    ~ShellItemList()
+    {
+        if (!items)
+            return;
+        if (allocator)
+            allocator->Free(items);
+        else
+            CoTaskMemFree(items);
+    }
+    ShellItemList(const ShellItemList&) = delete;
+    ShellItemList& operator=(const ShellItemList&) = delete;
+
+    LPITEMIDLIST get() const { return items; }
+    // Where the shell call puts the list.
+    LPITEMIDLIST* out() { return &items; }
+
+private:
+    IMalloc* allocator;
+    LPITEMIDLIST items = nullptr;
 };
 
 }  // namespace zkr

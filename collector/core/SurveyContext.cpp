@@ -98,8 +98,7 @@ void SurveyContext::GatherFacts()
 
 SurveyContext::~SurveyContext()
 {
-    if (font)
-        ShowApiFailure(DeleteObject(font), "DeleteObject");
+    ShowApiFailure(font.Delete(), "DeleteObject");
     if (mainWindow)
         ShowApiFailure(DestroyWindow(mainWindow), "DestroyWindow");
     if (shellAllocator)

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "EntryList.h"
+#include "Handles.h"
 #include "ReportBuffer.h"
 #include "SurveySettings.h"
 
@@ -103,7 +104,7 @@ public:
     HWND okButton = nullptr;
     // Full path of the report file; fixed at start-up.
     std::string outputPath;
-    HFONT font = nullptr;
+    FontHandle font;
     std::unique_ptr<SurveySettings> settings;
     ReportBuffer report;
     OSVERSIONINFOA osVersion = {};

@@ -91,12 +91,12 @@ void SurveyContext::CreateControlFont()
     BOOL ok = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, kNonClientMetricsSize, &metrics, 0);
     ShowApiFailure(ok, "SPI_GETNONCLIENTMETRICS");
     // Without the metrics the controls keep the system font.
-    font = ok ? CreateFontIndirectA(&metrics.lfCaptionFont) : nullptr;
-    if (!font)
+    font.Reset(ok ? CreateFontIndirectA(&metrics.lfCaptionFont) : nullptr);
+    if (!font.get())
         return;
     for (const ControlSpec& c : kControls) {
         if (this->*c.field)
-            SendMessageA(this->*c.field, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+            SendMessageA(this->*c.field, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     }
 }
 

@@ -1,4 +1,5 @@
-// Reading and writing text files the way both programs do.
+// The collector's reading and writing of whole files: ZKR.ini, the report,
+// the files a survey embeds.
 #pragma once
 #include <windows.h>
 

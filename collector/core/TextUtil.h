@@ -1,6 +1,7 @@
 // Byte-string helpers that know Shift-JIS: a double-byte character is one
-// character, so its trail byte never counts as "=", "\\" or "|", and a cut
-// never splits it.
+// character, so its trail byte never counts as a character searched for
+// (the "=" of a ZKR.ini line, the "\\" of an entry, the "," of a printer's
+// device string), and a cut never splits it.
 #pragma once
 #include <cstddef>
 #include <string>

@@ -45,7 +45,7 @@ bool NamesDevice(const std::string& path)
 {
     if (path.empty() || path.size() >= MAX_PATH || path.find_first_of("*?") != std::string::npos)
         return false;
-    FileHandle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+    KernelHandle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                 nullptr));
     return file.valid() && GetFileType(file.get()) != FILE_TYPE_DISK;
 }

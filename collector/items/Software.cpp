@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Handles.h"
 #include "Items.h"
 #include "RegKey.h"
 #include "SurveyContext.h"
@@ -56,16 +57,14 @@ void SurveyContext::CollectProgramFiles()
 
 void SurveyContext::CollectStartMenu()
 {
-    LPITEMIDLIST items = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(mainWindow, CSIDL_PROGRAMS, &items)))
+    ShellItemList items(shellAllocator);
+    if (FAILED(SHGetSpecialFolderLocation(mainWindow, CSIDL_PROGRAMS, items.out())))
         report.Append("SHGetSpecialFolderLocation Error\n");
     char path[MAX_PATH] = {};
     // Without an item list there is nothing to ask the shell about; the
     // failure is still noted under the call's name.
-    BOOL resolved = items ? SHGetPathFromIDListA(items, path) : FALSE;
+    BOOL resolved = items.get() ? SHGetPathFromIDListA(items.get(), path) : FALSE;
     NoteApiFailure(resolved, "SHGetPathFromIDList");
-    if (items && shellAllocator)
-        shellAllocator->Free(items);
     // An empty path would make the pattern "\*", the current drive's root.
     if (resolved && path[0])
         ListDirectory(std::string(path) + "\\*", false);
