@@ -5,20 +5,22 @@
 
 namespace zkr {
 
-// A handle that CloseHandle closes: a file's, a process's, a thread's.  The
-// calls that make them report failure with INVALID_HANDLE_VALUE (files) or
-// null (the others): neither is a handle to close.
-class KernelHandle {
+// A handle and its closing call, closed when it goes out of scope.  Kind
+// gives the handle type, the value that stands for none, which values are
+// handles, and the call that closes one.
+template <typename Kind>
+class Owned {
 public:
-    KernelHandle() = default;
-    explicit KernelHandle(HANDLE h) : handle(h) {}
-    ~KernelHandle() { Close(); }
-    KernelHandle(const KernelHandle&) = delete;
-    KernelHandle& operator=(const KernelHandle&) = delete;
+    using Handle = typename Kind::Handle;
+    Owned() = default;
+    explicit Owned(Handle h) : handle(h) {}
+    ~Owned() { Close(); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
 
-    bool valid() const { return handle != INVALID_HANDLE_VALUE && handle != nullptr; }
-    HANDLE get() const { return handle; }
-    void Reset(HANDLE h)
+    bool valid() const { return Kind::Valid(handle); }
+    Handle get() const { return handle; }
+    void Reset(Handle h)
     {
         Close();
         handle = h;
@@ -28,55 +30,43 @@ public:
     {
         if (!valid())
             return true;
-        BOOL ok = CloseHandle(handle);
-        handle = INVALID_HANDLE_VALUE;
-        return ok != FALSE;
+        bool ok = Kind::Close(handle);
+        handle = Kind::None();
+        return ok;
     }
 
 private:
-    HANDLE handle = INVALID_HANDLE_VALUE;
+    Handle handle = Kind::None();
 };
 
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE h) : handle(h) {}
-    ~FindHandle() { if (valid()) FindClose(handle); }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    bool valid() const { return handle != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle; }
-
-private:
-    HANDLE handle;
+// A file's, a process's, a thread's handle.  The calls that make them report
+// failure with INVALID_HANDLE_VALUE (files) or null (the others): neither is
+// a handle to close.
+struct KernelKind {
+    using Handle = HANDLE;
+    static Handle None() { return INVALID_HANDLE_VALUE; }
+    static bool Valid(Handle h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
+    static bool Close(Handle h) { return CloseHandle(h) != FALSE; }
 };
+using KernelHandle = Owned<KernelKind>;
 
-// A font, deleted when it goes out of scope unless Delete came first.
-class FontHandle {
-public:
-    FontHandle() = default;
-    ~FontHandle() { Delete(); }
-    FontHandle(const FontHandle&) = delete;
-    FontHandle& operator=(const FontHandle&) = delete;
-
-    HFONT get() const { return font; }
-    void Reset(HFONT f)
-    {
-        Delete();
-        font = f;
-    }
-    // Deletes now; false when the system reported an error.
-    bool Delete()
-    {
-        if (!font)
-            return true;
-        BOOL ok = DeleteObject(font);
-        font = nullptr;
-        return ok != FALSE;
-    }
-
-private:
-    HFONT font = nullptr;
+// A search of FindFirstFileA.
+struct FindKind {
+    using Handle = HANDLE;
+    static Handle None() { return INVALID_HANDLE_VALUE; }
+    static bool Valid(Handle h) { return h != INVALID_HANDLE_VALUE; }
+    static bool Close(Handle h) { return FindClose(h) != FALSE; }
 };
+using FindHandle = Owned<FindKind>;
+
+// A font of CreateFontIndirectA.
+struct FontKind {
+    using Handle = HFONT;
+    static Handle None() { return nullptr; }
+    static bool Valid(Handle h) { return h != nullptr; }
+    static bool Close(Handle h) { return DeleteObject(h) != FALSE; }
+};
+using FontHandle = Owned<FontKind>;
 
 // An item list the shell returned, freed with the shell's allocator, or with
 // the COM task allocator when none was obtained, rather than leaked.

@@ -98,7 +98,7 @@ void SurveyContext::GatherFacts()
 
 SurveyContext::~SurveyContext()
 {
-    ShowApiFailure(font.Delete(), "DeleteObject");
+    ShowApiFailure(font.Close(), "DeleteObject");
     if (mainWindow)
         ShowApiFailure(DestroyWindow(mainWindow), "DestroyWindow");
     if (shellAllocator)
