@@ -16,6 +16,8 @@
 
 #include "SurveyContext.h"
 
+using namespace zkr;
+
 namespace {
 
 // The plain walk: every entry of every directory, once.

@@ -12,6 +12,8 @@
 
 #include "SurveyContext.h"
 
+using namespace zkr;
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {

@@ -16,6 +16,8 @@
 
 #include "ReportBuffer.h"
 
+using namespace zkr;
+
 namespace {
 
 HWND CreateListBox(HWND* parent)

@@ -3,8 +3,9 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    SurveyContext* survey = new SurveyContext(instance);
-    theSurvey = survey;
+    // The window reaches the context through its own window data, set when
+    // it is created, so no global pointer is needed.
+    zkr::SurveyContext* survey = new zkr::SurveyContext(instance);
     if (!survey->ready)
         return 1;  // the error box has been shown; nothing to tear down
     survey->RunSurvey();
@@ -15,6 +16,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         DispatchMessageA(&msg);
     }
     delete survey;
-    theSurvey = nullptr;
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+namespace zkr {
+
 namespace {
 
 const int kGrowth = 100;
@@ -86,3 +88,5 @@ void EntryList::Clear()
     while (count_ > 0)
         std::free(items[--count_]);
 }
+
+}  // namespace zkr

@@ -1,6 +1,8 @@
 // A growable list of owned strings, optionally kept in the user locale's order.
 #pragma once
 
+namespace zkr {
+
 class EntryList {
 public:
     EntryList();
@@ -29,3 +31,5 @@ private:
     int count_;
     int capacity_;
 };
+
+}  // namespace zkr

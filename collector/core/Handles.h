@@ -1,18 +1,26 @@
 // Owners of system handles, closed when they go out of scope.
 #pragma once
 #include <windows.h>
+#include <shlobj.h>
 
-class FileHandle {
+namespace zkr {
+
+// A handle and its closing call, closed when it goes out of scope.  Kind
+// gives the handle type, the value that stands for none, which values are
+// handles, and the call that closes one.
+template <typename Kind>
+class Owned {
 public:
-    FileHandle() = default;
-    explicit FileHandle(HANDLE h) : handle(h) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
+    using Handle = typename Kind::Handle;
+    Owned() = default;
+    explicit Owned(Handle h) : handle(h) {}
+    ~Owned() { Close(); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
 
-    bool valid() const { return handle != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle; }
-    void Reset(HANDLE h)
+    bool valid() const { return Kind::Valid(handle); }
+    Handle get() const { return handle; }
+    void Reset(Handle h)
     {
         Close();
         handle = h;
@@ -22,24 +30,68 @@ public:
     {
         if (!valid())
             return true;
-        BOOL ok = CloseHandle(handle);
-        handle = INVALID_HANDLE_VALUE;
-        return ok != FALSE;
+        bool ok = Kind::Close(handle);
+        handle = Kind::None();
+        return ok;
     }
 
 private:
-    HANDLE handle = INVALID_HANDLE_VALUE;
+    Handle handle = Kind::None();
 };
 
-class FindHandle {
+// A file's, a process's, a thread's handle.  The calls that make them report
+// failure with INVALID_HANDLE_VALUE (files) or null (the others): neither is
+// a handle to close.
+struct KernelKind {
+    using Handle = HANDLE;
+    static Handle None() { return INVALID_HANDLE_VALUE; }
+    static bool Valid(Handle h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
+    static bool Close(Handle h) { return CloseHandle(h) != FALSE; }
+};
+using KernelHandle = Owned<KernelKind>;
+
+// A search of FindFirstFileA.
+struct FindKind {
+    using Handle = HANDLE;
+    static Handle None() { return INVALID_HANDLE_VALUE; }
+    static bool Valid(Handle h) { return h != INVALID_HANDLE_VALUE; }
+    static bool Close(Handle h) { return FindClose(h) != FALSE; }
+};
+using FindHandle = Owned<FindKind>;
+
+// A font of CreateFontIndirectA.
+struct FontKind {
+    using Handle = HFONT;
+    static Handle None() { return nullptr; }
+    static bool Valid(Handle h) { return h != nullptr; }
+    static bool Close(Handle h) { return DeleteObject(h) != FALSE; }
+};
+using FontHandle = Owned<FontKind>;
+
+// An item list the shell returned, freed with the shell's allocator, or with
+// the COM task allocator when none was obtained, rather than leaked.
+class ShellItemList {
 public:
-    explicit FindHandle(HANDLE h) : handle(h) {}
-    ~FindHandle() { if (valid()) FindClose(handle); }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    bool valid() const { return handle != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle; }
+    explicit ShellItemList(IMalloc* allocator) : allocator(allocator) {}
+    ~ShellItemList()
+    {
+        if (!items)
+            return;
+        if (allocator)
+            allocator->Free(items);
+        else
+            CoTaskMemFree(items);
+    }
+    ShellItemList(const ShellItemList&) = delete;
+    ShellItemList& operator=(const ShellItemList&) = delete;
+
+    LPITEMIDLIST get() const { return items; }
+    // Where the shell call puts the list.
+    LPITEMIDLIST* out() { return &items; }
 
 private:
-    HANDLE handle;
+    IMalloc* allocator;
+    LPITEMIDLIST items = nullptr;
 };
+
+}  // namespace zkr

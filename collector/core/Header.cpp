@@ -6,6 +6,8 @@
 #include "SurveyContext.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 const char* const WeekdayNames[7] = {"日", "月", "火", "水", "木", "金", "土"};
 
 std::string FormatSurveyDate(const SYSTEMTIME& t)
@@ -48,18 +50,14 @@ namespace {
 // The desktop folder's path; empty (after an error box) when it has none.
 std::string DesktopFolder(IMalloc* allocator)
 {
-    LPITEMIDLIST items = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &items)) || !items) {
+    ShellItemList items(allocator);
+    if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, items.out())) || !items.get()) {
         ShowError("SHGetSpecialFolderLocation Error");
         return std::string();
     }
     char path[MAX_PATH] = {};
-    BOOL ok = SHGetPathFromIDListA(items, path);
+    BOOL ok = SHGetPathFromIDListA(items.get(), path);
     ShowApiFailure(ok, "SHGetPathFromIDList");
-    if (allocator)
-        allocator->Free(items);
-    else
-        CoTaskMemFree(items);
     return ok ? std::string(path) : std::string();
 }
 
@@ -78,3 +76,5 @@ void SurveyContext::FixOutputPath()
     outputPath = FormOutputPath(settings->saveType, settings->saveFileName, desktop, computerName,
                                 userName);
 }
+
+}  // namespace zkr

@@ -3,6 +3,8 @@
 #include "Product.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 void ShowError(const char* text)
 {
     MessageBoxA(nullptr, text, ZKR_PRODUCT_TITLE, MB_OK | MB_ICONERROR);
@@ -20,3 +22,5 @@ void ShowApiFailure(BOOL result, const char* call)
     DWORD error = GetLastError();
     ShowError(Format("%s Error Code =%d", call, static_cast<int>(error)).c_str());
 }
+
+}  // namespace zkr

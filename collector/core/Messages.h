@@ -3,7 +3,11 @@
 #pragma once
 #include <windows.h>
 
+namespace zkr {
+
 void ShowError(const char* text);
 void ShowInfo(const char* text);
 // When result is zero: an error box "<call> Error Code =<GetLastError()>".
 void ShowApiFailure(BOOL result, const char* call);
+
+}  // namespace zkr

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace zkr {
+
 namespace {
 
 // Past this a buffer stops growing: far above any name or value Windows keeps.
@@ -117,3 +119,5 @@ std::string RegKey::ReadText(const char* name) const
         return std::string();
     return std::string(data.c_str());  // up to the first terminator, if any
 }
+
+}  // namespace zkr

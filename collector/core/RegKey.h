@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace zkr {
+
 class RegKey {
 public:
     RegKey() = default;
@@ -53,3 +55,5 @@ public:
 private:
     HKEY key = nullptr;
 };
+
+}  // namespace zkr

@@ -6,6 +6,8 @@
 #include "TextFile.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 namespace {
 
 // A longer line of an embedded file is copied as several lines of this length.
@@ -234,3 +236,5 @@ void ReportBuffer::WriteTo(const char* path, bool append) const
         break;
     }
 }
+
+}  // namespace zkr

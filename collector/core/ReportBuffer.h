@@ -10,6 +10,8 @@
 #include "TextFile.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 class ReportBuffer : public EntryList {
 public:
     ReportBuffer();
@@ -83,3 +85,5 @@ private:
     DWORD lastPaint = 0;
     int paintedCount = -1;  // items shown by the last paint
 };
+
+}  // namespace zkr

@@ -5,40 +5,12 @@
 #include <new>
 
 #include "Messages.h"
+#include "SurveyItems.h"
 #include "TextUtil.h"
 
-SurveyContext* theSurvey = nullptr;
+namespace zkr {
 
 namespace {
-
-// The survey items in the order they run, each behind its flag.
-struct SurveyItem {
-    bool SurveySettings::*flag;
-    void (SurveyContext::*collect)();
-};
-
-const SurveyItem kSurveyItems[] = {
-    {&SurveySettings::OEMInfo, &SurveyContext::CollectOEMInfo},
-    {&SurveySettings::OSVer, &SurveyContext::CollectOSVer},
-    {&SurveySettings::OSDir, &SurveyContext::CollectOSDir},
-    {&SurveySettings::IEVer, &SurveyContext::CollectIEVer},
-    {&SurveySettings::ComputerName, &SurveyContext::CollectComputerName},
-    {&SurveySettings::UserName, &SurveyContext::CollectUserName},
-    {&SurveySettings::Screen, &SurveyContext::CollectScreen},
-    {&SurveySettings::Memory, &SurveyContext::CollectMemory},
-    {&SurveySettings::Drive, &SurveyContext::CollectDrive},
-    {&SurveySettings::Printer, &SurveyContext::CollectPrinter},
-    {&SurveySettings::Ras, &SurveyContext::CollectRas},
-    {&SurveySettings::TCPIPReg, &SurveyContext::CollectTCPIPReg},
-    {&SurveySettings::Winsock, &SurveyContext::CollectWinsock},
-    {&SurveySettings::Netbios, &SurveyContext::CollectNetbios},
-    {&SurveySettings::Winipcfg, &SurveyContext::CollectWinipcfg},
-    {&SurveySettings::Workgroup, &SurveyContext::CollectWorkgroup},
-    {&SurveySettings::RootDir, &SurveyContext::CollectRootDir},
-    {&SurveySettings::ProgramFiles, &SurveyContext::CollectProgramFiles},
-    {&SurveySettings::StartMenu, &SurveyContext::CollectStartMenu},
-    {&SurveySettings::Application, &SurveyContext::CollectApplication},
-};
 
 // The entry lists, surveyed after the items when they hold entries.
 struct SurveyList {
@@ -126,8 +98,7 @@ void SurveyContext::GatherFacts()
 
 SurveyContext::~SurveyContext()
 {
-    if (font)
-        ShowApiFailure(DeleteObject(font), "DeleteObject");
+    ShowApiFailure(font.Close(), "DeleteObject");
     if (mainWindow)
         ShowApiFailure(DestroyWindow(mainWindow), "DestroyWindow");
     if (shellAllocator)
@@ -142,7 +113,7 @@ void SurveyContext::RunSurvey()
 {
     AppendHeader();
     for (const SurveyItem& item : kSurveyItems) {
-        if (settings.get()->*item.flag)
+        if (item.collect && settings.get()->*item.flag)
             RunGuarded([this, &item] { (this->*item.collect)(); });
     }
     for (const SurveyList& list : kSurveyLists) {
@@ -230,3 +201,5 @@ std::string CurrentDirectory()
     directory.resize(got);
     return directory;
 }
+
+}  // namespace zkr

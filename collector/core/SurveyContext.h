@@ -10,8 +10,11 @@
 #include <unordered_map>
 
 #include "EntryList.h"
+#include "Handles.h"
 #include "ReportBuffer.h"
 #include "SurveySettings.h"
+
+namespace zkr {
 
 class SurveyContext {
 public:
@@ -101,7 +104,7 @@ public:
     HWND okButton = nullptr;
     // Full path of the report file; fixed at start-up.
     std::string outputPath;
-    HFONT font = nullptr;
+    FontHandle font;
     std::unique_ptr<SurveySettings> settings;
     ReportBuffer report;
     OSVERSIONINFOA osVersion = {};
@@ -148,10 +151,9 @@ private:
     void EnterConfirmation();
 };
 
-// The one context, set by the entry point after start-up.
-extern SurveyContext* theSurvey;
-
-// The window procedure of "Zu_Kestova_Researcher_Winclass".
+// The window procedure of "Zu_Kestova_Researcher_Winclass".  It reaches its
+// context through the window's data, which CreateSurveyWindow passes with
+// the window's creation, so that every context answers its own window.
 LRESULT CALLBACK SurveyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Dispatches every waiting message of the thread; never waits.  A quit
 // message met on the way is posted again, so that the message loop still
@@ -167,3 +169,5 @@ std::string FormOutputPath(int saveType, const std::string& saveFileName, const 
                            const char* computerName, const char* userName);
 // The process's current directory, any length; empty when it cannot be read.
 std::string CurrentDirectory();
+
+}  // namespace zkr

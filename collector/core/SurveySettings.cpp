@@ -4,32 +4,11 @@
 #include <cstring>
 
 #include "Product.h"
+#include "SurveyItems.h"
 #include "TextFile.h"
 #include "TextUtil.h"
 
-const SettingsFlag kSettingsFlags[21] = {
-    {"OEMInfo", &SurveySettings::OEMInfo},
-    {"OSVer", &SurveySettings::OSVer},
-    {"OSDir", &SurveySettings::OSDir},
-    {"IEVer", &SurveySettings::IEVer},
-    {"ComputerName", &SurveySettings::ComputerName},
-    {"UserName", &SurveySettings::UserName},
-    {"Screen", &SurveySettings::Screen},
-    {"Memory", &SurveySettings::Memory},
-    {"Drive", &SurveySettings::Drive},
-    {"DriveN", &SurveySettings::DriveN},
-    {"Printer", &SurveySettings::Printer},
-    {"Ras", &SurveySettings::Ras},
-    {"TCPIPReg", &SurveySettings::TCPIPReg},
-    {"Winsock", &SurveySettings::Winsock},
-    {"Netbios", &SurveySettings::Netbios},
-    {"Winipcfg", &SurveySettings::Winipcfg},
-    {"Workgroup", &SurveySettings::Workgroup},
-    {"RootDir", &SurveySettings::RootDir},
-    {"ProgramFiles", &SurveySettings::ProgramFiles},
-    {"StartMenu", &SurveySettings::StartMenu},
-    {"Application", &SurveySettings::Application},
-};
+namespace zkr {
 
 SurveySettings::SurveySettings() : saveFileName(ZKR_DEFAULT_REPORT_NAME) {}
 
@@ -53,9 +32,9 @@ void SurveySettings::ApplyLine(const char* line)
     std::string key(line, equals - line);
     const char* value = equals + 1;
 
-    for (const SettingsFlag& f : kSettingsFlags) {
-        if (key == f.key) {
-            this->*f.flag = std::strcmp(value, "1") == 0;
+    for (const SurveyItem& item : kSurveyItems) {
+        if (key == item.key) {
+            this->*item.flag = std::strcmp(value, "1") == 0;
             return;
         }
     }
@@ -94,3 +73,5 @@ std::string SettingsPathIn(const std::string& directory)
         path.erase(2);
     return path + "\\ZKR.ini";
 }
+
+}  // namespace zkr

@@ -4,8 +4,10 @@
 
 #include "EntryList.h"
 
+namespace zkr {
+
 struct SurveySettings {
-    // One flag per survey item, named after its key.
+    // One flag per survey item, named after its key (SurveyItems.h).
     bool OEMInfo = false, OSVer = false, OSDir = false, IEVer = false;
     bool ComputerName = false, UserName = false;
     bool Screen = false, Memory = false, Drive = false, DriveN = false;
@@ -30,13 +32,8 @@ struct SurveySettings {
     void ApplyLine(const char* line);
 };
 
-// The item keys of ZKR.ini in the order of the file, with their flags.
-struct SettingsFlag {
-    const char* key;
-    bool SurveySettings::*flag;
-};
-extern const SettingsFlag kSettingsFlags[21];
-
 // ZKR.ini in the given directory: "C:\" gives "C:\ZKR.ini", "C:\tools" gives
 // "C:\tools\ZKR.ini".
 std::string SettingsPathIn(const std::string& directory);
+
+}  // namespace zkr

@@ -4,6 +4,8 @@
 #include "Product.h"
 #include "SurveyContext.h"
 
+namespace zkr {
+
 namespace {
 
 const char kClassName[] = "Zu_Kestova_Researcher_Winclass";
@@ -89,12 +91,12 @@ void SurveyContext::CreateControlFont()
     BOOL ok = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, kNonClientMetricsSize, &metrics, 0);
     ShowApiFailure(ok, "SPI_GETNONCLIENTMETRICS");
     // Without the metrics the controls keep the system font.
-    font = ok ? CreateFontIndirectA(&metrics.lfCaptionFont) : nullptr;
-    if (!font)
+    font.Reset(ok ? CreateFontIndirectA(&metrics.lfCaptionFont) : nullptr);
+    if (!font.get())
         return;
     for (const ControlSpec& c : kControls) {
         if (this->*c.field)
-            SendMessageA(this->*c.field, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+            SendMessageA(this->*c.field, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     }
 }
 
@@ -176,3 +178,5 @@ void PumpMessages()
     if (quit)
         PostQuitMessage(quitCode);
 }
+
+}  // namespace zkr

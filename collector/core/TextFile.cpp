@@ -7,6 +7,8 @@
 
 #include "Handles.h"
 
+namespace zkr {
+
 namespace {
 
 // How long a writer waits for another one to release a shared file.
@@ -86,7 +88,7 @@ bool WritePiece(HANDLE file, const std::string& bytes)
 bool ReadWholeFile(const char* path, std::string& bytes)
 {
     bytes.clear();
-    FileHandle file(OpenDiskFile(path));
+    KernelHandle file(OpenDiskFile(path));
     if (!file.valid())
         return false;
     char chunk[kReadChunk];
@@ -102,7 +104,7 @@ bool ReadWholeFile(const char* path, std::string& bytes)
 
 ReadStatus ReadFileLines(const char* path, const std::function<void(const std::string&)>& line)
 {
-    FileHandle file(OpenDiskFile(path));
+    KernelHandle file(OpenDiskFile(path));
     if (!file.valid())
         return ReadStatus::OpenFailed;
     unsigned long long size = FileBytes(file.get());
@@ -168,7 +170,7 @@ WriteStatus WriteWholeFile(const char* path, const std::function<bool(std::strin
     // Other writers are denied while the report goes in, so reports appended
     // to one shared file by many machines stay whole.  Wait while another
     // collector holds it.
-    FileHandle file;
+    KernelHandle file;
     DWORD start = GetTickCount();
     DWORD pause = 10 + GetCurrentProcessId() % 17;
     for (;;) {
@@ -225,3 +227,5 @@ WriteStatus WriteWholeFile(const char* path, const std::function<bool(std::strin
     return WriteStatus::Written;
 }
 
+
+}  // namespace zkr

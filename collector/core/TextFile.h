@@ -1,9 +1,12 @@
-// Reading and writing text files the way both programs do.
+// The collector's reading and writing of whole files: ZKR.ini, the report,
+// the files a survey embeds.
 #pragma once
 #include <windows.h>
 
 #include <functional>
 #include <string>
+
+namespace zkr {
 
 enum class WriteStatus {
     Written,
@@ -61,3 +64,5 @@ void ForEachLine(const std::string& bytes, F line)
         start = next;
     }
 }
+
+}  // namespace zkr

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace zkr {
+
 bool StartsWith(const char* text, const char* prefix)
 {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -85,3 +87,5 @@ std::string OneLine(const std::string& text)
     }
     return line;
 }
+
+}  // namespace zkr

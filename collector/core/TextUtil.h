@@ -1,9 +1,12 @@
 // Byte-string helpers that know Shift-JIS: a double-byte character is one
-// character, so its trail byte never counts as "=", "\\" or "|", and a cut
-// never splits it.
+// character, so its trail byte never counts as a character searched for
+// (the "=" of a ZKR.ini line, the "\\" of an entry, the "," of a printer's
+// device string), and a cut never splits it.
 #pragma once
 #include <cstddef>
 #include <string>
+
+namespace zkr {
 
 // True when text begins with prefix, byte for byte; an empty prefix matches.
 bool StartsWith(const char* text, const char* prefix);
@@ -31,3 +34,5 @@ std::string OneLine(const std::string& text);
 
 // snprintf into a std::string: never cuts, never overflows.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace zkr

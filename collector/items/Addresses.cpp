@@ -12,6 +12,8 @@
 #include "SurveyContext.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 namespace {
 
 const WORD kWinsockVersion = 0x0101;
@@ -113,3 +115,5 @@ void SurveyContext::CollectNetbios()
     }
     report.Append("\n");
 }
+
+}  // namespace zkr

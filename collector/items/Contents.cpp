@@ -6,6 +6,8 @@
 #include "SurveyContext.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 namespace {
 
 // Bytes of a value shown in hexadecimal before the rest is left out.
@@ -138,3 +140,5 @@ void SurveyContext::CollectRegistryKeys()
     for (int i = 0; i < entries.count(); ++i)
         DumpRegistryKey(*this, entries[i]);
 }
+
+}  // namespace zkr

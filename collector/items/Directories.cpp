@@ -19,6 +19,8 @@
 #include "SurveyContext.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 namespace {
 
 bool IsDirectory(const WIN32_FIND_DATAA& found) { return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
@@ -43,7 +45,7 @@ bool NamesDevice(const std::string& path)
 {
     if (path.empty() || path.size() >= MAX_PATH || path.find_first_of("*?") != std::string::npos)
         return false;
-    FileHandle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+    KernelHandle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                 nullptr));
     return file.valid() && GetFileType(file.get()) != FILE_TYPE_DISK;
 }
@@ -294,3 +296,5 @@ void SurveyContext::CollectFiles()
         report.Append("\n");
     }
 }
+
+}  // namespace zkr

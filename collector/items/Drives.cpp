@@ -7,6 +7,8 @@
 #include "SurveyContext.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 namespace {
 
 struct DriveTypeNameEntry {
@@ -137,3 +139,5 @@ void SurveyContext::CollectDrive()
     }
     report.Append("\n");
 }
+
+}  // namespace zkr

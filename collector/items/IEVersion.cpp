@@ -8,6 +8,8 @@
 #include "SurveyContext.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 namespace {
 
 // One row of the release table.  A null text puts no condition on its value;
@@ -86,3 +88,5 @@ void SurveyContext::CollectIEVer()
     report.Append("  レジストリ Build：").AppendValue(build).Append("\n");
     report.Append("  レジストリ IVer：").AppendValue(iver).Append("\n\n");
 }
+
+}  // namespace zkr

@@ -5,6 +5,8 @@
 #include "SurveyContext.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 namespace {
 
 using GlobalMemoryStatusExFunction = BOOL(WINAPI*)(LPMEMORYSTATUSEX);
@@ -51,3 +53,5 @@ void SurveyContext::CollectMemory()
     uint64_t megabytes = TotalPhysicalMemory() >> 20;
     report.Append("メモリー：").Append(Format("%" PRIu64, megabytes)).Append("MB\n\n");
 }
+
+}  // namespace zkr

@@ -3,6 +3,8 @@
 
 #include "Items.h"
 
+namespace zkr {
+
 const char kNTRefusal[] = "  WindowsNT ではこの機能は使えません\n\n";
 
 bool IsNTPlatform(const OSVERSIONINFOA& version)
@@ -32,3 +34,5 @@ std::string ReadProfileText(const char* path, const char* section, const char* k
         buffer.resize(buffer.size() * 4);
     }
 }
+
+}  // namespace zkr

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+namespace zkr {
+
 // Size of the buffers the items read short texts into: 49 bytes and the
 // terminator.
 const size_t kShortTextSize = 50;
@@ -77,3 +79,5 @@ std::string FormatAdapterAddress(const unsigned char address[6]);
 
 // winipcfg's command line with its output file, whole however long.
 std::string WinipcfgCommandLine(const char* outputFile);
+
+}  // namespace zkr

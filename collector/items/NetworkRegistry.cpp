@@ -7,6 +7,8 @@
 #include "RegKey.h"
 #include "SurveyContext.h"
 
+namespace zkr {
+
 namespace {
 
 const char kClassKey[] = "System\\CurrentControlSet\\Services\\Class";
@@ -107,3 +109,5 @@ void SurveyContext::CollectWorkgroup()
     }
     report.AppendValue(ReadRegText(vnetsup, "Workgroup")).Append("\n\n");
 }
+
+}  // namespace zkr

@@ -11,6 +11,8 @@
 #include "SurveyContext.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 namespace {
 
 const char kDefaultMark[] = "：通常使うプリンタ";
@@ -179,3 +181,5 @@ void SurveyContext::CollectRas()
         report.Append("  ").Append(WorkList[i]).Append("\n");
     report.Append("\n");
 }
+
+}  // namespace zkr

@@ -5,10 +5,13 @@
 
 #include <string>
 
+#include "Handles.h"
 #include "Items.h"
 #include "RegKey.h"
 #include "SurveyContext.h"
 #include "TextUtil.h"
+
+namespace zkr {
 
 namespace {
 
@@ -54,16 +57,14 @@ void SurveyContext::CollectProgramFiles()
 
 void SurveyContext::CollectStartMenu()
 {
-    LPITEMIDLIST items = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(mainWindow, CSIDL_PROGRAMS, &items)))
+    ShellItemList items(shellAllocator);
+    if (FAILED(SHGetSpecialFolderLocation(mainWindow, CSIDL_PROGRAMS, items.out())))
         report.Append("SHGetSpecialFolderLocation Error\n");
     char path[MAX_PATH] = {};
     // Without an item list there is nothing to ask the shell about; the
     // failure is still noted under the call's name.
-    BOOL resolved = items ? SHGetPathFromIDListA(items, path) : FALSE;
+    BOOL resolved = items.get() ? SHGetPathFromIDListA(items.get(), path) : FALSE;
     NoteApiFailure(resolved, "SHGetPathFromIDList");
-    if (items && shellAllocator)
-        shellAllocator->Free(items);
     // An empty path would make the pattern "\*", the current drive's root.
     if (resolved && path[0])
         ListDirectory(std::string(path) + "\\*", false);
@@ -118,3 +119,5 @@ void SurveyContext::AddUninstallNames(HKEY root, REGSAM view)
             WorkList.Add(OneLine(displayName).c_str());
     }
 }
+
+}  // namespace zkr

@@ -8,6 +8,8 @@
 #include "SurveyContext.h"
 #include "TextUtil.h"
 
+namespace zkr {
+
 namespace {
 
 const char kNotAvailable[] = "取得不能";
@@ -76,3 +78,5 @@ void SurveyContext::CollectOSDir()
     report.Append("ウインドウズのディレクトリ：").AppendValue(windowsDir).Append("\n");
     report.Append("システムのディレクトリ：").AppendValue(systemDir).Append("\n\n");
 }
+
+}  // namespace zkr

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "Handles.h"
 #include "Items.h"
 #include "SurveyContext.h"
+
+namespace zkr {
 
 std::string WinipcfgCommandLine(const char* outputFile)
 {
@@ -61,12 +64,13 @@ void SurveyContext::CaptureWinipcfg(DWORD timeoutMs)
         SetLastError(ERROR_PATH_NOT_FOUND);
     }
     NoteApiFailure(started, "コマンド実行");
+    KernelHandle child(process.hProcess);
+    KernelHandle(process.hThread).Close();  // the thread is never waited for
 
     if (started) {
-        CloseHandle(process.hThread);
-        DWORD waited = WaitAnswering(process.hProcess, timeoutMs);
+        DWORD waited = WaitAnswering(child.get(), timeoutMs);
         DWORD error = waited == WAIT_FAILED ? GetLastError() : 0;
-        CloseHandle(process.hProcess);
+        child.Close();
         // Only a tool that has ended has written its whole file; one still
         // running after the wait is left to itself.
         if (waited == WAIT_OBJECT_0)
@@ -76,3 +80,5 @@ void SurveyContext::CaptureWinipcfg(DWORD timeoutMs)
     }
     report.Append("\n");
 }
+
+}  // namespace zkr

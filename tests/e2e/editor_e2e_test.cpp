@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "SurveySettings.h"
+#include "SurveyItems.h"
 #include "entry_strings.h"
 #include "driver.h"
 #include "editor_e2e.h"
+
+using namespace zkr;
 
 using namespace e2e;
 
@@ -137,7 +139,7 @@ TEST(Editor, TheCollectorReadsWhatTheEditorWrote)
     SurveySettings s;
     ASSERT_TRUE(s.Load(e.dir.File("ZKR.ini").c_str()));
     std::vector<std::string> on;
-    for (const SettingsFlag& f : kSettingsFlags)
+    for (const SurveyItem& f : kSurveyItems)
         if (s.*f.flag)
             on.push_back(f.key);
     EXPECT_EQ((std::vector<std::string>{"OEMInfo", "Drive", "DriveN", "Printer", "Winipcfg",

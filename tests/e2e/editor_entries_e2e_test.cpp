@@ -16,6 +16,8 @@
 #include "editor_e2e.h"
 #include "entry_strings.h"
 
+using namespace zkr;
+
 using namespace e2e;
 
 namespace {

@@ -16,6 +16,8 @@
 #include "SurveyContext.h"
 #include "items_run.h"
 
+using namespace zkr;
+
 using namespace items;
 
 namespace {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "items_run.h"
+#include "registry.h"
 #include "wine_settings.h"
 
 using namespace items;
@@ -46,20 +47,12 @@ std::string WindowsDir()
 
 void SetString(HKEY root, const std::string& key, const char* name, const std::string& value)
 {
-    HKEY k = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr))
-        << key;
-    RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(k);
+    ASSERT_EQ(ERROR_SUCCESS, registry::SetText(root, key, name, value)) << key;
 }
 
 void SetBinary(HKEY root, const std::string& key, const char* name, DWORD type, const void* data, DWORD size)
 {
-    HKEY k = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr));
-    RegSetValueExA(k, name, 0, type, static_cast<const BYTE*>(data), size);
-    RegCloseKey(k);
+    ASSERT_EQ(ERROR_SUCCESS, registry::SetValue(root, key, name, type, data, size)) << key;
 }
 
 void DeleteTree(HKEY root, const std::string& key)

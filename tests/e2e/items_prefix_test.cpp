@@ -11,6 +11,8 @@
 #include "Handles.h"
 #include "items_run.h"
 
+using namespace zkr;
+
 using namespace items;
 
 namespace {
@@ -144,7 +146,7 @@ TEST(ItemsOEMInfo, FileInTheSystemDirectory)
         SCOPED_TRACE(c.name);
         DeleteFileA(path.c_str());
         if (!c.contents.empty()) {
-            FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+            KernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
             ASSERT_TRUE(file.valid());
             DWORD written = 0;

@@ -6,22 +6,18 @@
 #include <string>
 
 #include "driver.h"
+#include "registry.h"
 
 namespace survey {
 
 inline bool SetValue(HKEY root, const std::string& key, const char* name, DWORD type, const void* data, DWORD size)
 {
-    HKEY k = nullptr;
-    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) != ERROR_SUCCESS)
-        return false;
-    LONG r = RegSetValueExA(k, name, 0, type, static_cast<const BYTE*>(data), size);
-    RegCloseKey(k);
-    return r == ERROR_SUCCESS;
+    return registry::SetValue(root, key, name, type, data, size) == ERROR_SUCCESS;
 }
 
 inline bool SetText(HKEY root, const std::string& key, const char* name, const std::string& value)
 {
-    return SetValue(root, key, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+    return registry::SetText(root, key, name, value) == ERROR_SUCCESS;
 }
 
 inline bool SetNumber(HKEY root, const std::string& key, const char* name, DWORD value)

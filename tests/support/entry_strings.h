@@ -5,7 +5,7 @@
 
 #include "EntryList.h"
 
-inline std::vector<std::string> EntryStrings(const EntryList& list)
+inline std::vector<std::string> EntryStrings(const zkr::EntryList& list)
 {
     std::vector<std::string> out;
     for (int i = 0; i < list.count(); ++i)

@@ -8,4 +8,4 @@
 
 using Lines = std::vector<std::string>;
 
-inline Lines ReportLines(const EntryList& report) { return EntryStrings(report); }
+inline Lines ReportLines(const zkr::EntryList& report) { return EntryStrings(report); }

@@ -1,10 +1,12 @@
 // A registry key of the test prefix's HKEY_CURRENT_USER for one test,
-// removed afterwards.
+// removed afterwards with every key made under it.
 #pragma once
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
+
+#include "registry.h"
 
 class ScratchKey {
 public:
@@ -16,7 +18,7 @@ public:
     ~ScratchKey()
     {
         RegCloseKey(raw);
-        RegDeleteKeyA(HKEY_CURRENT_USER, path);
+        registry::DeleteTree(HKEY_CURRENT_USER, path);
         RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\ZKRTest");  // fails while others use it
     }
     ScratchKey(const ScratchKey&) = delete;
@@ -24,8 +26,7 @@ public:
 
     void Set(const char* name, DWORD type, const std::string& data)
     {
-        RegSetValueExA(raw, name, 0, type, reinterpret_cast<const BYTE*>(data.data()),
-                       static_cast<DWORD>(data.size()));
+        registry::SetValue(raw, std::string(), name, type, data.data(), static_cast<DWORD>(data.size()));
     }
     // The key as a Registry entry of ZKR.ini.
     std::string Entry() const { return std::string("HKEY_CURRENT_USER\\") + path; }

@@ -4,6 +4,8 @@
 
 #include "TextUtil.h"
 
+using namespace zkr;
+
 TEST(TextUtil, StartsWith)
 {
     EXPECT_TRUE(StartsWith("File7", "File"));

@@ -7,6 +7,8 @@
 #include "Items.h"
 #include "survey_fixture.h"
 
+using namespace zkr;
+
 namespace {
 
 OSVERSIONINFOA Version(DWORD platform, DWORD build) { return VersionRecord(platform, 0, 0, build); }

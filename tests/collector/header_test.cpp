@@ -2,6 +2,8 @@
 
 #include "SurveyContext.h"
 
+using namespace zkr;
+
 TEST(Header, DateLine)
 {
     const struct { SYSTEMTIME time; const char* line; } cases[] = {

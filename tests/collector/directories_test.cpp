@@ -7,6 +7,8 @@
 #include "file_tree.h"
 #include "survey_fixture.h"
 
+using namespace zkr;
+
 TEST(ExpandEntryVariables, BothVariablesEveryTimeAndOnlyAsWritten)
 {
     const struct { const char* entry; const char* expanded; } cases[] = {

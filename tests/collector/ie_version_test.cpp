@@ -5,6 +5,8 @@
 
 #include "Items.h"
 
+using namespace zkr;
+
 namespace {
 
 std::string Identify(const char* version, const char* build, const char* iver)

@@ -8,6 +8,8 @@
 #include "survey_fixture.h"
 #include "temp_dir.h"
 
+using namespace zkr;
+
 namespace {
 
 const auto Version = VersionRecord;

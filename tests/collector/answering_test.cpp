@@ -4,6 +4,8 @@
 
 #include "SurveyContext.h"
 
+using namespace zkr;
+
 namespace {
 
 // A window that counts the WM_USER messages it is sent.

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "Items.h"
+#include "address_space.h"
 #include "counting_bytes.h"
 #include "scratch_key.h"
 #include "survey_fixture.h"
+
+using namespace zkr;
 
 namespace {
 
@@ -136,38 +139,6 @@ std::string SparseFile(const TempDir& dir, const char* name, unsigned long long 
     CloseHandle(file);
     return path;
 }
-
-// Takes the free address space of the process down to about leftBytes for
-// as long as it lives.
-class AddressSpaceHog {
-public:
-    explicit AddressSpaceHog(unsigned long long leftBytes)
-    {
-        for (SIZE_T block = 64u << 20; block >= 1u << 20; block /= 2) {
-            while (Free() > leftBytes + block) {
-                void* taken = VirtualAlloc(nullptr, block, MEM_RESERVE, PAGE_NOACCESS);
-                if (!taken)
-                    break;
-                blocks.push_back(taken);
-            }
-        }
-    }
-    ~AddressSpaceHog()
-    {
-        for (void* block : blocks)
-            VirtualFree(block, 0, MEM_RELEASE);
-    }
-    static unsigned long long Free()
-    {
-        MEMORYSTATUS status = {};
-        status.dwLength = sizeof status;
-        GlobalMemoryStatus(&status);
-        return status.dwAvailVirtual;
-    }
-
-private:
-    std::vector<void*> blocks;
-};
 
 }  // namespace
 

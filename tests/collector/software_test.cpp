@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "entry_strings.h"
+#include "registry.h"
 #include "survey_fixture.h"
+
+using namespace zkr;
 
 namespace {
 
@@ -30,7 +33,7 @@ public:
     ~ScratchRoot()
     {
         RegCloseKey(root);
-        DeleteTree(HKEY_CURRENT_USER, path);
+        registry::DeleteTree(HKEY_CURRENT_USER, path);
     }
     void Add(const Program& program)
     {
@@ -52,20 +55,6 @@ public:
     HKEY root = nullptr;
 
 private:
-    static void DeleteTree(HKEY parent, const std::string& name)
-    {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-            return;
-        char child[1024];
-        DWORD size = sizeof child;
-        while (RegEnumKeyExA(key, 0, child, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-            DeleteTree(key, child);
-            size = sizeof child;
-        }
-        RegCloseKey(key);
-        RegDeleteKeyA(parent, name.c_str());
-    }
     char path[96];
 };
 

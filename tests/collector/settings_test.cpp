@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "entry_strings.h"
-#include "SurveySettings.h"
+#include "SurveyItems.h"
 #include "temp_dir.h"
+
+using namespace zkr;
 
 namespace {
 
@@ -50,15 +52,15 @@ TEST(SurveySettings, FlagLines)
 TEST(SurveySettings, EveryItemKeyHasItsFlag)
 {
     std::string text;
-    for (const SettingsFlag& f : kSettingsFlags)
+    for (const SurveyItem& f : kSurveyItems)
         text += std::string(f.key) + "=1\r\n";
     SurveySettings s = LoadText(text);
-    for (const SettingsFlag& f : kSettingsFlags) {
+    for (const SurveyItem& f : kSurveyItems) {
         SCOPED_TRACE(f.key);
         EXPECT_TRUE(s.*f.flag);
         SurveySettings one = LoadText(std::string(f.key) + "=1\r\n");
         int on = 0;
-        for (const SettingsFlag& g : kSettingsFlags)
+        for (const SurveyItem& g : kSurveyItems)
             on += one.*g.flag;
         EXPECT_EQ(1, on);
     }
@@ -71,7 +73,7 @@ TEST(SurveySettings, Defaults)
     EXPECT_EQ(0, s.saveType);
     EXPECT_EQ("Kestova Research.txt", s.saveFileName);
     EXPECT_FALSE(s.saveAppend);
-    for (const SettingsFlag& f : kSettingsFlags)
+    for (const SurveyItem& f : kSurveyItems)
         EXPECT_FALSE(s.*f.flag) << f.key;
     EXPECT_EQ(0, s.directoryEntries.count());
 }

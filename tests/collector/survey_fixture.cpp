@@ -1,5 +1,7 @@
 #include "survey_fixture.h"
 
+using namespace zkr;
+
 void SurveyItemTest::SetUp()
 {
     survey.GatherFacts();

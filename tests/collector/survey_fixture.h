@@ -17,5 +17,5 @@ protected:
     // The report's completed lines.
     Lines ReportLines() const { return ::ReportLines(survey.report); }
 
-    SurveyContext survey;
+    zkr::SurveyContext survey;
 };

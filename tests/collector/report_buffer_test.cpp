@@ -9,6 +9,8 @@
 #include "ReportBuffer.h"
 #include "temp_dir.h"
 
+using namespace zkr;
+
 namespace {
 
 // A real LISTBOX in a hidden top-level window.

@@ -6,6 +6,8 @@
 #include "EntryList.h"
 #include "entry_strings.h"
 
+using namespace zkr;
+
 TEST(EntryList, UnsortedKeepsOrderOfAddition)
 {
     EntryList list;

@@ -5,6 +5,8 @@
 
 #include "survey_fixture.h"
 
+using namespace zkr;
+
 namespace {
 
 class WinipcfgWait : public SurveyItemTest {

@@ -7,6 +7,8 @@
 #include "RegKey.h"
 #include "scratch_key.h"
 
+using namespace zkr;
+
 // Whatever a value holds, of any type, up to its first terminator, never
 // past the data it was given.
 TEST(RegKey, ReadTextTakesValuesOfEveryShape)

@@ -1,0 +1,23 @@
+// The survey items: one row each, read by the settings (its key and flag)
+// and by the run (its flag and collector).  A new item is one row here, its
+// flag in SurveySettings and its member operation in SurveyContext.
+#pragma once
+#include "SurveySettings.h"
+
+namespace zkr {
+
+class SurveyContext;
+
+struct SurveyItem {
+    const char* key;      // its key in ZKR.ini
+    const char* section;  // the section of ZKR.ini the editor writes the key under
+    bool SurveySettings::*flag;
+    // Null for an item that only shapes another's section (DriveN, of Drive).
+    void (SurveyContext::*collect)();
+};
+
+// In the order of the keys of ZKR.ini, which is the order the items run in.
+const int kSurveyItemCount = 21;
+extern const SurveyItem kSurveyItems[kSurveyItemCount];
+
+}  // namespace zkr
