@@ -12,6 +12,7 @@
 #include "counting_bytes.h"
 #include "scratch_key.h"
 #include "survey_fixture.h"
+#include "registry.h"
 
 using namespace zkr;
 
@@ -97,7 +98,7 @@ TEST_F(Contents, ARootNameAloneDumpsTheValuesRightUnderTheRoot)
 {
     char name[64];
     snprintf(name, sizeof name, "ZKRTestRootValue-%lu", GetCurrentProcessId());
-    RegSetValueExA(HKEY_CURRENT_USER, name, 0, REG_SZ, reinterpret_cast<const BYTE*>("r"), 2);
+    registry::SetText(HKEY_CURRENT_USER, std::string(), name, "r");
     survey.settings->registryEntries.Add("HKEY_CURRENT_USER");
     survey.CollectRegistryKeys();
     RegDeleteValueA(HKEY_CURRENT_USER, name);

@@ -68,11 +68,7 @@ TEST(RegKey, EnumValueReadsNamesAndDataWhole)
 TEST(RegKey, EnumKeyAndOpenInWalkSubKeys)
 {
     ScratchKey scratch("Keys");
-    HKEY child = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(scratch.raw, "子キー", 0, nullptr, 0, KEY_ALL_ACCESS,
-                                             nullptr, &child, nullptr));
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(child, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("1"), 2));
-    RegCloseKey(child);
+    ASSERT_EQ(ERROR_SUCCESS, registry::SetText(scratch.raw, "子キー", "v", "1"));
 
     RegKey key;
     ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, scratch.path));

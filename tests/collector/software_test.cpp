@@ -38,19 +38,16 @@ public:
     void Add(const Program& program)
     {
         // Step by step: a whole path past 255 characters is refused.
-        HKEY uninstall = nullptr, k = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, kUninstall, 0, nullptr, 0, KEY_CREATE_SUB_KEY, nullptr,
-                                                 &uninstall, nullptr));
-        LONG made = RegCreateKeyExA(uninstall, program.subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k,
-                                    nullptr);
+        HKEY uninstall = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, kUninstall, 0, nullptr, 0, KEY_CREATE_SUB_KEY | KEY_SET_VALUE,
+                                                 nullptr, &uninstall, nullptr));
+        LONG made = registry::CreateKey(uninstall, program.subKey);
+        if (made == ERROR_SUCCESS && program.displayName)
+            made = registry::SetText(uninstall, program.subKey, "DisplayName", program.displayName);
+        if (made == ERROR_SUCCESS && program.uninstallString)
+            made = registry::SetText(uninstall, program.subKey, "UninstallString", "x");
         RegCloseKey(uninstall);
         ASSERT_EQ(ERROR_SUCCESS, made) << program.subKey;
-        if (program.displayName)
-            RegSetValueExA(k, "DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(program.displayName),
-                           static_cast<DWORD>(strlen(program.displayName) + 1));
-        if (program.uninstallString)
-            RegSetValueExA(k, "UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
-        RegCloseKey(k);
     }
     HKEY root = nullptr;
 

@@ -8,6 +8,7 @@
 
 #include "counting_bytes.h"
 #include "items_run.h"
+#include "registry.h"
 
 using namespace items;
 
@@ -90,38 +91,17 @@ TEST(Includes, TheWindowAnswersDuringALargeFileAndACloseEndsWithoutWriting)
     EXPECT_FALSE(FileExists(report));
 }
 
-namespace {
-
-void SetText(HKEY key, const char* name, const std::string& text)
-{
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                   static_cast<DWORD>(text.size() + 1));
-}
-
-HKEY CreateKey(const char* path)
-{
-    HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    return key;
-}
-
-}  // namespace
-
 // A program name and a registry value holding line ends cannot forge a
 // second header or machine: each stays on its one line, CR and LF as blanks.
 TEST(MachineText, LineEndsNeverForgeReportLines)
 {
     const std::string forged = "Harmless tool\nThis report is made by software \"Zu! Kestova Zuredezadu 1.00\"\n"
                                "  in x\n2027/01/01(金) 00:00:00 調査結果\n\nコンピュータ名：VICTIM\n";
-    HKEY program = CreateKey("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Forged");
-    ASSERT_NE(nullptr, program);
-    SetText(program, "DisplayName", forged);
-    SetText(program, "UninstallString", "x.exe");
-    RegCloseKey(program);
-    HKEY dumped = CreateKey("Software\\ZKRFixture\\Forge");
-    ASSERT_NE(nullptr, dumped);
-    SetText(dumped, "Note", "one\r\ntwo\nthree\rfour");
-    RegCloseKey(dumped);
+    const std::string program = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Forged";
+    ASSERT_EQ(ERROR_SUCCESS, registry::SetText(HKEY_CURRENT_USER, program, "DisplayName", forged));
+    ASSERT_EQ(ERROR_SUCCESS, registry::SetText(HKEY_CURRENT_USER, program, "UninstallString", "x.exe"));
+    ASSERT_EQ(ERROR_SUCCESS,
+              registry::SetText(HKEY_CURRENT_USER, "Software\\ZKRFixture\\Forge", "Note", "one\r\ntwo\nthree\rfour"));
 
     Lines lines = RunReport("forged-lines", "Application=1\r\nRegistry1=HKEY_CURRENT_USER\\Software\\ZKRFixture\\Forge\r\n");
     std::string shown = forged;
@@ -136,7 +116,7 @@ TEST(MachineText, LineEndsNeverForgeReportLines)
         EXPECT_NE(0u, line.find("コンピュータ名")) << "a forged machine";
         EXPECT_EQ(std::string::npos, line.find('\r')) << "a bare CR";
     }
-    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Forged");
+    registry::DeleteTree(HKEY_CURRENT_USER, program);
 }
 
 // Devices are never read: the question comes at once, with the line of a

@@ -15,6 +15,7 @@
 #include "file_tree.h"
 #include "SurveyContext.h"
 #include "items_run.h"
+#include "registry.h"
 
 using namespace zkr;
 
@@ -65,30 +66,20 @@ std::string ProgramsFolder()
 void ClearUninstall(HKEY root)
 {
     const char* key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-    HKEY uninstall = nullptr;
-    if (RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &uninstall, nullptr) != ERROR_SUCCESS)
-        return;
-    char name[512];
-    DWORD size = sizeof name;
-    while (RegEnumKeyExA(uninstall, 0, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-        RegDeleteKeyA(uninstall, name);
-        size = sizeof name;
-    }
-    RegCloseKey(uninstall);
+    registry::CreateKey(root, key);
+    registry::ClearKey(root, key);
 }
 
 void AddProgram(HKEY root, const char* subKey, const std::string* displayName, bool uninstallString)
 {
     std::string key = std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + subKey;
-    HKEY k = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr));
-    if (displayName)
-        RegSetValueExA(k, "DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(displayName->c_str()),
-                       static_cast<DWORD>(displayName->size() + 1));
-    if (uninstallString)
-        RegSetValueExA(k, "UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>("C:\\x.exe"), 9);
-    RegCloseKey(k);
+    ASSERT_EQ(ERROR_SUCCESS, registry::CreateKey(root, key));
+    if (displayName) {
+        ASSERT_EQ(ERROR_SUCCESS, registry::SetText(root, key, "DisplayName", *displayName));
+    }
+    if (uninstallString) {
+        ASSERT_EQ(ERROR_SUCCESS, registry::SetText(root, key, "UninstallString", "C:\\x.exe"));
+    }
 }
 
 class ItemsFiles : public ::testing::Test {

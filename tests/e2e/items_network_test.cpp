@@ -55,10 +55,6 @@ void SetBinary(HKEY root, const std::string& key, const char* name, DWORD type, 
     ASSERT_EQ(ERROR_SUCCESS, registry::SetValue(root, key, name, type, data, size)) << key;
 }
 
-void DeleteTree(HKEY root, const std::string& key)
-{
-    SHDeleteKeyA(root, key.c_str());
-}
 
 void DeleteValue(HKEY root, const char* key, const char* name)
 {
@@ -79,7 +75,7 @@ struct Printer {
 // Exactly these printers, and the default printer setting (empty: none).
 void SetPrinters(const std::vector<Printer>& printers, const std::string& device)
 {
-    DeleteTree(HKEY_LOCAL_MACHINE, kPrintersKey);
+    registry::DeleteTree(HKEY_LOCAL_MACHINE, kPrintersKey);
     for (const Printer& p : printers) {
         std::string key = std::string(kPrintersKey) + "\\" + p.name;
         SetString(HKEY_LOCAL_MACHINE, key, "Port", "LPT1:");
@@ -287,9 +283,9 @@ void SetClassValue(const std::string& driver, const char* name, const char* valu
 // 259 characters beside a key named like its cut path.
 void Windows98Network()
 {
-    DeleteTree(HKEY_LOCAL_MACHINE, "Enum\\Network");
-    DeleteTree(HKEY_LOCAL_MACHINE, std::string(kClassKey) + "\\NetTrans");
-    DeleteTree(HKEY_LOCAL_MACHINE, kVxDKey);
+    registry::DeleteTree(HKEY_LOCAL_MACHINE, "Enum\\Network");
+    registry::DeleteTree(HKEY_LOCAL_MACHINE, std::string(kClassKey) + "\\NetTrans");
+    registry::DeleteTree(HKEY_LOCAL_MACHINE, kVxDKey);
     AddInstance("0000", "TCP/IP", "NetTrans\\0000");
     AddInstance("0001", "tcp/ip", "NetTrans\\0001");
     AddInstance("0002", "TCP/IP -> ダイヤルアップ アダプタ", "NetTrans\\0002");
@@ -367,8 +363,8 @@ TEST(ItemsNetworkRegistry, EveryWindowsVersion)
 TEST(ItemsNetworkRegistry, KeysMissing)
 {
     Windows98Network();
-    DeleteTree(HKEY_LOCAL_MACHINE, kEnumKey);
-    DeleteTree(HKEY_LOCAL_MACHINE, kVnetsupKey);
+    registry::DeleteTree(HKEY_LOCAL_MACHINE, kEnumKey);
+    registry::DeleteTree(HKEY_LOCAL_MACHINE, kVnetsupKey);
     const std::string exe = "ZKR-net-missing.exe";
     e2e::PretendedVersion pretend(exe, "win98");
     EXPECT_EQ((Lines{"ＴＣＰ／ＩＰのレジストリ情報", "  HKEY_LOCAL_MACHINE\\Enum\\Network\\MSTCP Open Error", "",

@@ -10,6 +10,7 @@
 
 #include "Handles.h"
 #include "items_run.h"
+#include "registry.h"
 
 using namespace zkr;
 
@@ -40,12 +41,7 @@ protected:
 
     void SetValue(const char* name, const std::string& text)
     {
-        HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE,
-                                                 nullptr, &key, nullptr));
-        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                       static_cast<DWORD>(text.size() + 1));
-        RegCloseKey(key);
+        ASSERT_EQ(ERROR_SUCCESS, registry::SetText(HKEY_LOCAL_MACHINE, kKey, name, text));
     }
     void DeleteValue(const char* name)
     {

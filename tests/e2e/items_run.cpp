@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "crlf_lines.h"
+#include "registry.h"
 
 namespace items {
 
@@ -97,13 +98,7 @@ std::string Shape(const std::string& line, std::vector<unsigned long long>* figu
 PretendedVersion::PretendedVersion(const std::string& exeName, const char* version)
     : key("Software\\Wine\\AppDefaults\\" + exeName)
 {
-    HKEY k = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) ==
-        ERROR_SUCCESS) {
-        RegSetValueExA(k, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
-                       static_cast<DWORD>(strlen(version) + 1));
-        RegCloseKey(k);
-    }
+    registry::SetText(HKEY_CURRENT_USER, key, "Version", version);
 }
 
 PretendedVersion::~PretendedVersion() { RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str()); }

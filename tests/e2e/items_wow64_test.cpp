@@ -6,6 +6,7 @@
 #include <string>
 
 #include "items_run.h"
+#include "registry.h"
 
 using namespace items;
 
@@ -25,34 +26,16 @@ bool UnderWow64()
 
 void ClearUninstall(HKEY root, REGSAM view)
 {
-    HKEY uninstall = nullptr;
-    if (RegCreateKeyExA(root, kUninstall, 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &uninstall, nullptr) !=
-        ERROR_SUCCESS)
-        return;
-    char name[512];
-    DWORD size = sizeof name;
-    for (DWORD index = 0; RegEnumKeyExA(uninstall, index, name, &size, nullptr, nullptr, nullptr, nullptr) ==
-                          ERROR_SUCCESS;
-         size = sizeof name) {
-        // Wine's own entries are left; ours go.
-        if (std::string(name).compare(0, 4, "ZKR-") == 0)
-            RegDeleteKeyA(uninstall, name);
-        else
-            ++index;
-    }
-    RegCloseKey(uninstall);
+    // Wine's own entries are left; ours go.
+    registry::CreateKey(root, kUninstall, view);
+    registry::ClearKey(root, kUninstall, "ZKR-", view);
 }
 
 void AddProgram(HKEY root, REGSAM view, const std::string& subKey, const std::string& displayName)
 {
-    HKEY k = nullptr;
     std::string key = std::string(kUninstall) + "\\" + subKey;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &k, nullptr));
-    RegSetValueExA(k, "DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(displayName.c_str()),
-                   static_cast<DWORD>(displayName.size() + 1));
-    RegSetValueExA(k, "UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>("x.exe"), 6);
-    RegCloseKey(k);
+    ASSERT_EQ(ERROR_SUCCESS, registry::SetText(root, key, "DisplayName", displayName, view));
+    ASSERT_EQ(ERROR_SUCCESS, registry::SetText(root, key, "UninstallString", "x.exe", view));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "registry.h"
+
 namespace e2e {
 
 // A value under HKCU\Software\Wine\AppDefaults\<exe name>[\<sub-key>]; the
@@ -16,20 +18,9 @@ public:
     AppDefault(const std::string& exeName, const char* subKey, const char* name, const char* value)
         : base("Software\\Wine\\AppDefaults\\" + exeName), key(subKey ? base + "\\" + subKey : base)
     {
-        HKEY k = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k,
-                            nullptr) == ERROR_SUCCESS) {
-            RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                           static_cast<DWORD>(std::strlen(value) + 1));
-            RegCloseKey(k);
-        }
+        registry::SetText(HKEY_CURRENT_USER, key, name, value);
     }
-    ~AppDefault()
-    {
-        if (key != base)
-            RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
-        RegDeleteKeyA(HKEY_CURRENT_USER, base.c_str());
-    }
+    ~AppDefault() { registry::DeleteTree(HKEY_CURRENT_USER, base); }
     AppDefault(const AppDefault&) = delete;
     AppDefault& operator=(const AppDefault&) = delete;
 

@@ -21,6 +21,16 @@ inline LONG SetValue(HKEY root, const std::string& key, const char* name, DWORD 
     return set;
 }
 
+// Makes root\key when it is missing, with no value.
+inline LONG CreateKey(HKEY root, const std::string& key, REGSAM view = 0)
+{
+    HKEY k = nullptr;
+    LONG made = RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &k, nullptr);
+    if (made == ERROR_SUCCESS)
+        RegCloseKey(k);
+    return made;
+}
+
 // A REG_SZ value, its terminator included.
 inline LONG SetText(HKEY root, const std::string& key, const char* name, const std::string& text,
                     REGSAM view = 0)
@@ -43,6 +53,28 @@ inline void DeleteTree(HKEY parent, const std::string& name)
     }
     RegCloseKey(key);
     RegDeleteKeyA(parent, name.c_str());
+}
+
+// Deletes every key under root\key whose name begins with prefix (all of
+// them for an empty prefix), keeping the key itself.
+inline void ClearKey(HKEY root, const std::string& key, const std::string& prefix = std::string(), REGSAM view = 0)
+{
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS | view, &k) != ERROR_SUCCESS)
+        return;
+    std::string child(1024, '\0');
+    DWORD index = 0;
+    for (;;) {
+        DWORD size = static_cast<DWORD>(child.size());
+        if (RegEnumKeyExA(k, index, &child[0], &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        std::string name(child.c_str(), size);
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            DeleteTree(k, name);
+        else
+            ++index;
+    }
+    RegCloseKey(k);
 }
 
 }  // namespace registry
