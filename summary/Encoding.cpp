@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ReportReader.h"
 #include "Text.h"
 
 namespace zkrsum {
@@ -108,7 +109,6 @@ void PutUtf8(unsigned long c, std::string* out)
 }
 
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
-const char kHeaderStart[] = "This report is made by software \"Zu! Kestova Zuredezadu ";
 
 // The third line from at (the date line of a header at), or empty.
 std::string ThirdLine(const char* at, const char* end)
@@ -166,7 +166,7 @@ Kind Detect(const char* data, size_t size, size_t* bom)
     // The header line is ASCII: it reads the same either way.  The date
     // line two lines after it ("…(土) 09:05:03 調査結果") tells.
     const char* end = data + size;
-    const char* header = std::search(data, end, kHeaderStart, kHeaderStart + sizeof kHeaderStart - 1);
+    const char* header = std::search(data, end, kReportHeaderStart, kReportHeaderStart + sizeof kReportHeaderStart - 1);
     if (header == end)
         return Kind::ShiftJis;
     std::string dateLine = ThirdLine(header, end);

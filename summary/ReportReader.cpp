@@ -13,7 +13,6 @@ using text::StartsWith;
 
 namespace {
 
-const char kFirstHeader[] = "This report is made by software \"Zu! Kestova Zuredezadu ";
 const char kDefaultMark[] = "：通常使うプリンタ";
 const std::string_view kWinsockTooOld = "  WinSock Version is lower";
 
@@ -110,7 +109,7 @@ ReportReader::ReportReader(std::string source, Sink sink) : source(std::move(sou
 
 bool ReportReader::IsFirstHeaderLine(const std::string& line)
 {
-    return StartsWith(line, kFirstHeader);
+    return StartsWith(line, kReportHeaderStart);
 }
 
 size_t ReportReader::FindHeader(const std::string& line)
@@ -118,11 +117,11 @@ size_t ReportReader::FindHeader(const std::string& line)
     // Found by its first double quote, which few lines hold: a search for
     // the whole text would cost more than the rest of a line's reading.
     const size_t quote = sizeof "This report is made by software " - 1;
-    const size_t length = sizeof kFirstHeader - 1;
+    const size_t length = sizeof kReportHeaderStart - 1;
     size_t at = std::string::npos;
     for (size_t q = line.find('"'); q != std::string::npos; q = line.find('"', q + 1)) {
         if (q >= quote && line.size() - (q - quote) >= length &&
-            line.compare(q - quote, length, kFirstHeader, length) == 0) {
+            line.compare(q - quote, length, kReportHeaderStart, length) == 0) {
             at = q - quote;
             break;
         }
@@ -186,7 +185,7 @@ void ReportReader::End()
 void ReportReader::Line(const std::string& line, bool terminated)
 {
     ++lineNumber;
-    size_t header = terminated && line.size() >= sizeof kFirstHeader - 1 ? FindHeader(line) : std::string::npos;
+    size_t header = terminated && line.size() >= sizeof kReportHeaderStart - 1 ? FindHeader(line) : std::string::npos;
     if (header != std::string::npos) {
         // Text before the header is a line the report before was cut in.
         if (header > 0 && inReport)

@@ -12,6 +12,9 @@
 
 namespace zkrsum {
 
+// The collector's first header line begins so; the version follows.
+inline constexpr char kReportHeaderStart[] = "This report is made by software \"Zu! Kestova Zuredezadu ";
+
 class ReportReader {
 public:
     using Sink = std::function<void(MachineReport&&)>;

@@ -66,14 +66,6 @@ PathKind KindOf(const std::string& path)
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::Folder : PathKind::File;
 }
 
-bool HasTxtExtension(const std::string& name)
-{
-    if (name.size() < 4)
-        return false;
-    std::string tail = text::NameKey(name.substr(name.size() - 4));
-    return tail == ".TXT";
-}
-
 std::string FolderOf(const std::string& file)
 {
     char full[MAX_PATH * 2];
@@ -416,7 +408,7 @@ std::vector<std::string> ReportFilesIn(const std::string& folder, const Console&
         return names;
     do {
         // "*.txt" would also find a.txt1 by its short name: the long name decides.
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && HasTxtExtension(found.cFileName))
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && text::HasTxtExtension(found.cFileName))
             names.push_back(found.cFileName);
     } while (FindNextFileA(search.get(), &found));
     std::sort(names.begin(), names.end());

@@ -75,7 +75,7 @@ void IdentifyByFile(MachineReport& report, const std::string& path)
 {
     size_t slash = path.find_last_of("\\/:");
     std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-    if (name.size() > 4 && text::NameKey(name.substr(name.size() - 4)) == ".TXT")
+    if (name.size() > 4 && text::HasTxtExtension(name))
         name.resize(name.size() - 4);
     if (name.empty())
         return;

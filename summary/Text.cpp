@@ -53,6 +53,11 @@ std::string SortKey(const std::string& s)
     return key + s;
 }
 
+bool HasTxtExtension(const std::string& name)
+{
+    return name.size() >= 4 && NameKey(name.substr(name.size() - 4)) == ".TXT";
+}
+
 bool AllDigits(const std::string& s)
 {
     if (s.empty())

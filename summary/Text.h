@@ -30,6 +30,8 @@ std::string NameKey(const std::string& name);
 // sort (CompareString's order), when compared as bytes; texts the locale
 // finds equal are ordered by their bytes.
 std::string SortKey(const std::string& s);
+// Whether a file name ends in ".txt", in any case.
+bool HasTxtExtension(const std::string& name);
 // The digits of s, when s is a non-empty run of ASCII digits.
 bool AllDigits(const std::string& s);
 

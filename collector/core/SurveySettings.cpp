@@ -15,11 +15,11 @@ SurveySettings::SurveySettings() : saveFileName(ZKR_DEFAULT_REPORT_NAME) {}
 bool SurveySettings::Load(const char* path)
 {
     *this = SurveySettings();
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes))
-        return false;
     // Lines are taken whole, however long.
-    ForEachLine(bytes, [this](const std::string& line) { ApplyLine(line.c_str()); });
+    if (ReadFileLines(path, [this](const std::string& line) { ApplyLine(line.c_str()); }) != ReadStatus::Read) {
+        *this = SurveySettings();  // nothing of a file read only in part
+        return false;
+    }
     loaded = true;
     return true;
 }

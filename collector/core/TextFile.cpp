@@ -85,23 +85,6 @@ bool WritePiece(HANDLE file, const std::string& bytes)
 
 }  // namespace
 
-bool ReadWholeFile(const char* path, std::string& bytes)
-{
-    bytes.clear();
-    KernelHandle file(OpenDiskFile(path));
-    if (!file.valid())
-        return false;
-    char chunk[kReadChunk];
-    DWORD got = 0;
-    for (;;) {
-        if (!ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr))
-            return false;
-        if (got == 0)
-            return true;
-        bytes.append(chunk, got);
-    }
-}
-
 ReadStatus ReadFileLines(const char* path, const std::function<void(const std::string&)>& line)
 {
     KernelHandle file(OpenDiskFile(path));
@@ -132,14 +115,14 @@ ReadStatus ReadFileLines(const char* path, const std::function<void(const std::s
             text.append(at, feed);
             if (!text.empty() && text.back() == '\r')
                 text.pop_back();
-            line(static_cast<const std::string&>(text));
+            line(text);
             text.clear();
             open = false;
             at = feed + 1;
         }
     }
     if (open)
-        line(static_cast<const std::string&>(text));
+        line(text);
     return ReadStatus::Read;
 }
 
@@ -226,6 +209,5 @@ WriteStatus WriteWholeFile(const char* path, const std::function<bool(std::strin
     }
     return WriteStatus::Written;
 }
-
 
 }  // namespace zkr

@@ -34,35 +34,12 @@ enum class ReadStatus {
     ReadFailed   // opened, but a read failed
 };
 
-// Reads a whole file shared for reading and writing; false when it cannot be
-// opened or read, or is not a disk file.
-bool ReadWholeFile(const char* path, std::string& bytes);
-
 // Calls line(text) for each line of a disk file, read in pieces (so the
-// whole file is never held at once), with the line ends of ForEachLine.  A
+// whole file is never held at once).  A line ends at LF, with a CR just
+// before it dropped; a last line without a line end counts too.  A
 // name that opens a device is refused before any read: reading one blocks
 // without end.  A file larger than the free address space can never be held
 // in the report: std::bad_alloc at once, before any read.
 ReadStatus ReadFileLines(const char* path, const std::function<void(const std::string&)>& line);
-
-// Calls line(text) for each line of bytes.  A line ends at LF, with a CR just
-// before it dropped; a last line without a line end counts too.
-template <typename F>
-void ForEachLine(const std::string& bytes, F line)
-{
-    std::string text;  // reused: no allocation per line
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (end == std::string::npos)
-            end = bytes.size();
-        else if (end > start && bytes[end - 1] == '\r')
-            --end;
-        text.assign(bytes, start, end - start);
-        line(static_cast<const std::string&>(text));
-        start = next;
-    }
-}
 
 }  // namespace zkr
