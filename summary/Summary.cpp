@@ -11,6 +11,7 @@
 #include "Csv.h"
 #include "Encoding.h"
 #include "Files.h"
+#include "Messages.h"
 #include "Overview.h"
 #include "Prefetch.h"
 #include "ReportReader.h"
@@ -21,20 +22,6 @@ namespace zkrsum {
 
 namespace {
 
-const char* const kUsage[] = {
-    "使い方: ZKRSum.exe [/o 表を書くフォルダ] [/utf8] [/days 日数] [レポートのフォルダまたはファイル ...]",
-    "  レポートのフォルダ（その中の .txt ファイル）とレポートのファイルを、いくつでも読みます。",
-    "  入力を書かないときは、今のフォルダを読みます。",
-    "  /o フォルダ  表を書くフォルダ（/o:フォルダ とも書けます）。書かないときは最初の入力のフォルダ。",
-    "  /utf8        表を UTF-8（BOM 付き）で書きます。書かないときは Shift-JIS。",
-    "  /days 日数   最新のレポートよりこの日数以上古いコンピュータを、止まったものとして示します（30 日）。",
-    "  /?           この説明を出します。",
-    "  表: machines.csv（コンピュータごとに 1 行）、programs.csv（プログラムごとの台数）、",
-    "      installed.csv（コンピュータとプログラムの組ごとに 1 行）、changes.csv（レポートの間の変更）、",
-    "      summary.html（グラフと一覧のページ）。前回の表は *.prev.csv と summary.prev.html に残します。",
-};
-
-const char kOutOfMemory[] = "メモリーが足りなくなりました。表は書きませんでした（前の表はそのままです）。";
 
 std::string Format(const char* format, ...)
 {
@@ -48,7 +35,7 @@ std::string Format(const char* format, ...)
 
 void ShowUsage(const std::function<void(const std::string&)>& line)
 {
-    for (const char* text : kUsage)
+    for (const char* text : msg::kUsage)
         line(text);
 }
 
@@ -95,7 +82,7 @@ bool TakeOption(const std::vector<std::string>& args, size_t* i, SummaryInputs* 
         if (arg.size() == 5 && *i + 1 < args.size())
             days = args[++*i];
         if (!text::AllDigits(days) || days.size() > 5 || std::atoi(days.c_str()) < 1) {
-            console.err("/days の後に、1 以上の日数を書いてください。");
+            console.err(msg::kDaysMissing);
             return false;
         }
         inputs->quietDays = std::atoi(days.c_str());
@@ -104,12 +91,12 @@ bool TakeOption(const std::vector<std::string>& args, size_t* i, SummaryInputs* 
         if (arg.size() == 2 && *i + 1 < args.size())
             folder = args[++*i];
         if (folder.empty()) {
-            console.err("/o の後に、表を書くフォルダを書いてください。");
+            console.err(msg::kOutputMissing);
             return false;
         }
         inputs->outputFolder = folder;
     } else {
-        console.err(Format("知らないオプションです: %s", arg.c_str()));
+        console.err(Format(msg::kUnknownOption, arg.c_str()));
         return false;
     }
     return true;
@@ -161,12 +148,12 @@ void Run::Take(MachineReport&& report, std::vector<MachineReport>* unidentified)
 {
     if (report.doubtful) {
         ++counts.doubtful;
-        console.out(Format("空行の後に始まっていないレポートです（前のレポートが切れているか、偽物です）: %s の %d 行目",
+        console.out(Format(msg::kDoubtful,
                            report.source.c_str(), report.line));
     }
     if (!report.complete) {
         ++counts.cut;
-        console.out(Format("途中で切れたレポートです: %s の %d 行目から", report.source.c_str(), report.line));
+        console.out(Format(msg::kCut, report.source.c_str(), report.line));
     }
     Identify(report);
     if (report.identitySource == IdentitySource::HostName)
@@ -197,7 +184,7 @@ FileResult Run::ReadFile(const FilePrefetcher::File& fetched, const std::string&
     result.unmapped = lines.unmapped();
     if (reader.headerless()) {
         counts.cut += reader.headerless();
-        console.out(Format("見出しの途中で切れたレポート %d 件は使いませんでした: %s", reader.headerless(), path.c_str()));
+        console.out(Format(msg::kHeaderless, reader.headerless(), path.c_str()));
     }
     // A machine named by nothing in its report is the machine of its own
     // file, when the file holds it alone.
@@ -214,18 +201,18 @@ FileResult Run::ReadFile(const FilePrefetcher::File& fetched, const std::string&
 void Run::NoteFile(const std::string& path, const FileResult& result)
 {
     if (result.error == kNotADiskFile) {
-        console.err(Format("ファイルではない（デバイスの）名前なので読みとばしました: %s", path.c_str()));
+        console.err(Format(msg::kDeviceName, path.c_str()));
     } else if (result.error) {
-        console.err(Format("読めないので読みとばしました: %s (エラー %lu)", path.c_str(), result.error));
+        console.err(Format(msg::kUnreadable, path.c_str(), result.error));
     } else if (result.reports == 0) {
-        console.out(Format("レポートではないので読みとばしました: %s", path.c_str()));
+        console.out(Format(msg::kNotAReport, path.c_str()));
     } else {
         ++counts.files;
         if (result.kind != encoding::Kind::ShiftJis) {
             std::string note = result.unmapped
-                                   ? Format("（Shift-JIS にない文字 %lu 個は ? にしました）", result.unmapped)
+                                   ? Format(msg::kUnmappedInFile, result.unmapped)
                                    : std::string();
-            console.out(Format("%s のファイルとして読みました: %s%s", encoding::Name(result.kind), path.c_str(),
+            console.out(Format(msg::kReadAs, encoding::Name(result.kind), path.c_str(),
                                note.c_str()));
         }
     }
@@ -247,24 +234,22 @@ void Run::ReadAll()
 
 void Run::Tell()
 {
-    console.out(Format("レポート %d 件（ファイル %d 個）から、コンピュータ %u 台の表を作ります。", counts.reports,
+    console.out(Format(msg::kCounts, counts.reports,
                        counts.files, static_cast<unsigned>(table.machineCount())));
     if (table.superseded())
-        console.out(Format("同じコンピュータの古いレポート %d 件は使いませんでした（新しいものだけを使います）。",
+        console.out(Format(msg::kSuperseded,
                            table.superseded()));
     if (counts.cut || counts.doubtful)
-        console.out(Format("途中で切れたレポート %d 件と疑わしいレポート %d 件は、完全なレポートのないコンピュータに"
-                           "だけ使いました。",
+        console.out(Format(msg::kCutAndDoubtful,
                            counts.cut, counts.doubtful));
     if (counts.byHost || counts.byAdapter || counts.byFile)
-        console.out(Format("コンピュータ名のないレポートは、ホスト名で %d 件、アダプタアドレスで %d 件、ファイル名で "
-                           "%d 件を識別しました（ZKRSet で「コンピュータ名」を選ぶと確かです）。",
+        console.out(Format(msg::kFallbacks,
                            counts.byHost, counts.byAdapter, counts.byFile));
     if (table.unidentified())
-        console.out(Format("何のコンピュータか分からないレポート %d 件は、それぞれ 1 行にしました。",
+        console.out(Format(msg::kUnidentified,
                            table.unidentified()));
     if (counts.unmapped)
-        console.out(Format("Shift-JIS にない文字 %lu 個は ? にしました。", counts.unmapped));
+        console.out(Format(msg::kUnmapped, counts.unmapped));
 }
 
 // Writes one table through a temporary file; false after a message.
@@ -284,14 +269,14 @@ bool Run::WriteTable(const char* name, bool (SummaryTable::*rows)(const SummaryT
         bytes.clear();
         AppendCsvRow(&bytes, row, &cut);
         if (cut >= 0)
-            console.out(Format("長すぎる値を %u 文字で切りました: %s の %ld 行目「%s」", static_cast<unsigned>(kCellLimit),
+            console.out(Format(msg::kCellCut, static_cast<unsigned>(kCellLimit),
                                name, rowNumber, cut < static_cast<int>(header.size()) ? header[cut].c_str() : ""));
         return file.Write(inputs.utf8 ? encoding::Utf8FromShiftJis(bytes) : bytes);
     };
     bool ok = file.Open(inputs.outputFolder, path) && (!inputs.utf8 || file.Write("\xEF\xBB\xBF")) &&
               (table.*rows)(write);
     if (!ok)
-        console.err(Format("書けませんでした: %s (エラー %lu)", path.c_str(), file.error()));
+        console.err(Format(msg::kCannotWrite, path.c_str(), file.error()));
     return ok;
 }
 
@@ -312,12 +297,12 @@ bool Run::WriteTables()
     ReplacingFile files[count + 1];
     for (size_t i = 0; i < count; ++i) {
         if (!WriteTable(kTables[i].name, kTables[i].rows, files[i])) {
-            console.err("表は書きませんでした（前の表はそのままです）。");
+            console.err(msg::kTablesKept);
             return false;
         }
     }
     if (!WritePage(files[count])) {
-        console.err("表は書きませんでした（前の表はそのままです）。");
+        console.err(msg::kTablesKept);
         return false;
     }
     std::vector<ReplacingFile*> all;
@@ -325,17 +310,16 @@ bool Run::WriteTables()
         all.push_back(&file);
     ReplacingFile* failed = nullptr;
     if (!CommitTogether(all, &failed)) {
-        console.err(Format("書けませんでした: %s (エラー %lu)", failed->path().c_str(), failed->error()));
-        console.err("表は書きませんでした（前の表はそのままです）。");
+        console.err(Format(msg::kCannotWrite, failed->path().c_str(), failed->error()));
+        console.err(msg::kTablesKept);
         return false;
     }
     long previousMachines = previousRows - 1;  // without the header
     if (previousMachines > static_cast<long>(table.machineCount()))
-        console.out(Format("コンピュータが前回の表より少なくなりました: 前回 %ld 台、今回 %u 台（前回の表は *.prev.csv "
-                           "に残しました）。",
+        console.out(Format(msg::kFewerMachines,
                            previousMachines, static_cast<unsigned>(table.machineCount())));
     for (const ReplacingFile& file : files)
-        console.out(Format("書きました: %s", file.path().c_str()));
+        console.out(Format(msg::kWrote, file.path().c_str()));
     return true;
 }
 
@@ -346,11 +330,11 @@ bool Run::WritePage(ReplacingFile& file)
     std::string where;
     for (const std::string& folder : inputs.folders)
         where += (where.empty() ? "" : ", ") + folder;
-    std::string title = where.empty() ? std::string("ZKRSum 集計") : "ZKRSum 集計 (" + where + ")";
+    std::string title = where.empty() ? std::string(msg::kPageTitle) : std::string(msg::kPageTitle) + " (" + where + ")";
     bool ok = file.Open(inputs.outputFolder, path) &&
               file.Write(overview::PageHtml(table.Overview(title, inputs.quietDays)));
     if (!ok)
-        console.err(Format("書けませんでした: %s (エラー %lu)", path.c_str(), file.error()));
+        console.err(Format(msg::kCannotWrite, path.c_str(), file.error()));
     return ok;
 }
 
@@ -359,15 +343,15 @@ void Run::TellHistory()
     const history::History& changes = table.changes();
     std::vector<history::QuietMachine> quiet = changes.Quiet(inputs.quietDays);
     if (!quiet.empty()) {
-        console.out(Format("最新のレポート（%s）より %d 日以上前からレポートのないコンピュータ %u 台:",
+        console.out(Format(msg::kQuietHeading,
                            history::DateText(changes.newest()).c_str(), inputs.quietDays,
                            static_cast<unsigned>(quiet.size())));
         for (const history::QuietMachine& q : quiet)
-            console.out(Format("  %s（最新の調査 %s、%ld 日前）", q.computer.c_str(), history::DateText(q.newest).c_str(),
+            console.out(Format(msg::kQuietMachine, q.computer.c_str(), history::DateText(q.newest).c_str(),
                                q.days));
     }
     for (const auto& name : changes.SharedNames())
-        console.out(Format("同じ名前の別のコンピュータがあるようです: %s（アダプタアドレス %s）", name.first.c_str(),
+        console.out(Format(msg::kSharedName, name.first.c_str(),
                            name.second.c_str()));
 }
 
@@ -378,8 +362,8 @@ int Run::Go()
         std::string where;
         for (const std::string& folder : inputs.folders)
             where += (where.empty() ? "" : ", ") + folder;
-        console.err(where.empty() ? std::string("レポートがありません。") : Format("レポートがありません: %s", where.c_str()));
-        console.err("表は書きませんでした。");
+        console.err(where.empty() ? std::string(msg::kNoReports) : Format(msg::kNoReportsIn, where.c_str()));
+        console.err(msg::kNoTables);
         return 1;
     }
     Tell();
@@ -416,7 +400,7 @@ std::vector<std::string> ReportFilesIn(const std::string& folder, const Console&
     for (const std::string& name : names) {
         std::string path = JoinPath(folder, name);
         if (IsDeviceName(name))
-            console.err(Format("ファイルではない（デバイスの）名前なので読みとばしました: %s", path.c_str()));
+            console.err(Format(msg::kDeviceName, path.c_str()));
         else
             paths.push_back(path);
     }
@@ -443,12 +427,12 @@ bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, 
     std::string first;  // the first input the tables may go beside
     for (const std::string& path : paths) {
         if (IsDeviceName(path)) {
-            console.err(Format("ファイルではない（デバイスの）名前なので読みとばしました: %s", path.c_str()));
+            console.err(Format(msg::kDeviceName, path.c_str()));
             continue;
         }
         PathKind kind = KindOf(path);
         if (kind == PathKind::Missing) {
-            console.err(Format("見つかりません: %s", path.c_str()));
+            console.err(Format(msg::kNotFound, path.c_str()));
             ShowUsage(console.err);
             return false;
         }
@@ -465,7 +449,7 @@ bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, 
     if (inputs->outputFolder.empty()) {
         inputs->outputFolder = first.empty() ? "." : first;
     } else if (KindOf(inputs->outputFolder) != PathKind::Folder) {
-        console.err(Format("表を書くフォルダが見つかりません: %s", inputs->outputFolder.c_str()));
+        console.err(Format(msg::kOutputFolderNotFound, inputs->outputFolder.c_str()));
         return false;
     }
     return true;
@@ -483,7 +467,7 @@ int Summarize(const SummaryInputs& inputs, const Console& console)
     } catch (const std::bad_alloc&) {
         // The temporary tables are dropped as the stack unwinds; the old
         // ones were never touched.
-        console.err(kOutOfMemory);
+        console.err(msg::kOutOfMemory);
         return 1;
     }
 }
@@ -495,7 +479,7 @@ int RunSummary(const std::vector<std::string>& args, const Console& console)
         if (!ResolveInputs(args, &inputs, console))
             return 1;
     } catch (const std::bad_alloc&) {
-        console.err(kOutOfMemory);
+        console.err(msg::kOutOfMemory);
         return 1;
     }
     return Summarize(inputs, console);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Messages.h"
 #include "Summary.h"
 
 namespace {
@@ -32,7 +33,7 @@ bool OwnsNewConsole()
 // Keeps the console open until a key is pressed, so its lines can be read.
 void WaitForKey()
 {
-    WriteLine(STD_OUTPUT_HANDLE, "何かキーを押すと閉じます。");
+    WriteLine(STD_OUTPUT_HANDLE, zkrsum::msg::kPressAKey);
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     FlushConsoleInputBuffer(in);
     for (;;) {

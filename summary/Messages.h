@@ -1,0 +1,74 @@
+// ZKRSum's console texts, each written once here.  The formats are
+// printf's; their arguments come in the order the names give.
+#pragma once
+
+namespace zkrsum {
+
+namespace msg {
+
+// The usage, a line each.
+inline const char* const kUsage[] = {
+    "使い方: ZKRSum.exe [/o 表を書くフォルダ] [/utf8] [/days 日数] [レポートのフォルダまたはファイル ...]",
+    "  レポートのフォルダ（その中の .txt ファイル）とレポートのファイルを、いくつでも読みます。",
+    "  入力を書かないときは、今のフォルダを読みます。",
+    "  /o フォルダ  表を書くフォルダ（/o:フォルダ とも書けます）。書かないときは最初の入力のフォルダ。",
+    "  /utf8        表を UTF-8（BOM 付き）で書きます。書かないときは Shift-JIS。",
+    "  /days 日数   最新のレポートよりこの日数以上古いコンピュータを、止まったものとして示します（30 日）。",
+    "  /?           この説明を出します。",
+    "  表: machines.csv（コンピュータごとに 1 行）、programs.csv（プログラムごとの台数）、",
+    "      installed.csv（コンピュータとプログラムの組ごとに 1 行）、changes.csv（レポートの間の変更）、",
+    "      summary.html（グラフと一覧のページ）。前回の表は *.prev.csv と summary.prev.html に残します。",
+};
+
+// The command line.
+inline constexpr char kDaysMissing[] = "/days の後に、1 以上の日数を書いてください。";
+inline constexpr char kOutputMissing[] = "/o の後に、表を書くフォルダを書いてください。";
+inline constexpr char kUnknownOption[] = "知らないオプションです: %s";  // the option
+inline constexpr char kNotFound[] = "見つかりません: %s";  // the path
+inline constexpr char kOutputFolderNotFound[] = "表を書くフォルダが見つかりません: %s";
+
+// Reading.
+inline constexpr char kDeviceName[] = "ファイルではない（デバイスの）名前なので読みとばしました: %s";
+inline constexpr char kUnreadable[] = "読めないので読みとばしました: %s (エラー %lu)";  // path, error code
+inline constexpr char kNotAReport[] = "レポートではないので読みとばしました: %s";
+inline constexpr char kReadAs[] = "%s のファイルとして読みました: %s%s";  // encoding, path, kUnmappedInFile or ""
+inline constexpr char kUnmappedInFile[] = "（Shift-JIS にない文字 %lu 個は ? にしました）";
+inline constexpr char kDoubtful[] =
+    "空行の後に始まっていないレポートです（前のレポートが切れているか、偽物です）: %s の %d 行目";  // path, line
+inline constexpr char kCut[] = "途中で切れたレポートです: %s の %d 行目から";  // path, line
+inline constexpr char kHeaderless[] = "見出しの途中で切れたレポート %d 件は使いませんでした: %s";  // count, path
+
+// The run's closing lines.
+inline constexpr char kCounts[] = "レポート %d 件（ファイル %d 個）から、コンピュータ %u 台の表を作ります。";
+inline constexpr char kSuperseded[] = "同じコンピュータの古いレポート %d 件は使いませんでした（新しいものだけを使います）。";
+inline constexpr char kCutAndDoubtful[] =
+    "途中で切れたレポート %d 件と疑わしいレポート %d 件は、完全なレポートのないコンピュータにだけ使いました。";
+inline constexpr char kFallbacks[] =
+    "コンピュータ名のないレポートは、ホスト名で %d 件、アダプタアドレスで %d 件、ファイル名で %d 件を識別しました"
+    "（ZKRSet で「コンピュータ名」を選ぶと確かです）。";
+inline constexpr char kUnidentified[] = "何のコンピュータか分からないレポート %d 件は、それぞれ 1 行にしました。";
+inline constexpr char kUnmapped[] = "Shift-JIS にない文字 %lu 個は ? にしました。";
+inline constexpr char kQuietHeading[] =
+    "最新のレポート（%s）より %d 日以上前からレポートのないコンピュータ %u 台:";  // date, days, count
+inline constexpr char kQuietMachine[] = "  %s（最新の調査 %s、%ld 日前）";  // computer, date, days
+inline constexpr char kSharedName[] = "同じ名前の別のコンピュータがあるようです: %s（アダプタアドレス %s）";
+inline constexpr char kNoReports[] = "レポートがありません。";
+inline constexpr char kNoReportsIn[] = "レポートがありません: %s";  // the folders
+inline constexpr char kNoTables[] = "表は書きませんでした。";
+
+// Writing.
+inline constexpr char kCellCut[] = "長すぎる値を %u 文字で切りました: %s の %ld 行目「%s」";  // limit, table, row, column
+inline constexpr char kCannotWrite[] = "書けませんでした: %s (エラー %lu)";  // path, error code
+inline constexpr char kTablesKept[] = "表は書きませんでした（前の表はそのままです）。";
+inline constexpr char kFewerMachines[] =
+    "コンピュータが前回の表より少なくなりました: 前回 %ld 台、今回 %u 台（前回の表は *.prev.csv に残しました）。";
+inline constexpr char kWrote[] = "書きました: %s";
+inline constexpr char kPageTitle[] = "ZKRSum 集計";
+inline constexpr char kOutOfMemory[] = "メモリーが足りなくなりました。表は書きませんでした（前の表はそのままです）。";
+
+// Started from Explorer, before the console closes.
+inline constexpr char kPressAKey[] = "何かキーを押すと閉じます。";
+
+}  // namespace msg
+
+}  // namespace zkrsum
