@@ -115,7 +115,7 @@ std::uint64_t Hash(const std::string& value)
 
 // The value's beginning and the mark of its whole, together kCellLimit
 // characters; characters is the whole value's count.
-std::string CutValue(const std::string& value, size_t characters)
+std::string Shortened(const std::string& value, size_t characters)
 {
     std::uint64_t hash = Hash(value);
     char mark[96];
@@ -303,7 +303,7 @@ std::string ReportReader::Keep(std::string value, std::string_view what, int lin
     if (characters <= kCellLimit)
         return value;
     NoteCut(line, what, characters);
-    return CutValue(value, characters);
+    return Shortened(value, characters);
 }
 
 void ReportReader::NoteCut(int line, std::string_view what, size_t characters)

@@ -475,6 +475,24 @@ TEST(ReportReader, LongValuesAreCutYetStayDistinct)
     EXPECT_NE(kept[0], kept[1]) << "names that differ only at their end stay two";
 }
 
+TEST(ReportReader, JoinedListsKeepTheValuesThatFit)
+{
+    std::vector<std::string> lines = {"WinSock による情報取得"};
+    for (int i = 0; i < 3000; ++i)
+        lines.push_back("  ＩＰアドレス：192.168." + std::to_string(i / 250) + "." + std::to_string(i % 250));
+    lines.push_back("");
+    auto reports = Read(fixture::Header() + fixture::Lines(lines));
+    ASSERT_EQ(1u, reports.size());
+    const std::string& list = reports[0].hostAddresses;
+    EXPECT_LE(list.size(), kCellLimit);
+    EXPECT_GT(list.size(), kCellLimit - 16);
+    EXPECT_EQ(0u, list.find("192.168.0.0 192.168.0.1 "));
+    EXPECT_NE(' ', list.back());
+    ASSERT_EQ(1u, reports[0].cutValues.size());
+    EXPECT_EQ("IPアドレス", reports[0].cutValues[0].what);
+    EXPECT_EQ(0u, reports[0].cutValues[0].characters) << "a list's whole length is not told";
+}
+
 TEST(ReportReader, TheConsoleNamesOnlySoManyCutValuesOfOneReport)
 {
     std::vector<std::string> lines = {"アプリケーションの追加と削除情報"};
