@@ -197,9 +197,7 @@ void ReportReader::Take(const std::string& line, bool terminated, int number)
 void ReportReader::Await(const std::string& line, bool terminated, int number)
 {
     if (!terminated) {
-        // The input ends before the header's lines could tell: a header at
-        // a line's start is a report cut in its header, as it looks.
-        Settle(held[0].header == 0);
+        SettleAsTheyLook();
         Process(line, terminated, number);
         return;
     }
@@ -225,6 +223,15 @@ void ReportReader::Settle(bool isHeader)
         else
             Take(lines[i].text, true, lines[i].number);
     }
+}
+
+// The input ends before the header's lines could tell: a header at a
+// line's start is a report cut in its header, as it looks; one after text
+// is text.
+void ReportReader::SettleAsTheyLook()
+{
+    while (!held.empty())
+        Settle(held[0].header == 0);
 }
 
 void ReportReader::StartAt(const Held& header)
@@ -285,8 +292,7 @@ void ReportReader::Finish()
 
 void ReportReader::End()
 {
-    while (!held.empty())
-        Settle(held[0].header == 0);
+    SettleAsTheyLook();
     Finish();
 }
 

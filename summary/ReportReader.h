@@ -57,6 +57,7 @@ private:
     void Take(const std::string& line, bool terminated, int number);
     void Await(const std::string& line, bool terminated, int number);
     void Settle(bool isHeader);
+    void SettleAsTheyLook();
     void StartAt(const Held& header);
     void Process(const std::string& line, bool terminated, int number);
     void Begin(bool doubtful);

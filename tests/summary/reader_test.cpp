@@ -383,6 +383,36 @@ TEST(ReportReader, HeaderTextHeldBackLetsARealHeaderAfterItCount)
     EXPECT_TRUE(reports[1].misplaced);
 }
 
+TEST(ReportReader, TheInputEndingWhileHeaderTextWaits)
+{
+    const std::string header = "This report is made by software \"Zu! Kestova Zuredezadu 1.00\"";
+    const std::string programs = fixture::Header() + fixture::Lines({"コンピュータ名：PC", "", "アプリケーションの追加と削除情報"});
+    const struct {
+        const char* name;
+        std::string text;
+        size_t programs;   // of the first report
+        bool complete;     // the first report
+        int headerless;
+    } cases[] = {
+        // At a line's start after a whole report: a report cut in its header.
+        {"header at a line start, its in line cut", programs + "  A\r\n\r\n" + header + "\r\n  in ht", 1, true, 1},
+        {"header at a line start, the last line", programs + "  A\r\n\r\n" + header + "\r\n", 1, true, 1},
+        // After text: a program's name, in a report cut there.
+        {"after text, the next line cut", programs + "  Tool " + header + "\r\n  Oth", 1, false, 0},
+        {"after text, the last line", programs + "  Tool " + header + "\r\n", 1, false, 0},
+        // Refuted by a header at a line start, which the end then settles.
+        {"after text, then a header", programs + "  Tool " + header + "\r\n" + header + "\r\n  in ht", 1, false, 1},
+    };
+    for (const auto& c : cases) {
+        int headerless = -1;
+        auto reports = Read(c.text, &headerless);
+        ASSERT_EQ(1u, reports.size()) << c.name;
+        EXPECT_EQ(c.programs, reports[0].programs.size()) << c.name;
+        EXPECT_EQ(c.complete, reports[0].complete) << c.name;
+        EXPECT_EQ(c.headerless, headerless) << c.name;
+    }
+}
+
 TEST(ReportReader, AReportKeepsABoundedProgramList)
 {
     const struct {
