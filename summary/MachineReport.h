@@ -22,10 +22,25 @@ struct MachineReport {
     std::string date;             // "2000/01/15 09:05:03", empty when unreadable
     std::uint64_t dateKey = 0;    // the same date as one comparable number
     bool complete = true;         // false for a report cut short
+    // The report may be forged or broken (for any of the reasons below): a
+    // sound report of its machine replaces it.
+    bool doubtful = false;
     // The header did not follow an empty line or the start of the file: the
     // report before it was cut there, or text inside a report forged it.
-    bool doubtful = false;
+    bool misplaced = false;
+    std::string unrealDate;       // the date line's beginning, when it holds no real date
+    unsigned long programsPassedOver = 0;  // program lines beyond what one report keeps
     int line = 0;                 // the line of the file its header stands on
+
+    // Values too long to keep whole, for the console: the first few, and
+    // how many there were.
+    struct CutValue {
+        int line;
+        std::string what;
+        unsigned long characters;  // of the whole value
+    };
+    std::vector<CutValue> cutValues;
+    unsigned long cutValueCount = 0;
 
     std::optional<std::string> manufacturer;
     std::optional<std::string> model;

@@ -37,6 +37,20 @@ inline constexpr char kDoubtful[] =
     "空行の後に始まっていないレポートです（前のレポートが切れているか、偽物です）: %s の %d 行目";  // path, line
 inline constexpr char kCut[] = "途中で切れたレポートです: %s の %d 行目から";  // path, line
 inline constexpr char kHeaderless[] = "見出しの途中で切れたレポート %d 件は使いませんでした: %s";  // count, path
+inline constexpr char kUnrealDate[] =
+    "調査日時が正しい日付ではありません（疑わしいレポートとします）: %s の %d 行目「%s」";  // path, line, date line
+inline constexpr char kProgramsPassedOver[] =
+    "プログラムが多すぎるので %lu 行を読みとばしました（最初の %u 個だけを使い、疑わしいレポートとします）: %s の %d 行目から";
+    // lines passed over, programs kept, path, line of the report
+inline constexpr char kValueCut[] =
+    "長すぎる値（%lu 文字）を %u 文字に縮めました: %s の %d 行目「%s」";  // length, limit, path, line, what
+inline constexpr char kListCut[] =
+    "長すぎる一覧は %u 文字までにしました: %s の %d 行目から「%s」";  // limit, path, line, what
+inline constexpr char kMoreValuesCut[] = "ほかにも長すぎる値 %lu 個を縮めました: %s の %d 行目からのレポート";  // count, path, line
+// What stands at the end of a value cut short: its whole length in
+// characters and a hash of the whole, so that two values that begin alike
+// stay two.
+inline constexpr char kCutValueMark[] = "…（全 %lu 文字 #%08lX%08lX）";  // length, hash high, hash low
 
 // The run's closing lines.
 inline constexpr char kCounts[] = "レポート %d 件（ファイル %d 個）から、コンピュータ %u 台の表を作ります。";

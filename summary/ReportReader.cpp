@@ -1,10 +1,13 @@
 #include "ReportReader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "Csv.h"
+#include "Messages.h"
 #include "Text.h"
 
 namespace zkrsum {
@@ -16,7 +19,8 @@ namespace {
 const char kDefaultMark[] = "：通常使うプリンタ";
 const std::string_view kWinsockTooOld = "  WinSock Version is lower";
 
-// "2000/01/15(土) 09:05:03 調査結果" → "2000/01/15 09:05:03" and its number.
+// "2000/01/15(土) 09:05:03 調査結果" → "2000/01/15 09:05:03" and its number;
+// false for a line that holds no real date and time.
 bool ParseDate(const std::string& line, std::string* date, std::uint64_t* key)
 {
     size_t open = line.find('(');
@@ -29,7 +33,10 @@ bool ParseDate(const std::string& line, std::string* date, std::uint64_t* key)
         return false;
     if (std::sscanf(line.c_str() + close + 2, "%2u:%2u:%2u", &h, &mi, &s) != 3)
         return false;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59)
+    static const unsigned kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > kMonthDays[mo - 1] || (mo == 2 && d == 29 && !leap) ||
+        h > 23 || mi > 59 || s > 59)
         return false;
     char formatted[32];
     std::snprintf(formatted, sizeof formatted, "%u/%02u/%02u %02u:%02u:%02u", y, mo, d, h, mi, s);
@@ -87,6 +94,52 @@ std::string After(const std::string& line, size_t n)
     return line.substr(n);
 }
 
+// What a line's label names, for the console: "  ホスト名：" → "ホスト名".
+std::string_view Named(std::string_view label)
+{
+    static const std::string_view kColon = "：";
+    label.remove_prefix(std::min(label.find_first_not_of(' '), label.size()));
+    if (label.size() >= kColon.size() && label.substr(label.size() - kColon.size()) == kColon)
+        label.remove_suffix(kColon.size());
+    return label;
+}
+
+// FNV-1a, 64 bits, of the whole value.
+std::uint64_t Hash(const std::string& value)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char b : value)
+        hash = (hash ^ b) * 1099511628211ull;
+    return hash;
+}
+
+// The value's beginning and the mark of its whole, together kCellLimit
+// characters; characters is the whole value's count.
+std::string Shortened(const std::string& value, size_t characters)
+{
+    std::uint64_t hash = Hash(value);
+    char mark[96];
+    std::snprintf(mark, sizeof mark, msg::kCutValueMark, static_cast<unsigned long>(characters),
+                  static_cast<unsigned long>(hash >> 32), static_cast<unsigned long>(hash & 0xFFFFFFFFu));
+    size_t keep = kCellLimit - text::CharacterCount(mark);
+    return value.substr(0, text::CharactersBytes(value, keep)) + mark;
+}
+
+// The date line as the console shows it: its beginning only.
+std::string Excerpt(const std::string& line)
+{
+    const size_t kCharacters = 48;
+    size_t bytes = text::CharactersBytes(line, kCharacters);
+    return bytes < line.size() ? line.substr(0, bytes) + "…" : line;
+}
+
+// Whether line is the one the collector writes after a header's
+// (held lines before it): its home page, then the survey's date.
+bool FollowsHeader(const std::string& line, size_t held)
+{
+    return held == 1 ? StartsWith(line, "  in ") : text::EndsWithText(line, "調査結果");
+}
+
 // The headings of the listings and dumps, which close whatever section a
 // report left open.
 bool IsListingHeading(const std::string& line)
@@ -107,34 +160,90 @@ ReportReader::ReportReader(std::string source, Sink sink) : source(std::move(sou
 {
 }
 
-bool ReportReader::IsFirstHeaderLine(const std::string& line)
-{
-    return StartsWith(line, kReportHeaderStart);
-}
-
 size_t ReportReader::FindHeader(const std::string& line)
 {
-    // Found by its first double quote, which few lines hold: a search for
-    // the whole text would cost more than the rest of a line's reading.
-    const size_t quote = sizeof "This report is made by software " - 1;
+    // The collector ends the line at the closing quote of its title and
+    // version, which holds no other quote: most lines fail at their last
+    // byte, and the opening quote is the one before.
     const size_t length = sizeof kReportHeaderStart - 1;
-    size_t at = std::string::npos;
-    for (size_t q = line.find('"'); q != std::string::npos; q = line.find('"', q + 1)) {
-        if (q >= quote && line.size() - (q - quote) >= length &&
-            line.compare(q - quote, length, kReportHeaderStart, length) == 0) {
-            at = q - quote;
-            break;
-        }
-    }
-    if (at == 0 || at == std::string::npos)
-        return at;
-    if (line.find_first_not_of(' ') == at)
+    const size_t quote = sizeof "This report is made by software " - 1;
+    if (line.size() <= length + 1 || line.back() != '"')
         return std::string::npos;
-    // On a character boundary, not inside a double-byte character.
-    size_t i = 0;
-    while (i < at)
-        i += text::IsLeadByte(static_cast<unsigned char>(line[i])) ? 2 : 1;
-    return i == at ? at : std::string::npos;
+    size_t open = line.rfind('"', line.size() - 2);
+    if (open == std::string::npos || open < quote || line.size() - (open - quote) <= length + 1)
+        return std::string::npos;
+    size_t at = open - quote;
+    return line.compare(at, length, kReportHeaderStart, length) == 0 ? at : std::string::npos;
+}
+
+void ReportReader::Line(const std::string& line, bool terminated)
+{
+    Take(line, terminated, ++linesRead);
+}
+
+void ReportReader::Take(const std::string& line, bool terminated, int number)
+{
+    if (!held.empty()) {
+        Await(line, terminated, number);
+        return;
+    }
+    size_t header = terminated ? FindHeader(line) : std::string::npos;
+    if (header != std::string::npos)
+        held.push_back({line, number, header});
+    else
+        Process(line, terminated, number);
+}
+
+void ReportReader::Await(const std::string& line, bool terminated, int number)
+{
+    if (!terminated) {
+        SettleAsTheyLook();
+        Process(line, terminated, number);
+        return;
+    }
+    bool follows = FollowsHeader(line, held.size());
+    held.push_back({line, number, std::string::npos});
+    if (!follows || held.size() == 3)
+        Settle(follows);
+}
+
+// Ends the wait: the held lines begin a report, or they are text of the
+// report they stand in (where a later one may still be a header).
+void ReportReader::Settle(bool isHeader)
+{
+    std::vector<Held> lines;
+    lines.swap(held);
+    if (isHeader)
+        StartAt(lines[0]);
+    else
+        Process(lines[0].text, true, lines[0].number);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (isHeader)
+            Process(lines[i].text, true, lines[i].number);
+        else
+            Take(lines[i].text, true, lines[i].number);
+    }
+}
+
+// The input ends before the header's lines could tell: a header at a
+// line's start is a report cut in its header, as it looks; one after text
+// is text.
+void ReportReader::SettleAsTheyLook()
+{
+    while (!held.empty())
+        Settle(held[0].header == 0);
+}
+
+void ReportReader::StartAt(const Held& header)
+{
+    lineNumber = header.number;
+    // Text before the header is the line the report before was cut in, not
+    // used: a double-byte character cut there (its lead byte just before
+    // the header) is in nothing kept.
+    if (header.header > 0 && inReport)
+        cut = true;
+    Begin(header.header > 0 || !opening);
+    opening = false;
 }
 
 void ReportReader::Begin(bool doubtful)
@@ -144,13 +253,16 @@ void ReportReader::Begin(bool doubtful)
     headerLine = 1;
     report = MachineReport();
     report.source = source;
-    report.doubtful = doubtful;
+    report.doubtful = report.misplaced = doubtful;
     report.line = lineNumber;
     section = Section::None;
     major.clear();
     minor.clear();
     build.clear();
+    osLine = 0;
     driveLetter = 0;
+    programBytes = 0;
+    addressesFull = adaptersFull = false;
     ended = false;
     cut = false;
     ++reportCount;
@@ -170,30 +282,62 @@ void ReportReader::Finish()
         for (const std::string* part : {&minor, &build})
             if (!part->empty())
                 version += (version.empty() ? "" : ".") + *part;
-        report.version = version;
+        report.version = Keep(std::move(version), "バージョン", osLine);
     }
     report.complete = ended && !cut;
+    report.doubtful = report.misplaced || !report.unrealDate.empty() || report.programsPassedOver > 0;
     sink(std::move(report));
     report = MachineReport();
 }
 
 void ReportReader::End()
 {
+    SettleAsTheyLook();
     Finish();
 }
 
-void ReportReader::Line(const std::string& line, bool terminated)
+std::string ReportReader::Keep(std::string value, std::string_view what)
 {
-    ++lineNumber;
-    size_t header = terminated && line.size() >= sizeof kReportHeaderStart - 1 ? FindHeader(line) : std::string::npos;
-    if (header != std::string::npos) {
-        // Text before the header is a line the report before was cut in.
-        if (header > 0 && inReport)
-            cut = true;
-        Begin(header > 0 || !opening);
-        opening = false;
+    return Keep(std::move(value), what, lineNumber);
+}
+
+std::string ReportReader::Keep(std::string value, std::string_view what, int line)
+{
+    if (value.size() <= kCellLimit)
+        return value;  // never more characters than bytes
+    size_t characters = text::CharacterCount(value);
+    if (characters <= kCellLimit)
+        return value;
+    NoteCut(line, what, characters);
+    return Shortened(value, characters);
+}
+
+void ReportReader::NoteCut(int line, std::string_view what, size_t characters)
+{
+    const size_t kNamed = 20;  // the console names so many of one report's
+    if (report.cutValues.size() < kNamed)
+        report.cutValues.push_back({line, std::string(what), static_cast<unsigned long>(characters)});
+    ++report.cutValueCount;
+}
+
+// Adds value to a list joined with blanks, while the list stays short
+// enough to keep; the first value that does not fit is told (a list's
+// whole length is not known then: 0).
+void ReportReader::Join(std::string* list, bool* full, const std::string& value, std::string_view what)
+{
+    if (*full)
+        return;
+    if (list->size() + 1 + value.size() > kCellLimit) {
+        *full = true;
+        NoteCut(lineNumber, what, 0);
         return;
     }
+    *list += (list->empty() ? "" : " ") + value;
+}
+
+void ReportReader::Process(const std::string& line, bool terminated, int number)
+{
+    lineNumber = number;
     bool error = IsErrorLine(line);
     NoteOpening(line, error);
     if (!inReport)
@@ -204,8 +348,10 @@ void ReportReader::Line(const std::string& line, bool terminated)
         return;
     }
     if (headerLine < 4) {
-        if (++headerLine == 3 && !ParseDate(line, &report.date, &report.dateKey))
+        if (++headerLine == 3 && !ParseDate(line, &report.date, &report.dateKey)) {
             report.date.clear();
+            report.unrealDate = Excerpt(line);
+        }
         return;
     }
     NoteTail(line, error);
@@ -264,9 +410,12 @@ void ReportReader::TopLevel(const std::string& line)
     std::string_view text(line);
     for (const auto& single : kSingleLines) {
         if (text.substr(0, single.label.size()) == single.label) {
-            report.*single.field = After(line, single.label.size());
-            if (single.field == &MachineReport::memoryMB && text::EndsWithText(*report.memoryMB, "MB"))
-                report.memoryMB->resize(report.memoryMB->size() - 2);
+            std::string value = After(line, single.label.size());
+            if (single.field == &MachineReport::memoryMB && text::EndsWithText(value, "MB"))
+                value.resize(value.size() - 2);
+            report.*single.field = Keep(std::move(value), Named(single.label));
+            if (single.field == &MachineReport::osKind)
+                osLine = lineNumber;
             section = single.opens;
             return;
         }
@@ -293,13 +442,13 @@ void ReportReader::Indented(const std::string& line)
         return;
     case Section::IE:
         if (StartsWith(line, "  レジストリ Version："))
-            report.ieVersion = After(line, std::strlen("  レジストリ Version："));
+            report.ieVersion = Keep(After(line, std::strlen("  レジストリ Version：")), "IEバージョン");
         return;
     case Section::OEM:
         if (StartsWith(line, "  Manufacturer："))
-            report.manufacturer = After(line, std::strlen("  Manufacturer："));
+            report.manufacturer = Keep(After(line, std::strlen("  Manufacturer：")), "Manufacturer");
         else if (StartsWith(line, "  Model："))
-            report.model = After(line, std::strlen("  Model："));
+            report.model = Keep(After(line, std::strlen("  Model：")), "Model");
         return;
     case Section::OS: {
         static const struct {
@@ -312,7 +461,7 @@ void ReportReader::Indented(const std::string& line)
             if (StartsWith(line, p.label))
                 this->*p.part = After(line, std::strlen(p.label));
         if (StartsWith(line, "  CSDVersion："))
-            report.service = After(line, std::strlen("  CSDVersion："));
+            report.service = Keep(After(line, std::strlen("  CSDVersion：")), "CSDVersion");
         return;
     }
     case Section::Drives:
@@ -320,44 +469,60 @@ void ReportReader::Indented(const std::string& line)
             line.compare(3, std::strlen("ドライブ："), "ドライブ：") == 0) {
             driveLetter = line[2];
         } else if (driveLetter && StartsWith(line, "    合計：")) {
-            DriveSpace space;
-            space.letter = driveLetter;
-            space.totalMB = FigureAfter(line, "    合計：");
-            space.freeMB = FigureAfter(line, "MB 空き：");
-            report.drives.push_back(space);
+            // The first figures of each letter, as the tables show them.
+            if (std::none_of(report.drives.begin(), report.drives.end(),
+                             [&](const DriveSpace& d) { return d.letter == driveLetter; })) {
+                DriveSpace space;
+                space.letter = driveLetter;
+                space.totalMB = FigureAfter(line, "    合計：");
+                space.freeMB = FigureAfter(line, "MB 空き：");
+                report.drives.push_back(space);
+            }
             driveLetter = 0;
         }
         return;
     case Section::Printers: {
+        // The mark stands at the end of the whole line, however long: the
+        // name is cut only after it is taken off.
         std::string name = After(line, 2);
-        if (text::EndsWithText(name, kDefaultMark)) {
+        if (report.defaultPrinter.empty() && text::EndsWithText(name, kDefaultMark)) {
             name.resize(name.size() - std::strlen(kDefaultMark));
-            if (report.defaultPrinter.empty())
-                report.defaultPrinter = name;
+            report.defaultPrinter = Keep(std::move(name), "通常使うプリンタ");
         }
         ++report.printerCount;
         return;
     }
     case Section::Winsock:
-        if (StartsWith(line, "  ＩＰアドレス：")) {
-            std::string address = After(line, std::strlen("  ＩＰアドレス："));
-            report.hostAddresses += (report.hostAddresses.empty() ? "" : " ") + address;
-        } else if (StartsWith(line, "  ホスト名：")) {
-            report.hostName = After(line, std::strlen("  ホスト名："));
-        }
+        if (StartsWith(line, "  ＩＰアドレス："))
+            Join(&report.hostAddresses, &addressesFull, After(line, std::strlen("  ＩＰアドレス：")), "IPアドレス");
+        else if (StartsWith(line, "  ホスト名："))
+            report.hostName = Keep(After(line, std::strlen("  ホスト名：")), "ホスト名");
         return;
     case Section::Netbios: {
         std::string address = After(line, 2);
         if (IsAdapterAddress(address))
-            report.adapters += (report.adapters.empty() ? "" : " ") + address;
+            Join(&report.adapters, &adaptersFull, address, "アダプタアドレス");
         return;
     }
     case Section::Programs:
-        // The failure to open one program's key stands among the names.
-        if (!(StartsWith(line, "  RegOpenKeyEx Error Code =") && IsErrorLine(line)))
-            report.programs.push_back(After(line, 2));
+        Program(line);
         return;
     }
+}
+
+void ReportReader::Program(const std::string& line)
+{
+    // The failure to open one program's key stands among the names.
+    if (StartsWith(line, "  RegOpenKeyEx Error Code =") && IsErrorLine(line))
+        return;
+    // Beyond its bounds the list is passed over: one report's listing
+    // cannot fill the memory of the whole run.
+    if (report.programs.size() >= kProgramLimit || programBytes + line.size() > kProgramBytes) {
+        ++report.programsPassedOver;
+        return;
+    }
+    report.programs.push_back(Keep(After(line, 2), "プログラム名"));
+    programBytes += report.programs.back().size();
 }
 
 }  // namespace zkrsum

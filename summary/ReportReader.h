@@ -1,12 +1,17 @@
 // Reads the collector's report format line by line and hands over one
 // MachineReport for every report met.  A file may hold many reports (the
 // collector appends); each begins at the collector's first header line,
-// wherever it stands in a line: after other text it ends a report that was
-// cut there.  The reader keeps only the report being read, and of it only
-// the fields the tables show, whatever the input's size.
+// wherever it stands in a line, once the report's own next lines follow
+// it: after other text it ends a report that was cut there.  A header's
+// text that is not followed so is text of the report it stands in (a
+// program's name, a dumped value).  The reader keeps only the report being
+// read, and of it only the fields the tables show, each bounded, whatever
+// the input's size.
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "MachineReport.h"
 
@@ -31,30 +36,57 @@ public:
     // Reports whose header was cut: they are counted, but hold nothing to show.
     int headerless() const { return headerlessCount; }
 
-    static bool IsFirstHeaderLine(const std::string& line);
-    // Where the first header line starts in line, or npos.  Blanks alone
-    // before it are the indentation of an embedded file, not a header.
+    // Where a first header line starts in line, or npos: looked for in the
+    // bytes (the header is ASCII), whatever the double-byte state of the
+    // text before it.  Whether it is one, its next lines tell.
     static size_t FindHeader(const std::string& line);
+
+    // The most programs one report keeps, and the most bytes of their names.
+    static constexpr size_t kProgramLimit = 65536;
+    static constexpr size_t kProgramBytes = 8 * 1024 * 1024;
 
 private:
     enum class Section { None, OEM, OS, IE, Drives, Printers, Winsock, Netbios, Programs };
+    // A line held back while a header's text waits for the lines that make it one.
+    struct Held {
+        std::string text;
+        int number;
+        size_t header;  // where the header's text starts (in the first line held)
+    };
 
+    void Take(const std::string& line, bool terminated, int number);
+    void Await(const std::string& line, bool terminated, int number);
+    void Settle(bool isHeader);
+    void SettleAsTheyLook();
+    void StartAt(const Held& header);
+    void Process(const std::string& line, bool terminated, int number);
     void Begin(bool doubtful);
     void Finish();
     void TopLevel(const std::string& line);
     void Indented(const std::string& line);
+    void Program(const std::string& line);
+    // The value as kept (cut when too long, the console told).
+    std::string Keep(std::string value, std::string_view what);
+    std::string Keep(std::string value, std::string_view what, int line);
+    void NoteCut(int line, std::string_view what, size_t characters);
+    void Join(std::string* list, bool* full, const std::string& value, std::string_view what);
     // line is an error line of the collector (error).
     void NoteTail(const std::string& line, bool error);
     void NoteOpening(const std::string& line, bool error);
 
     std::string source;
     Sink sink;
+    std::vector<Held> held;  // at most the header's line and its "  in" line
+    int linesRead = 0;
     bool inReport = false;
     int headerLine = 0;  // header lines read so far, 0 to 4
     MachineReport report;
     Section section = Section::None;
     std::string major, minor, build;
+    int osLine = 0;
     char driveLetter = 0;
+    size_t programBytes = 0;
+    bool addressesFull = false, adaptersFull = false;
     // The end of a report: its last section's empty line, after which only
     // error lines that stand ahead of the next header may follow.
     bool ended = false;
@@ -62,7 +94,7 @@ private:
     // Whether a header here would follow an empty line or the start of the
     // file (error lines of the collector's start-up may stand between).
     bool opening = true;
-    int lineNumber = 0;
+    int lineNumber = 0;  // of the line being read
     int reportCount = 0;
     int headerlessCount = 0;
 };

@@ -129,6 +129,7 @@ private:
     void ReadAll();
     FileResult ReadFile(const FilePrefetcher::File& fetched, const std::string& path);
     void Take(MachineReport&& report, std::vector<MachineReport>* unidentified);
+    void TellDoubts(MachineReport& report);
     void NoteFile(const std::string& path, const FileResult& result);
     void Tell();
     void TellHistory();
@@ -144,13 +145,32 @@ private:
     RunCounts counts;
 };
 
+// What the reader found wrong with a report, a line each.
+void Run::TellDoubts(MachineReport& report)
+{
+    const char* path = report.source.c_str();
+    if (report.misplaced)
+        console.out(Format(msg::kDoubtful, path, report.line));
+    if (!report.unrealDate.empty())
+        console.out(Format(msg::kUnrealDate, path, report.line + 2, report.unrealDate.c_str()));
+    if (report.programsPassedOver)
+        console.out(Format(msg::kProgramsPassedOver, report.programsPassedOver,
+                           static_cast<unsigned>(report.programs.size()), path, report.line));
+    for (const MachineReport::CutValue& c : report.cutValues)
+        console.out(c.characters ? Format(msg::kValueCut, c.characters, static_cast<unsigned>(kCellLimit), path,
+                                          c.line, c.what.c_str())
+                                 : Format(msg::kListCut, static_cast<unsigned>(kCellLimit), path, c.line,
+                                          c.what.c_str()));
+    if (report.cutValueCount > report.cutValues.size())
+        console.out(Format(msg::kMoreValuesCut, report.cutValueCount - report.cutValues.size(), path, report.line));
+    report.cutValues = std::vector<MachineReport::CutValue>();
+}
+
 void Run::Take(MachineReport&& report, std::vector<MachineReport>* unidentified)
 {
-    if (report.doubtful) {
+    if (report.doubtful)
         ++counts.doubtful;
-        console.out(Format(msg::kDoubtful,
-                           report.source.c_str(), report.line));
-    }
+    TellDoubts(report);
     if (!report.complete) {
         ++counts.cut;
         console.out(Format(msg::kCut, report.source.c_str(), report.line));

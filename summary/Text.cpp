@@ -68,6 +68,22 @@ bool AllDigits(const std::string& s)
     return true;
 }
 
+size_t CharacterCount(const std::string& s)
+{
+    size_t characters = 0;
+    for (size_t i = 0; i < s.size(); i += IsLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1)
+        ++characters;
+    return characters;
+}
+
+size_t CharactersBytes(const std::string& s, size_t n)
+{
+    size_t i = 0;
+    for (; i < s.size() && n > 0; --n)
+        i += IsLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
+    return i < s.size() ? i : s.size();
+}
+
 }  // namespace text
 
 }  // namespace zkrsum

@@ -34,6 +34,11 @@ std::string SortKey(const std::string& s);
 bool HasTxtExtension(const std::string& name);
 // The digits of s, when s is a non-empty run of ASCII digits.
 bool AllDigits(const std::string& s);
+// The characters of s, a double-byte character counting one (as a cell of
+// a spreadsheet counts them).
+size_t CharacterCount(const std::string& s);
+// The bytes of the first n characters of s, all of s when it has fewer.
+size_t CharactersBytes(const std::string& s, size_t n);
 
 }  // namespace text
 

@@ -2,7 +2,9 @@
 // ZKR.exe with every item on, once for each Windows that Wine pretends to
 // be, on a prefix copy (items-prefix.sh) given printers and installed
 // programs whose names hold commas, quotes, Japanese text and leading zeros.
-//   make_reports OUTPUT-FOLDER    (writes <version>.txt there)
+// Then once more, as hostile.txt, with a program and a dumped registry
+// value that hold the report header's three lines.
+//   make_reports OUTPUT-FOLDER    (writes <version>.txt and hostile.txt there)
 #include <windows.h>
 
 #include <cstdio>
@@ -54,14 +56,46 @@ bool FurnishMachine()
     return ok;
 }
 
-// ZKR.exe's report under one pretended version, copied to outputFolder.
-bool MakeReport(const char* version, const std::string& outputFolder)
+// The report header's first line, and all three as a user may put them
+// into a value (the collector writes each line end as a blank).
+const char kHeaderLine[] = "This report is made by software \"Zu! Kestova Zuredezadu 1.00\"";
+const std::string kHeaderText = std::string(kHeaderLine) + "\r\n  in http://www.example.com/zkr/\r\n"
+                                                           "2027/01/01(金) 00:00:00 調査結果";
+const char kHostileKey[] = "Software\\ZKR-hostile";
+
+// Programs and registry values holding the header's text, whole or as
+// its first line: added after the other reports are made, so that only
+// hostile.txt shows them.
+bool FurnishHostile()
 {
-    std::string exeName = std::string("ZKR-sum-") + version + ".exe";
+    const std::string uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    const struct {
+        const char* key;
+        std::string name;
+    } programs[] = {{"Hostile", "Tool " + kHeaderText}, {"HostileLine", kHeaderLine}};
+    bool ok = true;
+    for (const auto& p : programs) {
+        ok &= survey::SetText(HKEY_LOCAL_MACHINE, uninstall + p.key, "DisplayName", p.name);
+        ok &= survey::SetText(HKEY_LOCAL_MACHINE, uninstall + p.key, "UninstallString", "C:\\uninstall.exe");
+    }
+    // The dump writes a value as Name="text": the first line's text ends
+    // its line with the header's closing quote.
+    std::string line = kHeaderLine;
+    ok &= survey::SetText(HKEY_LOCAL_MACHINE, kHostileKey, "Note", kHeaderText);
+    ok &= survey::SetText(HKEY_LOCAL_MACHINE, kHostileKey, "Quoted", line.substr(0, line.size() - 1));
+    return ok;
+}
+
+// ZKR.exe's report under one pretended version, copied to outputFolder as
+// name.txt; extraIni adds to its ZKR.ini.
+bool MakeReport(const char* version, const std::string& outputFolder, const std::string& name,
+                const std::string& extraIni = std::string())
+{
+    std::string exeName = "ZKR-sum-" + name + ".exe";
     std::string versionKey = "Software\\Wine\\AppDefaults\\" + exeName;
     survey::SetText(HKEY_CURRENT_USER, versionKey, "Version", version);
 
-    e2e::TestDir dir(std::string("summary-") + version);
+    e2e::TestDir dir("summary-" + name);
     std::string exe = dir.CopyProgram("ZKR.exe", exeName);
     // An older report embedded in this one: its lines must not count as a report.
     std::string old = dir.Write("old.txt", "This report is made by software \"Zu! Kestova Zuredezadu 1.00\"\r\n"
@@ -71,13 +105,13 @@ bool MakeReport(const char* version, const std::string& outputFolder)
     std::string ini = survey::Flags(kItems);
     ini += "Directory1=%WindowsDir%\r\nFile1=%SystemDir%\\kernel32.dll\r\nInclude1=" + old +
            "\r\nRegistry1=HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quoted\r\n";
-    dir.Write("ZKR.ini", ini + "SaveType=1\r\nSaveFileName=" + report + "\r\n");
+    dir.Write("ZKR.ini", ini + extraIni + "SaveType=1\r\nSaveFileName=" + report + "\r\n");
 
     bool ok = survey::Survey(exe, dir.path());
     RegDeleteKeyA(HKEY_CURRENT_USER, versionKey.c_str());
-    std::string target = outputFolder + "\\" + version + ".txt";
+    std::string target = outputFolder + "\\" + name + ".txt";
     ok = ok && CopyFileA(report.c_str(), target.c_str(), FALSE);
-    std::printf("%s: %s\n", version, ok ? target.c_str() : "no report");
+    std::printf("%s: %s\n", name.c_str(), ok ? target.c_str() : "no report");
     return ok;
 }
 
@@ -99,6 +133,11 @@ int main(int argc, char** argv)
     }
     int failed = 0;
     for (const char* version : kVersions)
-        failed += !MakeReport(version, argv[1]);
+        failed += !MakeReport(version, argv[1], version);
+    if (!FurnishHostile()) {
+        std::fprintf(stderr, "the hostile registry fixtures could not be written\n");
+        return 1;
+    }
+    failed += !MakeReport("win2k", argv[1], "hostile", std::string("Registry2=HKEY_LOCAL_MACHINE\\") + kHostileKey + "\r\n");
     return failed ? 1 : 0;
 }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <sstream>
 
+#include "Csv.h"
 #include "ReportReader.h"
+#include "Text.h"
 #include "report_text.h"
 
 using namespace zkrsum;
@@ -247,21 +249,290 @@ TEST(ReportReader, PrinterMarkOnlyAsAWholeSuffix)
     EXPECT_EQ("", second[0].defaultPrinter);
 }
 
-TEST(ReportReader, DatesThatAreNoDatesAreEmpty)
+TEST(ReportReader, SurveyDatesThatAreNoRealDatesMakeTheReportDoubtful)
 {
     const struct {
         const char* line;
-        const char* date;
+        const char* date;  // empty: no real date
     } cases[] = {
         {"2000/01/15(土) 09:05:03 調査結果", "2000/01/15 09:05:03"},
         {"2023/12/31(日) 23:59:59 調査結果", "2023/12/31 23:59:59"},
+        {"2024/02/29(木) 12:00:00 調査結果", "2024/02/29 12:00:00"},
+        {"2000/02/29(火) 12:00:00 調査結果", "2000/02/29 12:00:00"},
         {"2000/13/15(土) 09:05:03 調査結果", ""},
+        {"2026/02/30(月) 12:00:00 調査結果", ""},
+        {"2026/04/31(金) 12:00:00 調査結果", ""},
+        {"2023/02/29(水) 12:00:00 調査結果", ""},
+        {"1900/02/29(木) 12:00:00 調査結果", ""},
+        {"0/01/01(土) 00:00:00 調査結果", ""},
+        {"2000/01/15(土) 24:00:00 調査結果", ""},
         {"調査結果", ""},
         {"2000/01/15x(土) 09:05:03 調査結果", ""},
     };
     for (const auto& c : cases) {
         auto reports = Read(fixture::Header(c.line) + fixture::Lines({"コンピュータ名：PC", ""}));
         ASSERT_EQ(1u, reports.size()) << c.line;
-        EXPECT_EQ(c.date, reports[0].date) << c.line;
+        const MachineReport& r = reports[0];
+        bool real = *c.date != '\0';
+        EXPECT_EQ(c.date, r.date) << c.line;
+        EXPECT_EQ(!real, r.doubtful) << c.line;
+        EXPECT_EQ(real ? "" : c.line, r.unrealDate) << c.line;
+        EXPECT_TRUE(r.complete) << c.line;
+        EXPECT_FALSE(r.misplaced) << c.line;
     }
+}
+
+TEST(ReportReader, AReportCutInsideACharacterLosesNoMachine)
+{
+    // The write of PC-A broke off in its user name 「山田」, the next
+    // machine's report appended at once: after the lead byte of 田 (which
+    // with the header's T would make a character), after its second byte,
+    // or after an ASCII byte.
+    std::string a = fixture::FullReport("PC-A");
+    size_t name = a.find("ユーザ名：山田") + std::string("ユーザ名：").size();
+    const struct {
+        const char* name;
+        size_t cutAt;
+    } cases[] = {
+        {"lead byte", name + 3},
+        {"second byte", name + 4},
+        {"ASCII byte", a.find("画面の解像度：1024") + std::string("画面の解像度：1").size()},
+    };
+    std::string b = fixture::FullReport("PC-B", "2001/02/03(土) 10:00:00 調査結果");
+    b.replace(b.find("00-40-05-1A-2B-FF"), 17, "00-40-05-00-00-0B");
+    for (const auto& c : cases) {
+        std::string text = a.substr(0, c.cutAt) + b;
+        auto reports = Read(text);
+        ASSERT_EQ(2u, reports.size()) << c.name;
+        EXPECT_EQ("PC-A", Or(reports[0].computerName)) << c.name;
+        EXPECT_EQ("2000/01/15 09:05:03", reports[0].date) << c.name;
+        EXPECT_FALSE(reports[0].complete) << c.name;
+        EXPECT_FALSE(reports[0].screen.has_value()) << c.name << ": the cut line is not used";
+        const MachineReport& second = reports[1];
+        EXPECT_EQ("PC-B", Or(second.computerName)) << c.name;
+        EXPECT_EQ("2001/02/03 10:00:00", second.date) << c.name;
+        EXPECT_EQ("00-40-05-00-00-0B 00-00-4C-4F-4F-50", second.adapters) << c.name;
+        EXPECT_EQ(std::vector<std::string>({"Microsoft Office", "Microsoft Office", "一太郎"}), second.programs)
+            << c.name;
+        EXPECT_TRUE(second.complete) << c.name;
+        EXPECT_TRUE(second.misplaced && second.doubtful) << c.name;
+        EXPECT_EQ(std::count(text.begin(), text.begin() + c.cutAt, '\n') + 1, second.line) << c.name;
+    }
+}
+
+TEST(ReportReader, HeaderTextNotFollowedByItsLinesIsTextOfTheReport)
+{
+    const std::string header = "This report is made by software \"Zu! Kestova Zuredezadu 1.00\"";
+    const std::string inLine = "  in http://www.example.com/zkr/";
+    const std::string date = "2027/01/01(金) 00:00:00 調査結果";
+    // Lines put into a full report, in its program list or after its last
+    // section, as a user could make them appear.
+    const struct {
+        const char* name;
+        bool inPrograms;
+        std::vector<std::string> lines;
+        size_t programs;  // the report's programs then
+    } cases[] = {
+        // A program named with the header's lines, written as one line.
+        {"program name holding all three lines", true, {"  Tool " + header + "   " + inLine + " " + date}, 4},
+        {"program name ending in the header", true, {"  Tool " + header, "  Other"}, 5},
+        {"program name that is the header", true, {"  " + header, inLine, "  Other"}, 6},
+        {"program name before a listing", true, {"  " + header, "C:\\TEMP\\* のディレクトリ一覧"}, 3},
+        // Dumped registry values.
+        {"value holding all three lines", false,
+         {"HKEY_LOCAL_MACHINE\\Software\\X の情報", "  V=\"" + header + "   " + inLine + " " + date + "\"", ""}, 3},
+        {"value ending in the header", false, {"HKEY_LOCAL_MACHINE\\Software\\X の情報", "  V=\"" + header, ""}, 3},
+        // At the start of a line, its "in" line after it but no date line.
+        {"header and in line at a line start", false, {header, inLine, "ワークグループ：WG", ""}, 3},
+        {"header at a line start", false, {header, ""}, 3},
+    };
+    for (const auto& c : cases) {
+        std::string full = fixture::FullReport();
+        std::string text = c.inPrograms ? full.insert(full.find("  一太郎\r\n"), fixture::Lines(c.lines))
+                                        : full + fixture::Lines(c.lines);
+        int headerless = -1;
+        auto reports = Read(text, &headerless);
+        ASSERT_EQ(1u, reports.size()) << c.name;
+        EXPECT_EQ(0, headerless) << c.name;
+        const MachineReport& r = reports[0];
+        EXPECT_TRUE(r.sound()) << c.name;
+        EXPECT_EQ("PC-001", Or(r.computerName)) << c.name;
+        EXPECT_EQ("2000/01/15 09:05:03", r.date) << c.name;
+        EXPECT_EQ(c.programs, r.programs.size()) << c.name;
+        if (c.inPrograms) {
+            EXPECT_EQ(c.lines[0].substr(2), r.programs[2]) << c.name;
+        }
+    }
+}
+
+TEST(ReportReader, HeaderTextHeldBackLetsARealHeaderAfterItCount)
+{
+    // A program name ending in the header's text, the report cut right
+    // after it and the next machine's report appended.
+    std::string text = fixture::Header() +
+                       fixture::Lines({"コンピュータ名：PC-A", "", "アプリケーションの追加と削除情報",
+                                       "  Tool This report is made by software \"Zu! Kestova Zuredezadu 1.00\""}) +
+                       fixture::FullReport("PC-B");
+    auto reports = Read(text);
+    ASSERT_EQ(2u, reports.size());
+    EXPECT_EQ(std::vector<std::string>{"Tool This report is made by software \"Zu! Kestova Zuredezadu 1.00\""},
+              reports[0].programs);
+    EXPECT_FALSE(reports[0].complete);
+    EXPECT_EQ("PC-B", Or(reports[1].computerName));
+    EXPECT_TRUE(reports[1].complete);
+    EXPECT_TRUE(reports[1].misplaced);
+}
+
+TEST(ReportReader, TheInputEndingWhileHeaderTextWaits)
+{
+    const std::string header = "This report is made by software \"Zu! Kestova Zuredezadu 1.00\"";
+    const std::string programs = fixture::Header() + fixture::Lines({"コンピュータ名：PC", "", "アプリケーションの追加と削除情報"});
+    const struct {
+        const char* name;
+        std::string text;
+        size_t programs;   // of the first report
+        bool complete;     // the first report
+        int headerless;
+    } cases[] = {
+        // At a line's start after a whole report: a report cut in its header.
+        {"header at a line start, its in line cut", programs + "  A\r\n\r\n" + header + "\r\n  in ht", 1, true, 1},
+        {"header at a line start, the last line", programs + "  A\r\n\r\n" + header + "\r\n", 1, true, 1},
+        // After text: a program's name, in a report cut there.
+        {"after text, the next line cut", programs + "  Tool " + header + "\r\n  Oth", 1, false, 0},
+        {"after text, the last line", programs + "  Tool " + header + "\r\n", 1, false, 0},
+        // Refuted by a header at a line start, which the end then settles.
+        {"after text, then a header", programs + "  Tool " + header + "\r\n" + header + "\r\n  in ht", 1, false, 1},
+    };
+    for (const auto& c : cases) {
+        int headerless = -1;
+        auto reports = Read(c.text, &headerless);
+        ASSERT_EQ(1u, reports.size()) << c.name;
+        EXPECT_EQ(c.programs, reports[0].programs.size()) << c.name;
+        EXPECT_EQ(c.complete, reports[0].complete) << c.name;
+        EXPECT_EQ(c.headerless, headerless) << c.name;
+    }
+}
+
+TEST(ReportReader, AReportKeepsABoundedProgramList)
+{
+    const struct {
+        const char* name;
+        size_t programs;
+        size_t length;  // of each name
+    } cases[] = {
+        {"at the limit", ReportReader::kProgramLimit, 8},
+        {"beyond the count", ReportReader::kProgramLimit + 10, 8},
+        {"beyond the bytes", 300, 30000},
+    };
+    for (const auto& c : cases) {
+        std::vector<MachineReport> reports;
+        ReportReader reader("r.txt", [&](MachineReport&& r) { reports.push_back(std::move(r)); });
+        std::string head = fixture::Header() + "コンピュータ名：PC\r\n\r\nアプリケーションの追加と削除情報\r\n";
+        for (size_t at = 0, lf; (lf = head.find("\r\n", at)) != std::string::npos; at = lf + 2)
+            reader.Line(head.substr(at, lf - at));
+        std::string line = "  " + std::string(c.length, 'p');
+        for (size_t i = 0; i < c.programs; ++i)
+            reader.Line(line);
+        reader.Line("");
+        reader.End();
+        ASSERT_EQ(1u, reports.size()) << c.name;
+        const MachineReport& r = reports[0];
+        size_t kept = r.programs.size();
+        EXPECT_LE(kept, ReportReader::kProgramLimit) << c.name;
+        EXPECT_LE(kept * c.length, ReportReader::kProgramBytes) << c.name;
+        EXPECT_EQ(c.programs, kept + r.programsPassedOver) << c.name;
+        EXPECT_EQ(c.programs > kept, r.doubtful) << c.name;
+        EXPECT_TRUE(r.complete) << c.name;
+        EXPECT_FALSE(r.misplaced) << c.name;
+    }
+}
+
+TEST(ReportReader, LongValuesAreCutYetStayDistinct)
+{
+    const std::string mark = "：通常使うプリンタ";
+    std::string longA(69999, 'a'), longB = longA;
+    longA += 'x';
+    longB += 'y';
+    std::string wide;
+    for (int i = 0; i < 40000; ++i)
+        wide += "名";
+    std::string exact(32767, 'e');
+    // Each report has one long value, on its line 5.
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string MachineReport::*field;  // or the computer name
+        std::string value;                  // the whole value
+        const char* what;
+        unsigned long characters;
+    } cases[] = {
+        {"computer name", {"コンピュータ名：" + longA}, nullptr, longA, "コンピュータ名", 70000},
+        {"other computer name", {"コンピュータ名：" + longB}, nullptr, longB, "コンピュータ名", 70000},
+        {"double-byte name", {"コンピュータ名：" + wide}, nullptr, wide, "コンピュータ名", 40000},
+        {"printer line", {"プリンタ情報", "  " + longA + mark}, &MachineReport::defaultPrinter, longA,
+         "通常使うプリンタ", 70000},
+        {"host name", {"WinSock による情報取得", "  ホスト名：" + longA}, &MachineReport::hostName, longA, "ホスト名",
+         70000},
+        {"a name just short enough", {"コンピュータ名：" + exact}, nullptr, exact, "", 0},
+    };
+    std::vector<std::string> kept;
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = c.lines;
+        lines.push_back("");
+        auto reports = Read(fixture::Header() + fixture::Lines(lines));
+        ASSERT_EQ(1u, reports.size()) << c.name;
+        const MachineReport& r = reports[0];
+        std::string value = c.field ? r.*c.field : Or(r.computerName);
+        kept.push_back(value);
+        EXPECT_LE(text::CharacterCount(value), kCellLimit) << c.name;
+        EXPECT_EQ(0u, text::CharactersBytes(value, text::CharacterCount(value)) - value.size()) << c.name;
+        if (!c.characters) {
+            EXPECT_EQ(c.value, value) << c.name;
+            EXPECT_TRUE(r.cutValues.empty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(kCellLimit, text::CharacterCount(value)) << c.name;
+        size_t begins = value.find("…（全 " + std::to_string(c.characters) + " 文字 #");
+        ASSERT_NE(std::string::npos, begins) << c.name;
+        EXPECT_EQ(c.value.substr(0, begins), value.substr(0, begins)) << c.name;
+        EXPECT_EQ("）", value.substr(value.size() - 2)) << c.name;
+        ASSERT_EQ(1u, r.cutValues.size()) << c.name;
+        EXPECT_EQ(4 + static_cast<int>(c.lines.size()), r.cutValues[0].line) << c.name;
+        EXPECT_EQ(c.what, r.cutValues[0].what) << c.name;
+        EXPECT_EQ(c.characters, r.cutValues[0].characters) << c.name;
+        EXPECT_EQ(1u, r.cutValueCount) << c.name;
+    }
+    EXPECT_NE(kept[0], kept[1]) << "names that differ only at their end stay two";
+}
+
+TEST(ReportReader, JoinedListsKeepTheValuesThatFit)
+{
+    std::vector<std::string> lines = {"WinSock による情報取得"};
+    for (int i = 0; i < 3000; ++i)
+        lines.push_back("  ＩＰアドレス：192.168." + std::to_string(i / 250) + "." + std::to_string(i % 250));
+    lines.push_back("");
+    auto reports = Read(fixture::Header() + fixture::Lines(lines));
+    ASSERT_EQ(1u, reports.size());
+    const std::string& list = reports[0].hostAddresses;
+    EXPECT_LE(list.size(), kCellLimit);
+    EXPECT_GT(list.size(), kCellLimit - 16);
+    EXPECT_EQ(0u, list.find("192.168.0.0 192.168.0.1 "));
+    EXPECT_NE(' ', list.back());
+    ASSERT_EQ(1u, reports[0].cutValues.size());
+    EXPECT_EQ("IPアドレス", reports[0].cutValues[0].what);
+    EXPECT_EQ(0u, reports[0].cutValues[0].characters) << "a list's whole length is not told";
+}
+
+TEST(ReportReader, TheConsoleNamesOnlySoManyCutValuesOfOneReport)
+{
+    std::vector<std::string> lines = {"アプリケーションの追加と削除情報"};
+    for (int i = 0; i < 30; ++i)
+        lines.push_back("  " + std::string(40000, 'p'));
+    lines.push_back("");
+    auto reports = Read(fixture::Header() + fixture::Lines(lines));
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_EQ(30u, reports[0].programs.size());
+    EXPECT_EQ(30u, reports[0].cutValueCount);
+    EXPECT_GT(30u, reports[0].cutValues.size());
+    EXPECT_EQ("プログラム名", reports[0].cutValues[0].what);
 }

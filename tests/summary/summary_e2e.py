@@ -368,7 +368,7 @@ class Summary(FolderTest):
                      "コンピュータが前回の表より少なくなりました: 前回 40 台、今回 16 台（前回の表は *.prev.csv に残しました）。",
                      "書きました: " + win(out) + "\\installed.csv"]:
             self.assertIn(line, said)
-        self.assertTrue(any(re.fullmatch("長すぎる値を 32767 文字で切りました: machines.csv の \\d+ 行目「ユーザ名」", l)
+        self.assertTrue(any(re.fullmatch("長すぎる値（40000 文字）を 32767 文字に縮めました: .*long\\.txt の \\d+ 行目「ユーザ名」", l)
                             for l in said), said)
         for table in TABLES:
             with open(os.path.join(out, table.replace(".csv", ".prev.csv")), "rb") as f:
@@ -407,7 +407,7 @@ class Summary(FolderTest):
             self.assertEqual(("?山田", "Windows 2000", "〇"),
                              (names[name]["ユーザ名"], names[name]["Windows"], names[name]["完全"]), name)
         self.assertEqual(("Windows 11", "11 (9.11.9600.18376)"), (names["PC-W11"]["Windows"], names["PC-W11"]["IEバージョン"]))
-        self.assertEqual("n" * 32767, names["PC-LONG"]["ユーザ名"])
+        self.assertRegex(names["PC-LONG"]["ユーザ名"], "^n{32736}…（全 40000 文字 #[0-9A-F]{16}）$")
 
         programs = read_table(os.path.join(out, "programs.csv"))
         counts = {p[0]: p[1] for p in programs[1:]}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "Summary.h"
 #include "report_text.h"
 #include "address_space.h"
@@ -184,13 +186,25 @@ TEST(RunSummary, CutAndOverlongValuesAreNamed)
     std::string full = fixture::FullReport("PC-A");
     dir.Write("cut.txt", full.substr(0, full.find("アプリケーション") + 4));
     std::string longName(40000, 'n');
-    dir.Write("long.txt", fixture::FullReport("PC-L").replace(fixture::FullReport("PC-L").find("ユーザ名：山田"),
-                                                               std::string("ユーザ名：山田").size(),
-                                                               "ユーザ名：" + longName));
+    std::string report = fixture::FullReport("PC-L");
+    size_t user = report.find("ユーザ名：山田");
+    dir.Write("long.txt", report.replace(user, std::string("ユーザ名：山田").size(), "ユーザ名：" + longName));
+    // Beyond the values it names, the console counts the others.
+    std::string many = fixture::FullReport("PC-M");
+    std::string names;
+    for (int i = 0; i < 25; ++i)
+        names += "  " + std::string(40000, 'a' + i) + "\r\n";
+    dir.Write("many.txt", many.insert(many.find("  一太郎\r\n"), names));
     Outcome run = Summarize({dir.path()});
     EXPECT_EQ(0, run.code);
     EXPECT_TRUE(run.Said("途中で切れたレポートです: " + dir.File("cut.txt") + " の 1 行目から"));
-    EXPECT_TRUE(run.Said("長すぎる値を 32767 文字で切りました: machines.csv の 3 行目「ユーザ名」"));
+    // Cut by the reader, which names its line; the table keeps it as it is.
+    long line = std::count(report.begin(), report.begin() + user, '\n') + 1;
+    EXPECT_TRUE(run.Said("長すぎる値（40000 文字）を 32767 文字に縮めました: " + dir.File("long.txt") + " の " +
+                         std::to_string(line) + " 行目「ユーザ名」"));
+    EXPECT_TRUE(run.Said("ほかにも長すぎる値 5 個を縮めました: " + dir.File("many.txt") + " の 1 行目からのレポート"));
+    for (const std::string& said : run.out)
+        EXPECT_EQ(std::string::npos, said.find("machines.csv の")) << said;
 }
 
 TEST(RunSummary, DroppedFilesGiveTablesBesideTheFirst)
