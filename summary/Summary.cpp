@@ -69,19 +69,52 @@ std::string FolderOf(const std::string& file)
     return folder;
 }
 
-// The inputs met so far, by their keys (PathKey).
-struct InputKeys {
-    std::unordered_set<std::string> files;
-    std::unordered_set<std::string> folders;  // of every input, for the output folder
-    std::unordered_set<std::string> listed;   // the folders named
-    // Adds the file to the reading order unless it is there already.
-    bool Take(const std::string& key, const std::string& path, std::vector<std::string>* order)
+// The inputs in reading order, each file once, known by its key (PathKey)
+// whatever its spelling; a file met again is named and passed over.
+class InputList {
+public:
+    InputList(SummaryInputs* inputs, const Console& console) : inputs(inputs), console(console) {}
+
+    void AddFile(const std::string& path)
+    {
+        folders.insert(PathKey(FolderOf(path)));
+        if (!Take(PathKey(path), path))
+            console.out(Format(msg::kSameFile, path.c_str()));
+    }
+
+    void AddFolder(const std::string& path)
+    {
+        std::string key = PathKey(path);
+        folders.insert(key);
+        if (named.insert(key).second)
+            inputs->folders.push_back(path);
+        // Listed names are long names already: the folder's key and the
+        // name make the file's key without asking the system per file.
+        size_t nameAt = JoinPath(path, std::string()).size();
+        unsigned skipped = 0;
+        for (const std::string& file : ReportFilesIn(path, console))
+            skipped += !Take(JoinPath(key, text::NameKey(file.substr(nameAt))), file);
+        if (skipped)
+            console.out(Format(msg::kSameFilesIn, skipped, path.c_str()));
+    }
+
+    // Whether reports are read from the folder.
+    bool HasFolder(const std::string& folder) const { return folders.count(PathKey(folder)) > 0; }
+
+private:
+    bool Take(const std::string& key, const std::string& path)
     {
         if (!files.insert(key).second)
             return false;
-        order->push_back(path);
+        inputs->files.push_back(path);
         return true;
     }
+
+    SummaryInputs* inputs;
+    const Console& console;
+    std::unordered_set<std::string> files;
+    std::unordered_set<std::string> folders;  // named, or holding a file named
+    std::unordered_set<std::string> named;    // named
 };
 
 // An option: "/o", "/o:FOLDER", "/utf8", "/?"; false, after a message, for
@@ -457,7 +490,7 @@ bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, 
     if (paths.empty())
         paths.push_back(".");
     std::string first;  // the first input the tables may go beside
-    InputKeys seen;
+    InputList list(inputs, console);
     for (const std::string& path : paths) {
         if (IsDeviceName(path)) {
             console.err(Format(msg::kDeviceName, path.c_str()));
@@ -469,26 +502,12 @@ bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, 
             ++inputs->missing;
             continue;
         }
-        std::string folder = kind == PathKind::Folder ? path : FolderOf(path);
         if (first.empty())
-            first = folder;
-        std::string folderKey = PathKey(folder);
-        seen.folders.insert(folderKey);
-        if (kind == PathKind::File) {
-            if (!seen.Take(PathKey(path), path, &inputs->files))
-                console.out(Format(msg::kSameFile, path.c_str()));
-            continue;
-        }
-        if (seen.listed.insert(folderKey).second)
-            inputs->folders.push_back(path);
-        // Listed names are long names already: the folder's key and the
-        // name make the file's key without asking the system per file.
-        size_t nameAt = JoinPath(path, std::string()).size();
-        unsigned skipped = 0;
-        for (const std::string& file : ReportFilesIn(path, console))
-            skipped += !seen.Take(JoinPath(folderKey, text::NameKey(file.substr(nameAt))), file, &inputs->files);
-        if (skipped)
-            console.out(Format(msg::kSameFilesIn, skipped, path.c_str()));
+            first = kind == PathKind::Folder ? path : FolderOf(path);
+        if (kind == PathKind::Folder)
+            list.AddFolder(path);
+        else
+            list.AddFile(path);
     }
     if (inputs->outputFolder.empty()) {
         inputs->outputFolder = first.empty() ? "." : first;
@@ -496,7 +515,7 @@ bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, 
         console.err(Format(msg::kOutputFolderNotFound, inputs->outputFolder.c_str()));
         return false;
     }
-    inputs->outputAmongInputs = seen.folders.count(PathKey(inputs->outputFolder)) > 0;
+    inputs->outputAmongInputs = list.HasFolder(inputs->outputFolder);
     return true;
 }
 

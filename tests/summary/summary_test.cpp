@@ -381,11 +381,14 @@ TEST(RunSummary, EachInputFileIsReadOnce)
     EXPECT_TRUE(run.Said("レポート 3 件（ファイル 2 個）から、コンピュータ 2 台の表を作ります。"));
     EXPECT_TRUE(run.Said("同じコンピュータの古いレポート 1 件は履歴にだけ使いました。"));
     EXPECT_EQ(0u, Count(run.out, "1 件として数えました"));
+    const std::string title = u8"<title>ZKRSum 集計 (" + reports + ")</title>";  // the folder once
+    EXPECT_NE(std::string::npos, ReadFileBytes(out + "\\summary.html").find(title));
     // The file named first, then its folder: read once, where it was named.
     Outcome fileFirst = Summarize({"/o", out, alias, reports});
     EXPECT_EQ(0, fileFirst.code);
     EXPECT_TRUE(fileFirst.Said("前の入力と同じファイル 1 個を読みとばしました: " + reports));
     EXPECT_NE(std::string::npos, ReadFileBytes(out + "\\machines.csv").find(alias));
+    EXPECT_NE(std::string::npos, ReadFileBytes(out + "\\summary.html").find(title));
 }
 
 TEST(RunSummary, LongNamesPartByPartWhereTheSystemHasNoGetLongPathName)
