@@ -156,9 +156,10 @@ overview::OverviewPage SummaryTable::Overview(const std::string& title, int quie
 
     // The quiet rule counts from the newest report, as its caption says;
     // every count of days, from today.
-    overview::Table quietTable{"最新のレポートより " + std::to_string(quietDays) + " 日以上前からレポートのないコンピュータ",
-                               {"コンピュータ", "最新の調査日時", "最終調査からの日数"},
-                               {}};
+    overview::Table quietTable{
+        "最新のレポートより " + std::to_string(quietDays) + " 日以上前からレポートのないコンピュータ",
+        {"コンピュータ", "最新の調査日時", "最終調査からの日数"},
+        {}};
     for (const history::QuietMachine& q : Quiet(quietDays))
         quietTable.rows.push_back({q.computer, history::DateText(q.newest), Number(q.days)});
     overview::Table shared{"名前の重複の疑い", {"コンピュータ", "アダプタアドレス"}, {}};

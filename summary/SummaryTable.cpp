@@ -238,8 +238,8 @@ bool SummaryTable::WriteMachines(const RowSink& row) const
 {
     std::vector<char> letters = DriveLetters();
     // コンピュータ: the machine's identity, as installed.csv and changes.csv name it.
-    Row header = {"コンピュータ", "調査日時", "最終調査からの日数", "コンピュータ名", "識別", "完全", "調査回数", "前回からの変更",
-                  "名前の重複の疑い", "ユーザ名", "メーカー",
+    Row header = {"コンピュータ", "調査日時", "最終調査からの日数", "コンピュータ名", "識別", "完全", "調査回数",
+                  "前回からの変更", "名前の重複の疑い", "ユーザ名", "メーカー",
                   "モデル", "OSの種類", "Windows", "バージョン", "サービス情報", "IEバージョン", "画面の解像度",
                   "メモリー(MB)"};
     for (char letter : letters) {
