@@ -119,6 +119,8 @@ Snapshot FromReport(const MachineReport& report, std::vector<std::uint32_t> prog
     std::sort(programIds.begin(), programIds.end());
     programIds.erase(std::unique(programIds.begin(), programIds.end()), programIds.end());
     s.programs = std::move(programIds);
+    s.source = report.source;
+    s.line = report.line;
     return s;
 }
 
@@ -177,46 +179,44 @@ History::ListPool::Span History::ListPool::operator[](std::uint32_t id) const
     return {numbers.data() + starts[id], numbers.data() + starts[id + 1]};
 }
 
-bool History::Entry::operator<(const Entry& o) const
-{
-    if (dateKey != o.dateKey)
-        return dateKey < o.dateKey;
-    return values != o.values ? values < o.values : programs < o.programs;
-}
-
-bool History::Entry::operator==(const Entry& o) const
-{
-    return dateKey == o.dateKey && values == o.values && programs == o.programs;
-}
-
 History::History(int sharedDays) : sharedDays(sharedDays), adaptersItem(strings.Id(kAdaptersItem))
 {
 }
 
-void History::Add(const std::string& machineKey, Snapshot snapshot)
+Added History::Add(const std::string& machineKey, Snapshot snapshot)
 {
     if (snapshot.dateKey == 0)
-        return;  // without a date it has no place among the others
+        return Added::Dropped;
     std::vector<std::uint32_t> values;
     for (const auto& item : snapshot.items) {
         values.push_back(strings.Id(item.first));
         values.push_back(strings.Id(item.second));
     }
-    Entry entry{snapshot.dateKey, lists.Id(values),
-                snapshot.hasPrograms ? lists.Id(snapshot.programs) : kNone};
+    Entry entry{snapshot.dateKey, lists.Id(values), snapshot.hasPrograms ? lists.Id(snapshot.programs) : kNone,
+                strings.Id(snapshot.source), snapshot.line};
 
     auto found = byKey.emplace(machineKey, machines.size());
     if (found.second)
         machines.emplace_back();
     Machine& m = machines[found.first->second];
-    auto at = std::lower_bound(m.entries.begin(), m.entries.end(), entry);
-    if (at != m.entries.end() && *at == entry)
-        return;  // the same report from another copy
-    if (at == m.entries.end())
+    auto at = std::lower_bound(m.entries.begin(), m.entries.end(), entry.dateKey,
+                               [](const Entry& e, std::uint64_t date) { return e.dateKey < date; });
+    Added added = Added::New;
+    if (at != m.entries.end() && at->dateKey == entry.dateKey) {
+        added = at->SameSurvey(entry) ? Added::Same : Added::Replaced;
+        if (added == Added::Replaced)
+            sameTimes.push_back({snapshot.computer, entry.dateKey, strings[at->source], snapshot.source, at->line,
+                                 snapshot.line});
+        *at = entry;
+    } else {
+        at = m.entries.insert(at, entry);
+        ++reports;
+    }
+    // Named as its newest report, the one read last of its time, as the table's row.
+    if (at + 1 == m.entries.end())
         m.computer = std::move(snapshot.computer);
-    m.entries.insert(at, entry);
-    ++reports;
     newestAll = std::max(newestAll, entry.dateKey);
+    return added;
 }
 
 // The value id of the entry's adapter set, or kNone when it has none
@@ -350,7 +350,7 @@ std::vector<const History::Machine*> History::ByComputer() const
 
 bool History::WriteChanges(const RowSink& row, const ProgramName& name, std::uint64_t since) const
 {
-    if (!row({"コンピュータ名", "前回の調査日時", "調査日時", "項目", "変更前", "変更後"}))
+    if (!row({"コンピュータ", "前回の調査日時", "調査日時", "項目", "変更前", "変更後"}))
         return false;
     for (const Machine* m : ByComputer()) {
         std::vector<std::pair<const Entry*, const Entry*>> pairs;
@@ -393,14 +393,13 @@ Figures History::FiguresOf(const std::string& machineKey) const
     return f;
 }
 
-std::vector<QuietMachine> History::Quiet(int days) const
+std::vector<QuietMachine> History::Quiet(int days, long today) const
 {
     std::vector<QuietMachine> quiet;
     for (const Machine* m : ByComputer()) {
         std::uint64_t newest = m->entries.back().dateKey;
-        long behind = DayNumber(newestAll) - DayNumber(newest);
-        if (behind >= days)
-            quiet.push_back({m->computer, newest, behind});
+        if (DayNumber(newestAll) - DayNumber(newest) >= days)
+            quiet.push_back({m->computer, newest, today - DayNumber(newest)});
     }
     return quiet;
 }

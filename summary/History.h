@@ -28,6 +28,8 @@ struct Snapshot {
     std::vector<std::pair<std::string, std::string>> items;
     bool hasPrograms = false;
     std::vector<std::uint32_t> programs;  // ids of the caller's name table, sorted, each once
+    std::string source;  // the file and line of the report, for messages
+    int line = 0;
 };
 
 // The items of changes.csv that the reports name.
@@ -57,7 +59,23 @@ struct Figures {
 struct QuietMachine {
     std::string computer;
     std::uint64_t newest = 0;  // its newest report
-    long days = 0;             // days before the newest report of all
+    long days = 0;             // days from it to today
+};
+
+// Two reports of one machine at one survey time that differ.
+struct SameTime {
+    std::string computer;
+    std::uint64_t dateKey = 0;
+    std::string earlier, later;  // the files, in reading order
+    int earlierLine = 0, laterLine = 0;
+};
+
+// What became of a report given to the history.
+enum class Added {
+    New,       // kept, at a time of its own
+    Same,      // equal to the one kept at its time: counted once
+    Replaced,  // it differs from the one kept at its time, and replaces it (see SameTimes)
+    Dropped,   // no date: it has no place among the others
 };
 
 class History {
@@ -71,9 +89,10 @@ public:
     explicit History(int sharedDays = 42);
 
     // One complete report of the machine known by machineKey (the key the
-    // tables identify it by), in any order.  A report read twice (same date,
-    // same values) is kept once.
-    void Add(const std::string& machineKey, Snapshot snapshot);
+    // tables identify it by), in any order.  One report is kept per survey
+    // time: of two at one time, the one added later (as the table keeps the
+    // one read later), so that no pair of reports is dated at one time.
+    Added Add(const std::string& machineKey, Snapshot snapshot);
 
     // changes.csv, header first: rows by computer, then date, of the pairs
     // whose newer report is at or after `since` (0: all).  Stops at the
@@ -82,13 +101,15 @@ public:
     // The figures of a machine; all zero for a key never added.
     Figures FiguresOf(const std::string& machineKey) const;
     // Machines whose newest report is `days` days or more before the newest
-    // report of all, by computer.
-    std::vector<QuietMachine> Quiet(int days) const;
+    // report of all, by computer; their days counted to today (a DayNumber).
+    std::vector<QuietMachine> Quiet(int days, long today) const;
     // Names flagged as used by two or more machines: (computer, adapter sets).
     std::vector<std::pair<std::string, std::string>> SharedNames() const;
 
     size_t machineCount() const { return machines.size(); }
     size_t reportCount() const { return reports; }
+    // Every pair of differing reports at one time, in the order met.
+    const std::vector<SameTime>& SameTimes() const { return sameTimes; }
     std::uint64_t newest() const { return newestAll; }
 
 private:
@@ -122,8 +143,9 @@ private:
         std::uint64_t dateKey;
         std::uint32_t values;    // ListPool id: item id, value id, item id, value id …
         std::uint32_t programs;  // ListPool id, or kNone when not collected
-        bool operator<(const Entry& o) const;
-        bool operator==(const Entry& o) const;
+        std::uint32_t source;    // StringPool id of its file
+        int line;
+        bool SameSurvey(const Entry& o) const { return values == o.values && programs == o.programs; }
     };
     struct Machine {
         std::string computer;  // as its newest report names it
@@ -147,6 +169,7 @@ private:
     std::unordered_map<std::string, size_t> byKey;
     size_t reports = 0;
     std::uint64_t newestAll = 0;
+    std::vector<SameTime> sameTimes;
 };
 
 }  // namespace history

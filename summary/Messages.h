@@ -13,11 +13,13 @@ inline const char* const kUsage[] = {
     "  入力を書かないときは、今のフォルダを読みます。",
     "  /o フォルダ  表を書くフォルダ（/o:フォルダ とも書けます）。書かないときは最初の入力のフォルダ。",
     "  /utf8        表を UTF-8（BOM 付き）で書きます。書かないときは Shift-JIS。",
-    "  /days 日数   最新のレポートよりこの日数以上古いコンピュータを、止まったものとして示します（30 日）。",
+    "  /days 日数   最新のレポートよりこの日数以上前からレポートのないコンピュータを示します（30 日）。",
     "  /?           この説明を出します。",
     "  表: machines.csv（コンピュータごとに 1 行）、programs.csv（プログラムごとの台数）、",
     "      installed.csv（コンピュータとプログラムの組ごとに 1 行）、changes.csv（レポートの間の変更）、",
     "      summary.html（グラフと一覧のページ）。前回の表は *.prev.csv と summary.prev.html に残します。",
+    "  表は、利用者が読めない、管理者だけが書けるフォルダに /o で書いてください。",
+    "  終了コード: 0 すべての入力を読んで表を書いた、1 表を書かなかった、2 表は書いたが読めない入力があった。",
 };
 
 // The command line.
@@ -26,6 +28,8 @@ inline constexpr char kOutputMissing[] = "/o の後に、表を書くフォル�
 inline constexpr char kUnknownOption[] = "知らないオプションです: %s";  // the option
 inline constexpr char kNotFound[] = "見つかりません: %s";  // the path
 inline constexpr char kOutputFolderNotFound[] = "表を書くフォルダが見つかりません: %s";
+inline constexpr char kSameFile[] = "前の入力と同じファイルなので読みとばしました: %s";  // the path
+inline constexpr char kSameFilesIn[] = "前の入力と同じファイル %u 個を読みとばしました: %s";  // count, folder
 
 // Reading.
 inline constexpr char kDeviceName[] = "ファイルではない（デバイスの）名前なので読みとばしました: %s";
@@ -54,7 +58,8 @@ inline constexpr char kCutValueMark[] = "…（全 %lu 文字 #%08lX%08lX）";  
 
 // The run's closing lines.
 inline constexpr char kCounts[] = "レポート %d 件（ファイル %d 個）から、コンピュータ %u 台の表を作ります。";
-inline constexpr char kSuperseded[] = "同じコンピュータの古いレポート %d 件は使いませんでした（新しいものだけを使います）。";
+inline constexpr char kSuperseded[] = "同じコンピュータの古いレポート %d 件は履歴にだけ使いました。";
+inline constexpr char kCopies[] = "同じコンピュータの、調査日時も中身も同じレポート %d 件は、1 件として数えました。";
 inline constexpr char kCutAndDoubtful[] =
     "途中で切れたレポート %d 件と疑わしいレポート %d 件は、完全なレポートのないコンピュータにだけ使いました。";
 inline constexpr char kFallbacks[] =
@@ -66,6 +71,9 @@ inline constexpr char kQuietHeading[] =
     "最新のレポート（%s）より %d 日以上前からレポートのないコンピュータ %u 台:";  // date, days, count
 inline constexpr char kQuietMachine[] = "  %s（最新の調査 %s、%ld 日前）";  // computer, date, days
 inline constexpr char kSharedName[] = "同じ名前の別のコンピュータがあるようです: %s（アダプタアドレス %s）";
+// computer, date, earlier path and line, later path and line
+inline constexpr char kSameTime[] =
+    "%s の同じ調査日時（%s）に違うレポートがあります: %s の %d 行目と %s の %d 行目（後に読んだものを使いました）";
 inline constexpr char kNoReports[] = "レポートがありません。";
 inline constexpr char kNoReportsIn[] = "レポートがありません: %s";  // the folders
 inline constexpr char kNoTables[] = "表は書きませんでした。";
@@ -77,6 +85,11 @@ inline constexpr char kTablesKept[] = "表は書きませんでした（前の�
 inline constexpr char kFewerMachines[] =
     "コンピュータが前回の表より少なくなりました: 前回 %ld 台、今回 %u 台（前回の表は *.prev.csv に残しました）。";
 inline constexpr char kWrote[] = "書きました: %s";
+inline constexpr char kOutputAmongReports[] =
+    "表をレポートのフォルダに書きました: %s。ここにレポートを書ける利用者は、みな表を読めます（置き換えることも"
+    "できます）。/o で、管理者だけが書けるフォルダに書いてください。";  // the folder
+inline constexpr char kSomeUnread[] =
+    "見つからない、または読めない入力が %d 個ありました（ほかの入力から表を作りました）。";  // count
 inline constexpr char kPageTitle[] = "ZKRSum 集計";
 inline constexpr char kOutOfMemory[] = "メモリーが足りなくなりました。表は書きませんでした（前の表はそのままです）。";
 

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <unordered_set>
 
 #include "Csv.h"
 #include "Encoding.h"
 #include "Files.h"
 #include "Messages.h"
 #include "Overview.h"
+#include "Paths.h"
 #include "Prefetch.h"
 #include "ReportReader.h"
 #include "SummaryTable.h"
@@ -67,6 +69,54 @@ std::string FolderOf(const std::string& file)
     return folder;
 }
 
+// The inputs in reading order, each file once, known by its key (PathKey)
+// whatever its spelling; a file met again is named and passed over.
+class InputList {
+public:
+    InputList(SummaryInputs* inputs, const Console& console) : inputs(inputs), console(console) {}
+
+    void AddFile(const std::string& path)
+    {
+        folders.insert(PathKey(FolderOf(path)));
+        if (!Take(PathKey(path), path))
+            console.out(Format(msg::kSameFile, path.c_str()));
+    }
+
+    void AddFolder(const std::string& path)
+    {
+        std::string key = PathKey(path);
+        folders.insert(key);
+        if (named.insert(key).second)
+            inputs->folders.push_back(path);
+        // Listed names are long names already: the folder's key and the
+        // name make the file's key without asking the system per file.
+        size_t nameAt = JoinPath(path, std::string()).size();
+        unsigned skipped = 0;
+        for (const std::string& file : ReportFilesIn(path, console))
+            skipped += !Take(JoinPath(key, text::NameKey(file.substr(nameAt))), file);
+        if (skipped)
+            console.out(Format(msg::kSameFilesIn, skipped, path.c_str()));
+    }
+
+    // Whether reports are read from the folder.
+    bool HasFolder(const std::string& folder) const { return folders.count(PathKey(folder)) > 0; }
+
+private:
+    bool Take(const std::string& key, const std::string& path)
+    {
+        if (!files.insert(key).second)
+            return false;
+        inputs->files.push_back(path);
+        return true;
+    }
+
+    SummaryInputs* inputs;
+    const Console& console;
+    std::unordered_set<std::string> files;
+    std::unordered_set<std::string> folders;  // named, or holding a file named
+    std::unordered_set<std::string> named;    // named
+};
+
 // An option: "/o", "/o:FOLDER", "/utf8", "/?"; false, after a message, for
 // one that is not known or lacks its folder.
 bool TakeOption(const std::vector<std::string>& args, size_t* i, SummaryInputs* inputs, const Console& console)
@@ -112,7 +162,7 @@ struct FileResult {
 
 // Counts of the whole run, for its closing lines.
 struct RunCounts {
-    int reports = 0, files = 0, cut = 0, doubtful = 0;
+    int reports = 0, files = 0, cut = 0, doubtful = 0, unread = 0;
     int byHost = 0, byAdapter = 0, byFile = 0;
     unsigned long unmapped = 0;
 };
@@ -249,6 +299,8 @@ void Run::ReadAll()
         FileResult result = ReadFile(fetched, path);
         prefetcher.Recycle(std::move(fetched.bytes));
         NoteFile(path, result);
+        if (result.error && result.error != kNotADiskFile)
+            ++counts.unread;
     }
 }
 
@@ -259,6 +311,8 @@ void Run::Tell()
     if (table.superseded())
         console.out(Format(msg::kSuperseded,
                            table.superseded()));
+    if (table.copies())
+        console.out(Format(msg::kCopies, table.copies()));
     if (counts.cut || counts.doubtful)
         console.out(Format(msg::kCutAndDoubtful,
                            counts.cut, counts.doubtful));
@@ -361,7 +415,10 @@ bool Run::WritePage(ReplacingFile& file)
 void Run::TellHistory()
 {
     const history::History& changes = table.changes();
-    std::vector<history::QuietMachine> quiet = changes.Quiet(inputs.quietDays);
+    for (const history::SameTime& same : changes.SameTimes())
+        console.out(Format(msg::kSameTime, same.computer.c_str(), history::DateText(same.dateKey).c_str(),
+                           same.earlier.c_str(), same.earlierLine, same.later.c_str(), same.laterLine));
+    std::vector<history::QuietMachine> quiet = table.Quiet(inputs.quietDays);
     if (!quiet.empty()) {
         console.out(Format(msg::kQuietHeading,
                            history::DateText(changes.newest()).c_str(), inputs.quietDays,
@@ -384,11 +441,19 @@ int Run::Go()
             where += (where.empty() ? "" : ", ") + folder;
         console.err(where.empty() ? std::string(msg::kNoReports) : Format(msg::kNoReportsIn, where.c_str()));
         console.err(msg::kNoTables);
-        return 1;
+        return kExitNoTables;
     }
     Tell();
     TellHistory();
-    return WriteTables() ? 0 : 1;
+    if (!WriteTables())
+        return kExitNoTables;
+    if (inputs.outputAmongInputs)
+        console.out(Format(msg::kOutputAmongReports, inputs.outputFolder.c_str()));
+    if (inputs.missing || counts.unread) {
+        console.err(Format(msg::kSomeUnread, inputs.missing + counts.unread));
+        return kExitSomeUnread;
+    }
+    return kExitDone;
 }
 
 }  // namespace
@@ -445,6 +510,7 @@ bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, 
     if (paths.empty())
         paths.push_back(".");
     std::string first;  // the first input the tables may go beside
+    InputList list(inputs, console);
     for (const std::string& path : paths) {
         if (IsDeviceName(path)) {
             console.err(Format(msg::kDeviceName, path.c_str()));
@@ -453,18 +519,15 @@ bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, 
         PathKind kind = KindOf(path);
         if (kind == PathKind::Missing) {
             console.err(Format(msg::kNotFound, path.c_str()));
-            ShowUsage(console.err);
-            return false;
-        }
-        if (kind == PathKind::Folder) {
-            inputs->folders.push_back(path);
-            std::vector<std::string> files = ReportFilesIn(path, console);
-            inputs->files.insert(inputs->files.end(), files.begin(), files.end());
-        } else {
-            inputs->files.push_back(path);
+            ++inputs->missing;
+            continue;
         }
         if (first.empty())
             first = kind == PathKind::Folder ? path : FolderOf(path);
+        if (kind == PathKind::Folder)
+            list.AddFolder(path);
+        else
+            list.AddFile(path);
     }
     if (inputs->outputFolder.empty()) {
         inputs->outputFolder = first.empty() ? "." : first;
@@ -472,6 +535,7 @@ bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, 
         console.err(Format(msg::kOutputFolderNotFound, inputs->outputFolder.c_str()));
         return false;
     }
+    inputs->outputAmongInputs = list.HasFolder(inputs->outputFolder);
     return true;
 }
 
@@ -480,7 +544,7 @@ int Summarize(const SummaryInputs& inputs, const Console& console)
     try {
         if (inputs.usage) {
             ShowUsage(console.out);
-            return 0;
+            return kExitDone;
         }
         Run run(inputs, console);
         return run.Go();
@@ -488,7 +552,7 @@ int Summarize(const SummaryInputs& inputs, const Console& console)
         // The temporary tables are dropped as the stack unwinds; the old
         // ones were never touched.
         console.err(msg::kOutOfMemory);
-        return 1;
+        return kExitNoTables;
     }
 }
 
@@ -497,10 +561,10 @@ int RunSummary(const std::vector<std::string>& args, const Console& console)
     SummaryInputs inputs;
     try {
         if (!ResolveInputs(args, &inputs, console))
-            return 1;
+            return kExitNoTables;
     } catch (const std::bad_alloc&) {
         console.err(msg::kOutOfMemory);
-        return 1;
+        return kExitNoTables;
     }
     return Summarize(inputs, console);
 }

@@ -15,25 +15,35 @@ struct Console {
 // What the command line asks for.  Every argument that is not an option is
 // an input: a folder (its .txt files are read) or a report file.
 struct SummaryInputs {
-    std::vector<std::string> files;    // the report files in reading order
-    std::vector<std::string> folders;  // the folders searched, for messages
+    std::vector<std::string> files;    // the report files in reading order, each once
+    std::vector<std::string> folders;  // the folders searched, each once, for messages
     std::string outputFolder;          // /o, else beside the first input
     bool utf8 = false;                 // /utf8: the tables in UTF-8
     int quietDays = 30;                // /days N: a machine is quiet after N days
     bool usage = false;                // /?: only the usage is asked for
     bool history = true;               // off only to measure what the history costs
+    int missing = 0;                   // inputs named that do not exist (each named on the console)
+    bool outputAmongInputs = false;    // the tables go into a folder the reports come from
 };
 
 // Fills inputs from the command line's arguments; false, after a message,
-// on a usage error or when an input does not exist.
+// on a usage error.  An input that does not exist is named and counted; a
+// file named twice (by any spelling, or inside a folder also named) is
+// named and read once.
 bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, const Console& console);
 // The ".txt" files of a folder (not of its subfolders), in name order.
 // Names that open a device are left out, each with a line on the console.
 std::vector<std::string> ReportFilesIn(const std::string& folder, const Console& console);
 std::string JoinPath(const std::string& folder, const std::string& name);
 
-// Reads, summarises and writes; the process's exit code: 0 when the tables
-// were written (or the usage shown), 1 on a usage, input or output error.
+// The process's exit codes.
+enum ExitCode {
+    kExitDone = 0,        // every input read and the tables written (or the usage shown)
+    kExitNoTables = 1,    // no table written: a usage error, no report, an output error
+    kExitSomeUnread = 2,  // the tables written, but some input was missing or unreadable
+};
+
+// Reads, summarises and writes; the process's exit code.
 int RunSummary(const std::vector<std::string>& args, const Console& console);
 // The same for inputs already resolved.
 int Summarize(const SummaryInputs& inputs, const Console& console);

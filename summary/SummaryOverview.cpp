@@ -125,7 +125,6 @@ overview::OverviewPage SummaryTable::Overview(const std::string& title, int quie
     for (const Machine& m : machines)
         newest = std::max(newest, m.report.dateKey);
     page.newestDate = newest ? history::DateText(newest) : std::string();
-    long newestDay = newest ? history::DayNumber(newest) : 0;
     std::vector<std::uint64_t> days(3, 0);
     const int recentDays = std::min(7, quietDays);
     for (const Machine& m : machines) {
@@ -138,7 +137,7 @@ overview::OverviewPage SummaryTable::Overview(const std::string& title, int quie
             if (d.letter == 'C')
                 freeC.push_back(d.freeMB);
         if (r.dateKey) {
-            long age = newestDay - history::DayNumber(r.dateKey);
+            long age = DaysAgo(r.dateKey);
             ++days[age < recentDays ? 0 : age < quietDays ? 1 : 2];
         }
     }
@@ -150,17 +149,20 @@ overview::OverviewPage SummaryTable::Overview(const std::string& title, int quie
                    CountChart("IE", ies),
                    BandChart("メモリー", kMemoryBands, memory),
                    BandChart("C: の空き", kFreeBands, freeC),
-                   {"最新のレポートからの日数", {{recent, days[0]}, {later, days[1]}, {quiet, days[2]}}},
+                   {"最終調査から今日までの日数", {{recent, days[0]}, {later, days[1]}, {quiet, days[2]}}},
                    ProgramChart()};
     if (recentDays == quietDays)
         page.charts[4].bars.erase(page.charts[4].bars.begin() + 1);
 
-    overview::Table quietTable{std::to_string(quietDays) + " 日以上レポートのないコンピュータ",
-                               {"コンピュータ名", "最新の調査日時", "日数"},
-                               {}};
-    for (const history::QuietMachine& q : history.Quiet(quietDays))
+    // The quiet rule counts from the newest report, as its caption says;
+    // every count of days, from today.
+    overview::Table quietTable{
+        "最新のレポートより " + std::to_string(quietDays) + " 日以上前からレポートのないコンピュータ",
+        {"コンピュータ", "最新の調査日時", "最終調査からの日数"},
+        {}};
+    for (const history::QuietMachine& q : Quiet(quietDays))
         quietTable.rows.push_back({q.computer, history::DateText(q.newest), Number(q.days)});
-    overview::Table shared{"名前の重複の疑い", {"コンピュータ名", "アダプタアドレス"}, {}};
+    overview::Table shared{"名前の重複の疑い", {"コンピュータ", "アダプタアドレス"}, {}};
     for (const auto& name : history.SharedNames())
         shared.rows.push_back({name.first, name.second});
     overview::Table changes{"最新のレポートまでの 30 日間の変更", {}, {}};

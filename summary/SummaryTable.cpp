@@ -126,18 +126,24 @@ void SummaryTable::Add(MachineReport&& report)
         return;
     }
     std::string key = IdentityKey(machine.report);
+    history::Added added = history::Added::New;
     if (keepHistory && machine.report.sound())
-        history.Add(key, history::FromReport(machine.report, machine.programIds));
+        added = history.Add(key, history::FromReport(machine.report, machine.programIds));
+    copyCount += added == history::Added::Same;
     auto found = byIdentity.find(key);
     if (found == byIdentity.end()) {
         byIdentity.emplace(std::move(key), machines.size());
         machines.push_back(std::move(machine));
         return;
     }
-    // One row per machine: its best report.
-    ++supersededCount;
+    // One row per machine: its best report.  The other, when sound, is in
+    // the history only; a copy is counted as one, a report replaced at its
+    // own time is named by the history, a cut one by the reader.
     Machine& kept = machines[found->second];
-    if (Replaces(machine.report, kept.report))
+    bool replaces = Replaces(machine.report, kept.report);
+    const MachineReport& other = replaces ? kept.report : machine.report;
+    supersededCount += added == history::Added::New && (other.sound() || !keepHistory);
+    if (replaces)
         kept = std::move(machine);
 }
 
@@ -174,11 +180,16 @@ std::vector<char> SummaryTable::DriveLetters() const
     return letters;
 }
 
+long SummaryTable::DaysAgo(std::uint64_t dateKey) const
+{
+    return today - history::DayNumber(dateKey);
+}
+
 std::string SummaryTable::DaysSince(const MachineReport& r) const
 {
     if (r.dateKey == 0)
         return std::string();
-    return std::to_string(today - history::DayNumber(r.dateKey));
+    return std::to_string(DaysAgo(r.dateKey));
 }
 
 SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<char>& letters) const
@@ -188,11 +199,12 @@ SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<c
     history::Figures figures;
     if (r.identitySource != IdentitySource::None)
         figures = history.FiguresOf(IdentityKey(r));
-    Row row = {r.date,
+    Row row = {r.identity,
+               r.date,
                DaysSince(r),
                text(r.computerName),
                SourceName(r.identitySource),
-               r.sound() ? "〇" : "×",
+               r.sound() ? "○" : "×",  // ○ (0x81 0x9B) is text to a spreadsheet; 〇 is the numeral zero
                std::to_string(figures.reports),
                figures.hasPair ? std::to_string(figures.newestChanges) : std::string(),
                figures.sharedAdapters,
@@ -225,8 +237,9 @@ SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<c
 bool SummaryTable::WriteMachines(const RowSink& row) const
 {
     std::vector<char> letters = DriveLetters();
-    Row header = {"調査日時", "最終調査からの日数", "コンピュータ名", "識別", "完全", "調査回数", "前回からの変更",
-                  "名前の重複の疑い", "ユーザ名", "メーカー",
+    // コンピュータ: the machine's identity, as installed.csv and changes.csv name it.
+    Row header = {"コンピュータ", "調査日時", "最終調査からの日数", "コンピュータ名", "識別", "完全", "調査回数",
+                  "前回からの変更", "名前の重複の疑い", "ユーザ名", "メーカー",
                   "モデル", "OSの種類", "Windows", "バージョン", "サービス情報", "IEバージョン", "画面の解像度",
                   "メモリー(MB)"};
     for (char letter : letters) {

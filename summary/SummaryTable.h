@@ -44,9 +44,15 @@ public:
     // quietDays days or more before the newest report are listed.
     overview::OverviewPage Overview(const std::string& title, int quietDays) const;
     const history::History& changes() const { return history; }
+    // The machines quiet for quietDays days or more before the newest
+    // report, their days counted to today.
+    std::vector<history::QuietMachine> Quiet(int quietDays) const { return history.Quiet(quietDays, today); }
 
     size_t machineCount() const { return machines.size(); }
+    // Sound reports that make no row, used for the history only.
     int superseded() const { return supersededCount; }
+    // Reports equal to another of their machine and time: counted once.
+    int copies() const { return copyCount; }
     int unidentified() const { return unidentifiedCount; }
     // The day the days since a survey are counted to (today by default).
     void SetToday(unsigned year, unsigned month, unsigned day);
@@ -65,6 +71,7 @@ private:
     Row MachineRow(const Machine& m, const std::vector<char>& letters) const;
     overview::Chart ProgramChart() const;
     std::string DaysSince(const MachineReport& r) const;
+    long DaysAgo(std::uint64_t dateKey) const;
 
     std::vector<Machine> machines;
     std::unordered_map<std::string, size_t> byIdentity;  // identity key → machine
@@ -73,6 +80,7 @@ private:
     bool keepHistory;
     history::History history;  // of every sound report of an identified machine
     int supersededCount = 0;
+    int copyCount = 0;
     int unidentifiedCount = 0;
     long today = 0;
 };

@@ -80,7 +80,7 @@ TEST(History, EachConsecutivePairInDateOrderWhateverTheReadingOrder)
     Add(h, first, {3, 1, 0});
     Rows rows = Changes(h);
     ASSERT_EQ(6u, rows.size());
-    EXPECT_EQ((History::Row{"コンピュータ名", "前回の調査日時", "調査日時", "項目", "変更前", "変更後"}), rows[0]);
+    EXPECT_EQ((History::Row{"コンピュータ", "前回の調査日時", "調査日時", "項目", "変更前", "変更後"}), rows[0]);
     EXPECT_EQ((History::Row{"pc-1", "2000/01/10 09:00:00", "2000/01/20 09:00:00", "メモリー(MB)", "64", "128"}),
               rows[1]);
     EXPECT_EQ((History::Row{"pc-1", "2000/01/10 09:00:00", "2000/01/20 09:00:00", "プログラムの削除", "Access", ""}),
@@ -210,12 +210,14 @@ TEST(History, QuietMachinesAreThoseDaysBehindTheNewestReportOfAll)
     Add(h, Report("TWENTY-NINE", 20000201));
     Add(h, Report("OLD", 19991231));
     Add(h, Report("OLD", 20000202));
-    std::vector<history::QuietMachine> quiet = h.Quiet(30);
+    // Which machines, by the newest report; their days, to today.
+    const long today = history::DayNumber(20000310000000ull);
+    std::vector<history::QuietMachine> quiet = h.Quiet(30, today);
     ASSERT_EQ(1u, quiet.size());
     EXPECT_EQ("THIRTY", quiet[0].computer);
-    EXPECT_EQ(30, quiet[0].days);
+    EXPECT_EQ(39, quiet[0].days);
     EXPECT_EQ(20000131090000ull, quiet[0].newest);
-    EXPECT_EQ(3u, h.Quiet(28).size());
+    EXPECT_EQ(3u, h.Quiet(28, today).size());
     EXPECT_EQ(20000301090000ull, h.newest());
     EXPECT_EQ(366, history::DayNumber(20010101000000ull) - history::DayNumber(20000101235959ull));
     EXPECT_EQ(365, history::DayNumber(19010101000000ull) - history::DayNumber(19000101000000ull));
@@ -327,4 +329,54 @@ TEST(History, FromReportKeepsWhatTheReportHolds)
     EXPECT_EQ((std::pair<std::string, std::string>("Windows", "Windows NT 4.0 (4.0.1381)")), s.items.at(0));
     EXPECT_EQ("2000/01/01 00:00:00", history::DateText(s.dateKey));
     EXPECT_EQ("1999/12/31 23:59:59", history::DateText(19991231235959ull));
+}
+
+TEST(History, OneReportPerSurveyTime)
+{
+    // Between two reports of other days, two at one time read in either
+    // order: a copy counts once; of two that differ, the one added later
+    // stands and both are named.
+    MachineReport a = Report("PC", 20000110), copy = a, b = Report("pc", 20000110);
+    a.source = "a.txt";
+    a.line = 1;
+    copy.source = "copy.txt";
+    copy.line = 9;
+    b.source = "b.txt";
+    b.line = 40;
+    b.memoryMB = "128";
+    const struct {
+        std::vector<const MachineReport*> order;
+        std::vector<history::Added> added;
+        std::vector<std::string> changes;
+        const char* named;  // the pair named, "" for none
+    } cases[] = {
+        {{&a, &copy}, {history::Added::New, history::Added::Same}, {}, ""},
+        {{&a, &b}, {history::Added::New, history::Added::Replaced},
+         {"メモリー(MB): 64 → 128", "メモリー(MB): 128 → 64"}, "pc a.txt:1 b.txt:40"},
+        {{&b, &a}, {history::Added::New, history::Added::Replaced}, {}, "PC b.txt:40 a.txt:1"},
+        {{&b, &copy, &a}, {history::Added::New, history::Added::Replaced, history::Added::Same}, {},
+         "PC b.txt:40 copy.txt:9"},
+    };
+    for (const auto& c : cases) {
+        History h;
+        Add(h, Report("PC", 20000101));
+        Add(h, Report("PC", 20000120));
+        std::vector<history::Added> added;
+        for (const MachineReport* r : c.order)
+            added.push_back(h.Add("PC", history::FromReport(*r, {0, 1})));
+        EXPECT_EQ(c.added, added) << c.named;
+        EXPECT_EQ(c.changes, Items(Changes(h))) << c.named;
+        EXPECT_EQ(3u, h.FiguresOf("PC").reports) << c.named;
+        EXPECT_EQ(3u, h.reportCount()) << c.named;
+        std::string named;
+        for (const history::SameTime& s : h.SameTimes())
+            named += s.computer + " " + s.earlier + ":" + std::to_string(s.earlierLine) + " " + s.later + ":" +
+                     std::to_string(s.laterLine);
+        EXPECT_EQ(c.named, named);
+    }
+    // Of one time, the report added last names the machine when it is the newest.
+    History h;
+    Add(h, a);
+    Add(h, b);
+    EXPECT_EQ("pc", h.Quiet(0, 0).at(0).computer);
 }

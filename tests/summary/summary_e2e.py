@@ -16,6 +16,7 @@ import sys
 import tempfile
 import time
 import unittest
+from xml.etree import ElementTree
 
 WINE_RUN = ZKRSUM = REPORTS = None
 VERSIONS = {
@@ -26,12 +27,14 @@ VERSIONS = {
     "win2k": ("Windows2000", "Windows 2000", "5.0.2195", "Service Pack 4"),
     "win10": ("Windows2000", "Windows 10", "10.0.18362", ""),
 }
-FIXED_COLUMNS = ["調査日時", "最終調査からの日数", "コンピュータ名", "識別", "完全", "調査回数", "前回からの変更",
+FIXED_COLUMNS = ["コンピュータ", "調査日時", "最終調査からの日数", "コンピュータ名", "識別", "完全", "調査回数", "前回からの変更",
                  "名前の重複の疑い", "ユーザ名", "メーカー", "モデル",
                  "OSの種類", "Windows", "バージョン", "サービス情報", "IEバージョン", "画面の解像度", "メモリー(MB)"]
 TAIL_COLUMNS = ["通常使うプリンタ", "プリンタ数", "ホスト名", "IPアドレス", "アダプタアドレス",
                 "インストール済みプログラム数", "レポートファイル"]
 TABLES = ["machines.csv", "programs.csv", "installed.csv", "changes.csv"]
+OUTPUT_AMONG_REPORTS = ("表をレポートのフォルダに書きました: %s。ここにレポートを書ける利用者は、みな表を読めます"
+                        "（置き換えることもできます）。/o で、管理者だけが書けるフォルダに書いてください。")
 # Installed on the machine of the reports by make_reports.
 FIXTURE_PROGRAMS = ["Microsoft Office 2000", "一太郎 10", 'Setup, "Pro" Edition', "007 Agent",
                     "'=HYPERLINK(\"http://example.com\")"]
@@ -56,6 +59,12 @@ def read_table(path, encoding="cp932"):
     assert b"\n" not in raw.replace(b"\r\n", b""), "every line ends with CR LF"
     with open(path, encoding=encoding, errors="strict", newline="") as f:
         return list(csv.reader(f))
+
+
+def cells_of(rows, name):
+    """The cells of a table's column, without its header."""
+    at = rows[0].index(name)
+    return [row[at] for row in rows[1:]]
 
 
 def by_column(rows, key):
@@ -130,7 +139,7 @@ def expected_cells(text):
              "IEバージョン": expected_ie(text), "画面の解像度": value("画面の解像度："),
              "メモリー(MB)": value("メモリー：")[:-2], "IPアドレス": value("  ＩＰアドレス："),
              "ホスト名": value("  ホスト名："), "メーカー": value("  Manufacturer："),
-             "モデル": value("  Model："), "完全": "〇", "調査回数": "1", "前回からの変更": "",
+             "モデル": value("  Model："), "完全": "○", "調査回数": "1", "前回からの変更": "",
              "名前の重複の疑い": ""}
     cells["最終調査からの日数"] = days_since(cells["調査日時"])
     drives = re.findall(r"^  ([A-Z])ドライブ：.*\r\n(?:    ボリュームラベル.*\r\n)?"
@@ -168,6 +177,8 @@ class Summary(FolderTest):
         self.assertIn("レポート 5 件（ファイル 5 個）から、コンピュータ 5 台の表を作ります。", said)
         for table in TABLES:
             self.assertIn("書きました: " + table, said)
+        # The tables went among the reports: said once, after them.
+        self.assertEqual([OUTPUT_AMONG_REPORTS % "."], [l for l in said if l.startswith(OUTPUT_AMONG_REPORTS[:10])])
 
         rows = read_table(os.path.join(reports, "machines.csv"))
         header = rows[0]
@@ -176,9 +187,10 @@ class Summary(FolderTest):
         letters = [c[0] for c in header[len(FIXED_COLUMNS):-len(TAIL_COLUMNS):2]]
         self.assertIn("C", letters)
         self.assertEqual(sorted(letters), letters)
-        self.assertEqual(sorted("PC-" + v.upper() for v in VERSIONS), [r[2] for r in rows[1:]])
+        self.assertEqual(sorted("PC-" + v.upper() for v in VERSIONS), cells_of(rows, "コンピュータ名"))
+        self.assertEqual(cells_of(rows, "コンピュータ名"), cells_of(rows, "コンピュータ"))
         for row in rows[1:]:
-            version = row[2][3:].lower()
+            version = dict(zip(header, row))["コンピュータ名"][3:].lower()
             with self.subTest(version=version):
                 self.assertEqual(len(header), len(row))
                 cell = dict(zip(header, row))
@@ -209,7 +221,7 @@ class Summary(FolderTest):
             for name in FIXTURE_PROGRAMS:
                 self.assertEqual([name, "5"], by_name.get(name), name)
             self.assertNotIn("更新プログラム (削除できない)", by_name)
-            shown = {r[2]: r[0] for r in rows[1:]}  # computer → survey date
+            shown = dict(zip(cells_of(rows, "コンピュータ"), cells_of(rows, "調査日時")))
             want = sorted((pc, name, shown[pc]) for pc in shown for name in FIXTURE_PROGRAMS)
             self.assertEqual(want, sorted(tuple(r) for r in installed[1:]))
         else:
@@ -245,7 +257,8 @@ class Summary(FolderTest):
         self.assertIn("途中で切れたレポートです: %s\\cut.txt の 1 行目から" % win(reports), said)
         self.assertIn("途中で切れたレポート 1 件と疑わしいレポート 0 件は、完全なレポートのないコンピュータにだけ使いました。",
                       said)
-        self.assertIn("同じコンピュータの古いレポート 2 件は使いませんでした（新しいものだけを使います）。", said)
+        self.assertIn("同じコンピュータの古いレポート 2 件は履歴にだけ使いました。", said)
+        self.assertFalse(any(l.startswith(OUTPUT_AMONG_REPORTS[:10]) for l in said), "the tables went elsewhere")
         self.assertFalse(os.path.exists(os.path.join(reports, "machines.csv")), "tables go to the output folder")
 
         rows = read_table(os.path.join(out, "machines.csv"))
@@ -281,9 +294,17 @@ class Summary(FolderTest):
         write_report(reports, "r.txt", report_text("win2k"))
         code, said = summarize(win(reports), "/o", win(missing))
         self.assertEqual((1, ["表を書くフォルダが見つかりません: " + win(missing)]), (code, said))
-        # Two inputs are two inputs, never an input and an output folder.
+        # Two inputs are two inputs, never an input and an output folder:
+        # the one that is there is read, the tables written, exit code 2.
         code, said = summarize(win(reports), win(missing))
-        self.assertEqual((1, "見つかりません: " + win(missing)), (code, said[0]))
+        self.assertEqual(2, code, said)
+        self.assertIn("見つかりません: " + win(missing), said)
+        self.assertEqual("見つからない、または読めない入力が 1 個ありました（ほかの入力から表を作りました）。", said[-1])
+        self.assertFalse(any(l.startswith("使い方") for l in said), said)
+        self.assertEqual(1, len(read_table(os.path.join(reports, "machines.csv"))) - 1)
+        for name in os.listdir(reports):
+            if name != "r.txt":
+                os.remove(os.path.join(reports, name))
 
         # An output folder where machines.csv cannot be put: both old tables stay.
         out = self.folder("out")
@@ -327,11 +348,15 @@ class Summary(FolderTest):
         # Without the computer name: by host name (twice), adapter, file name.
         nameless = without_lines(w98, "コンピュータ名：")
         by_host = with_line(nameless, "  ホスト名：", "host-only")
-        write_report(reports, "host-a.txt", dated(by_host, "2001/01/01(月) 00:00:00"))
+        # Each surveyed twice, its memory grown between: a row of changes.csv each.
+        older = lambda text: with_line(dated(text, "2001/01/01(月) 00:00:00"), "メモリー：", "1MB")
+        write_report(reports, "host-a.txt", older(by_host))
         write_report(reports, "host-b.txt", by_host)
         no_host = without_lines(nameless, "  ホスト名：")
-        write_report(reports, "adapter.txt", no_host)
-        write_report(reports, "PC-FILE.txt", re.sub(r"  [0-9A-F]{2}(-[0-9A-F]{2}){5}\r\n", "", no_host))
+        write_report(reports, "adapter.txt", older(no_host) + no_host)
+        no_adapter = re.sub(r"  [0-9A-F]{2}(-[0-9A-F]{2}){5}\r\n", "", no_host)
+        write_report(reports, "PC-FILE.txt", no_adapter)
+        write_report(shared, "PC-FILE.txt", older(no_adapter))
         # Re-saved in other encodings; the user name holds a character Shift-JIS lacks.
         resaved = lambda name: with_line(named(w2k, name), "ユーザ名：", "김山田")
         write_report(reports, "u8bom.txt", b"\xef\xbb\xbf" + resaved("PC-U8BOM").encode("utf-8"))
@@ -363,7 +388,7 @@ class Summary(FolderTest):
                      "UTF-16 (LE) のファイルとして読みました: %su16le.txt（Shift-JIS にない文字 1 個は ? にしました）" % r,
                      "UTF-16 (BE) のファイルとして読みました: %su16be.txt（Shift-JIS にない文字 1 個は ? にしました）" % r,
                      "Shift-JIS にない文字 4 個は ? にしました。",
-                     "コンピュータ名のないレポートは、ホスト名で 2 件、アダプタアドレスで 1 件、ファイル名で 1 件を識別しました"
+                     "コンピュータ名のないレポートは、ホスト名で 2 件、アダプタアドレスで 2 件、ファイル名で 2 件を識別しました"
                      "（ZKRSet で「コンピュータ名」を選ぶと確かです）。",
                      "コンピュータが前回の表より少なくなりました: 前回 40 台、今回 16 台（前回の表は *.prev.csv に残しました）。",
                      "書きました: " + win(out) + "\\installed.csv"]:
@@ -393,7 +418,7 @@ class Summary(FolderTest):
         self.assertEqual("×", names["PC-REAL"]["完全"])
         self.assertEqual("×", names["VICTIM"]["完全"])
         # The newer cut report did not replace the complete one.
-        self.assertEqual(("〇", "2001/05/01 08:00:00", r + "newcut-1.txt"),
+        self.assertEqual(("○", "2001/05/01 08:00:00", r + "newcut-1.txt"),
                          (names["PC-NEWCUT"]["完全"], names["PC-NEWCUT"]["調査日時"], names["PC-NEWCUT"]["レポートファイル"]))
         self.assertEqual("5", names["PC-NEWCUT"]["インストール済みプログラム数"])
         # Identified without their computer names.
@@ -402,9 +427,22 @@ class Summary(FolderTest):
         self.assertNotIn(r + "host-a.txt", machines, "the older report of the same host")
         self.assertEqual("アダプタアドレス", row("adapter.txt")["識別"])
         self.assertEqual(("ファイル名", ""), (row("PC-FILE.txt")["識別"], row("PC-FILE.txt")["アダプタアドレス"]))
+        # One identifier joins the tables: machines.csv's コンピュータ is what
+        # installed.csv and changes.csv call the machine.
+        first_adapter = re.search(r"^  ([0-9A-F]{2}(?:-[0-9A-F]{2}){5})\r$", w98, re.M).group(1)
+        fallbacks = {"host-b.txt": "host-only", "adapter.txt": first_adapter, "PC-FILE.txt": "PC-FILE"}
+        self.assertEqual(fallbacks, {name: row(name)["コンピュータ"] for name in fallbacks})
+        changes = read_table(os.path.join(out, "changes.csv"))
+        self.assertEqual("コンピュータ", changes[0][0])
+        grown = {c[0] for c in changes[1:] if c[3] == "メモリー(MB)" and c[4] == "1"}
+        self.assertEqual(set(fallbacks.values()), grown)
+        known = set(cells_of(rows, "コンピュータ"))
+        self.assertLessEqual({c[0] for c in changes[1:]}, known)
+        self.assertLessEqual({i[0] for i in read_table(os.path.join(out, "installed.csv"))[1:]}, known)
+        self.assertLessEqual(set(fallbacks.values()), {i[0] for i in read_table(os.path.join(out, "installed.csv"))[1:]})
         # Converted to Shift-JIS, the missing character as "?".
         for name in ["PC-U8BOM", "PC-U8", "PC-U16LE", "PC-U16BE"]:
-            self.assertEqual(("?山田", "Windows 2000", "〇"),
+            self.assertEqual(("?山田", "Windows 2000", "○"),
                              (names[name]["ユーザ名"], names[name]["Windows"], names[name]["完全"]), name)
         self.assertEqual(("Windows 11", "11 (9.11.9600.18376)"), (names["PC-W11"]["Windows"], names["PC-W11"]["IEバージョン"]))
         self.assertRegex(names["PC-LONG"]["ユーザ名"], "^n{32736}…（全 40000 文字 #[0-9A-F]{16}）$")
@@ -430,6 +468,52 @@ class Summary(FolderTest):
             self.assertEqual(read_table(os.path.join(out, table)), read_table(os.path.join(utf8, table), "utf-8-sig"),
                              table)
 
+    def test_each_input_is_read_once_and_a_missing_one_is_named(self):
+        reports, out = self.folder("reports"), self.folder("out")
+        w98 = report_text("win98")
+        write_report(reports, "Machine-A.txt", with_line(w98, "コンピュータ名：", "PC-A"))
+        write_report(reports, "b.txt", with_line(w98, "コンピュータ名：", "PC-B"))
+        folder = win(reports)
+        # The folder twice (with its separator the second time), a file in
+        # it by four spellings, and a file that is not there.
+        spellings = [folder + "\\Machine-A.txt", folder.lower().replace("\\", "/") + "/machine-a.TXT",
+                     "reports\\..\\reports\\MACHINE-A.txt", folder + "\\.\\Machine-A.txt"]
+        missing = folder + "\\none.txt"
+        code, said = summarize("/o", win(out), folder, folder + "\\", *spellings, missing, cwd=self.dir)
+        self.assertEqual(2, code, said)
+        self.assertIn("前の入力と同じファイル 2 個を読みとばしました: %s\\" % folder, said)
+        for spelling in spellings:
+            self.assertIn("前の入力と同じファイルなので読みとばしました: " + spelling, said)
+        self.assertIn("見つかりません: " + missing, said)
+        self.assertIn("レポート 2 件（ファイル 2 個）から、コンピュータ 2 台の表を作ります。", said)
+        self.assertFalse(any("古いレポート" in l or "1 件として数えました" in l for l in said), said)
+        rows = read_table(os.path.join(out, "machines.csv"))
+        self.assertEqual(["1", "1"], cells_of(rows, "調査回数"))
+
+        # Without /o the tables go beside the reports, and the console says
+        # so once; so too when /o names a reports folder.
+        for args, named in [([folder], folder), (["/o", folder + "\\", folder, spellings[0]], folder + "\\")]:
+            with self.subTest(args=args):
+                code, said = summarize(*args)
+                self.assertEqual(0, code, said)
+                self.assertEqual([OUTPUT_AMONG_REPORTS % named],
+                                 [l for l in said if l.startswith(OUTPUT_AMONG_REPORTS[:10])])
+
+    def test_spreadsheets_read_the_complete_mark_as_text(self):
+        reports, out, utf8 = self.folder("reports"), self.folder("out"), self.folder("utf8")
+        w98 = report_text("win98")
+        write_report(reports, "sound.txt", with_line(w98, "コンピュータ名：", "PC-SOUND"))
+        cut = with_line(w98, "コンピュータ名：", "PC-CUT")
+        write_report(reports, "cut.txt", cut[:cut.index("アプリケーションの追加と削除情報") + 4])
+        for args, folder, charset in [([], out, 64), (["/utf8"], utf8, 76)]:  # Shift-JIS, UTF-8
+            code, said = summarize(*args, win(reports), "/o", win(folder))
+            self.assertEqual(0, code, said)
+            rows = calc_cells(os.path.join(folder, "machines.csv"), charset)
+            at = [text for _, text in rows[0]].index("完全")
+            names = [text for _, text in rows[0]].index("コンピュータ")
+            marks = {row[names][1]: row[at] for row in rows[1:3]}
+            self.assertEqual({"PC-SOUND": ("string", "○"), "PC-CUT": ("string", "×")}, marks, charset)
+
     def test_a_huge_report_is_read_in_little_memory(self):
         reports = self.folder("huge")
         head = report_text("win98").split("アプリケーションの追加と削除情報")[0]
@@ -448,10 +532,35 @@ class Summary(FolderTest):
         code, said, peak = peak_memory(marker, win(reports))
         self.assertEqual(0, code, said)
         rows = read_table(os.path.join(reports, "machines.csv"))
-        self.assertEqual(("PC-HUGE", "〇"), (rows[1][2], rows[1][4]))
+        self.assertEqual(("PC-HUGE", "○"), (cells_of(rows, "コンピュータ")[0], cells_of(rows, "完全")[0]))
         self.assertGreater(base[2], 0, "the process was found and measured")
         print("\n  peak memory: %.1f MiB for 1 GB, %.1f MiB for a small report" % (peak / 2**20, base[2] / 2**20))
         self.assertLess(peak - base[2], 64 << 20, "memory beyond a small report's run")
+
+
+def calc_cells(path, charset):
+    """A CSV table as LibreOffice Calc reads it in a Japanese locale with the
+    filter's character set (64 Shift-JIS, 76 UTF-8): rows of (value type,
+    text) for each cell."""
+    ns = {"table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+          "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+          "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0"}
+    with tempfile.TemporaryDirectory(prefix="zkrsum-calc-") as home:
+        env = dict(os.environ, HOME=home, LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
+        subprocess.run(["soffice", "--headless", "--norestore", "--infilter=CSV:44,34,%d" % charset,
+                        "--convert-to", "fods", "--outdir", home, path], env=env, check=True, capture_output=True,
+                       timeout=300)
+        tree = ElementTree.parse(os.path.join(home, os.path.splitext(os.path.basename(path))[0] + ".fods"))
+    rows = []
+    for row in tree.iter("{%s}table-row" % ns["table"]):
+        cells = []
+        for cell in row.findall("table:table-cell", ns):
+            repeated = int(cell.get("{%s}number-columns-repeated" % ns["table"], "1"))
+            kind = cell.get("{%s}value-type" % ns["office"], "")
+            text = "\n".join("".join(p.itertext()) for p in cell.findall("text:p", ns))
+            cells += [(kind, text)] * min(repeated, 256)
+        rows.append(cells)
+    return rows
 
 
 def peak_memory(marker, *args):

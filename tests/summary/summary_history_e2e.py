@@ -18,7 +18,7 @@ import sys
 import unittest
 
 import summary_e2e as base
-from summary_e2e import by_column, dated, read_table, summarize, win, with_line, write_report
+from summary_e2e import by_column, cells_of, dated, read_table, summarize, win, with_line, write_report
 
 HISTORY = None
 NEWEST = datetime.datetime(2001, 4, 30, 12, 0, 0)  # the newest report of the set
@@ -43,6 +43,22 @@ COPIES = {
 def date_text(days):
     """The tables' date of the day `days` before NEWEST."""
     return (NEWEST - datetime.timedelta(days=days)).strftime("%Y/%m/%d %H:%M:%S")
+
+
+def days_ago(days):
+    """How many days before today the tables count for the day `days` before NEWEST."""
+    return (datetime.date.today() - (NEWEST - datetime.timedelta(days=days)).date()).days
+
+
+def quiet_line(name, days):
+    return "  %s（最新の調査 %s、%d 日前）" % (name, date_text(days), days_ago(days))
+
+
+def quiet_caption(days):
+    return "最新のレポートより %s 日以上前からレポートのないコンピュータ" % days
+
+
+QUIET_HEADER = ["コンピュータ", "最新の調査日時", "最終調査からの日数"]
 
 
 def date_line(days):
@@ -164,11 +180,10 @@ class History(base.FolderTest):
         self.assertEqual(0, code, said)
         for line in ["途中で切れたレポートです: %s\\PC-HIST.txt の 1 行目から" % win(old),
                      "最新のレポート（%s）より 30 日以上前からレポートのないコンピュータ 2 台:" % date_text(0),
-                     "  PC-EDGE（最新の調査 %s、30 日前）" % date_text(30),
-                     "  PC-QUIET（最新の調査 %s、40 日前）" % date_text(40),
+                     quiet_line("PC-EDGE", 30), quiet_line("PC-QUIET", 40),
                      "同じ名前の別のコンピュータがあるようです: PC-TWIN（アダプタアドレス %s / %s）" % (A_SET, B_SET)]:
             self.assertIn(line, said)
-        quiet = said.index("  PC-EDGE（最新の調査 %s、30 日前）" % date_text(30))
+        quiet = said.index(quiet_line("PC-EDGE", 30))
         self.assertFalse(said[quiet + 2].startswith("  "), "two quiet machines, no more")
         self.assertFalse(any("PC-NIC" in l or "PC-BACK" in l for l in said), said)
         for table in base.TABLES + ["changes.csv", "summary.html"]:
@@ -176,13 +191,13 @@ class History(base.FolderTest):
 
         # changes.csv: the pairs of whole reports only, the cut copy in none.
         changes = read_table(os.path.join(reports, "changes.csv"))
-        self.assertEqual(["コンピュータ名", "前回の調査日時", "調査日時", "項目", "変更前", "変更後"], changes[0])
+        self.assertEqual(["コンピュータ", "前回の調査日時", "調査日時", "項目", "変更前", "変更後"], changes[0])
         expected = self.expected_changes(texts)
         self.assertEqual(expected, changes[1:])
 
         # machines.csv: each machine's newest whole report and its history.
         rows = read_table(os.path.join(reports, "machines.csv"))
-        self.assertEqual(sorted(list(COPIES) + ["PC-HIST"]), [r[2] for r in rows[1:]])
+        self.assertEqual(sorted(list(COPIES) + ["PC-HIST"]), cells_of(rows, "コンピュータ"))
         machines = by_column(rows, "コンピュータ名")
         figures = {  # 調査回数, 前回からの変更, 名前の重複の疑い
             "PC-BACK": ("3", "1", ""), "PC-EDGE": ("1", "", ""), "PC-HIST": ("4", "2", ""),
@@ -194,8 +209,9 @@ class History(base.FolderTest):
                 days = min(d for d, _, _ in COPIES[name]) if name in COPIES else RUN_DAYS[-1]
                 adapters = section(newest, "Netbios によるＭａｃアドレスの列挙")
                 self.assertEqual((count, changed, shared), (cell["調査回数"], cell["前回からの変更"], cell["名前の重複の疑い"]))
-                self.assertEqual((date_text(days), "〇", " ".join(adapters), win(reports) + "\\" + name + ".txt"),
+                self.assertEqual((date_text(days), "○", " ".join(adapters), win(reports) + "\\" + name + ".txt"),
                                  (cell["調査日時"], cell["完全"], cell["アダプタアドレス"], cell["レポートファイル"]))
+                self.assertEqual(str(days_ago(days)), cell["最終調査からの日数"])
                 self.assertEqual(str(len(section(newest, "アプリケーションの追加と削除情報"))),
                                  cell["インストール済みプログラム数"])
                 self.assertEqual(drive_total(newest, "R"), cell["R:合計(MB)"])
@@ -224,9 +240,9 @@ class History(base.FolderTest):
         self.assertIn("コンピュータ6台", page.text)
         self.assertIn("レポート15件", page.text)  # the whole reports: 4 + 3 + 3 + 3 + 1 + 1
         self.assertIn("最新のレポート" + date_text(0), page.text)
-        self.assertEqual([["コンピュータ名", "最新の調査日時", "日数"], ["PC-EDGE", date_text(30), "30"],
-                          ["PC-QUIET", date_text(40), "40"]], page.tables["30 日以上レポートのないコンピュータ"])
-        self.assertEqual([["コンピュータ名", "アダプタアドレス"], ["PC-TWIN", A_SET + " / " + B_SET]],
+        self.assertEqual([QUIET_HEADER, ["PC-EDGE", date_text(30), str(days_ago(30))],
+                          ["PC-QUIET", date_text(40), str(days_ago(40))]], page.tables[quiet_caption(30)])
+        self.assertEqual([["コンピュータ", "アダプタアドレス"], ["PC-TWIN", A_SET + " / " + B_SET]],
                          page.tables["名前の重複の疑い"])
         since = (NEWEST - datetime.timedelta(days=30)).strftime("%Y/%m/%d 00:00:00")
         recent = [r for r in expected if r[2] >= since]
@@ -250,23 +266,55 @@ class History(base.FolderTest):
                 listed = [l for l in said if l.startswith(("最新のレポート（", "  "))]
                 header = ["最新のレポート（%s）より %s 日以上前からレポートのないコンピュータ %d 台:"
                           % (date_text(0), days, len(quiet))] if quiet else []
-                self.assertEqual(header + ["  %s（最新の調査 %s、%d 日前）" % (n, date_text(d), d) for n, d in quiet],
-                                 listed)
+                self.assertEqual(header + [quiet_line(n, d) for n, d in quiet], listed)
                 page = read_page(os.path.join(out, "summary.html"))
-                rows = [[n, date_text(d), str(d)] for n, d in quiet] or [["該当なし"]]
-                self.assertEqual([["コンピュータ名", "最新の調査日時", "日数"]] + rows,
-                                 page.tables["%s 日以上レポートのないコンピュータ" % days])
+                rows = [[n, date_text(d), str(days_ago(d))] for n, d in quiet] or [["該当なし"]]
+                self.assertEqual([QUIET_HEADER] + rows, page.tables[quiet_caption(days)])
                 # The option changes the quiet list only.
                 self.assertEqual(self.expected_changes(texts), read_table(os.path.join(out, "changes.csv"))[1:])
 
     def test_a_report_read_twice_counts_once(self):
         reports, old, texts = self.write_fleet()
-        out = self.folder("out")
-        code, said = summarize(win(reports), win(old), win(reports) + "\\PC-HIST.txt", "/o", win(out))
+        out, copy = self.folder("out"), self.folder("copy")
+        with open(os.path.join(reports, "PC-HIST.txt"), "rb") as f:
+            write_report(copy, "PC-HIST.txt", f.read())
+        # The same file named again: read once.  A copy of it elsewhere: its
+        # reports counted once each.
+        code, said = summarize(win(reports), win(old), win(reports) + "\\PC-HIST.txt", win(copy), "/o", win(out))
         self.assertEqual(0, code, said)
+        self.assertIn("前の入力と同じファイルなので読みとばしました: %s\\PC-HIST.txt" % win(reports), said)
+        self.assertIn("同じコンピュータの、調査日時も中身も同じレポート 4 件は、1 件として数えました。", said)
+        self.assertIn("同じコンピュータの古いレポート 9 件は履歴にだけ使いました。", said)  # 15 whole, 6 rows
         machines = by_column(read_table(os.path.join(out, "machines.csv")), "コンピュータ名")
         self.assertEqual(("4", "2"), (machines["PC-HIST"]["調査回数"], machines["PC-HIST"]["前回からの変更"]))
+        self.assertEqual(win(copy) + "\\PC-HIST.txt", machines["PC-HIST"]["レポートファイル"], "the one read last")
         self.assertEqual(self.expected_changes(texts), read_table(os.path.join(out, "changes.csv"))[1:])
+        self.assertIn("レポート15件", read_page(os.path.join(out, "summary.html")).text)
+
+    def test_two_reports_at_one_time(self):
+        # The newest report and an edited one of the same second, in one
+        # file in either order: the one read later makes the row, the
+        # console names both, and no change is dated between them.
+        newest = dated(self.runs[-1], date_line(0))
+        edited = with_line(newest, "ユーザ名：", "intruder")
+        older = dated(self.runs[0], date_line(7))
+        for first, second in [(newest, edited), (edited, newest)]:
+            with self.subTest(first_user=re.search(r"^ユーザ名：(.*)\r$", first, re.M).group(1)):
+                reports = self.folder("same-%d" % (first is edited))
+                write_report(reports, "PC-HIST.txt", older + first + second)
+                code, said = summarize(win(reports))
+                self.assertEqual(0, code, said)
+                path = win(reports) + "\\PC-HIST.txt"
+                at = [1 + older.count("\r\n"), 1 + older.count("\r\n") + first.count("\r\n")]
+                self.assertIn("PC-HIST の同じ調査日時（%s）に違うレポートがあります: %s の %d 行目と %s の %d 行目"
+                              "（後に読んだものを使いました）" % (date_text(0), path, at[0], path, at[1]), said)
+                machines = by_column(read_table(os.path.join(reports, "machines.csv")), "コンピュータ")
+                expected_user = re.search(r"^ユーザ名：(.*)\r$", second, re.M).group(1)
+                self.assertEqual(("2", expected_user), (machines["PC-HIST"]["調査回数"], machines["PC-HIST"]["ユーザ名"]))
+                changes = read_table(os.path.join(reports, "changes.csv"))[1:]
+                self.assertTrue(changes)
+                self.assertEqual([], [c for c in changes if c[1] == c[2]], "no change between equal times")
+                self.assertEqual({(date_text(7), date_text(0))}, {(c[1], c[2]) for c in changes})
 
     def test_console_refuses_a_wrong_days(self):
         reports, _, _ = self.write_fleet()

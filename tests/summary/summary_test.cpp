@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include "Files.h"
+#include "History.h"
+#include "Paths.h"
 #include "Summary.h"
 #include "report_text.h"
 #include "address_space.h"
@@ -44,6 +47,23 @@ std::string Sub(const TempDir& dir, const char* name)
     return path;
 }
 
+// Days from the date to today, as the tables count them.
+long DaysSince(std::uint64_t dateKey)
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return history::DayNumber(((std::uint64_t(now.wYear) * 100 + now.wMonth) * 100 + now.wDay) * 1000000) -
+           history::DayNumber(dateKey);
+}
+
+size_t Count(const std::vector<std::string>& lines, const std::string& part)
+{
+    size_t n = 0;
+    for (const std::string& line : lines)
+        n += line.find(part) != std::string::npos;
+    return n;
+}
+
 }  // namespace
 
 TEST(RunSummary, ReadsTheTxtFilesOfTheFolderAndWritesBothTables)
@@ -61,13 +81,14 @@ TEST(RunSummary, ReadsTheTxtFilesOfTheFolderAndWritesBothTables)
     EXPECT_EQ(0, run.code);
     EXPECT_TRUE(run.Said("レポートではないので読みとばしました: " + dir.File("notes.txt")));
     EXPECT_TRUE(run.Said("レポート 3 件（ファイル 2 個）から、コンピュータ 2 台の表を作ります。"));
-    EXPECT_TRUE(run.Said("同じコンピュータの古いレポート 1 件は使いませんでした（新しいものだけを使います）。"));
+    EXPECT_TRUE(run.Said("同じコンピュータの古いレポート 1 件は履歴にだけ使いました。"));
     EXPECT_TRUE(run.Said("書きました: " + dir.File("machines.csv")));
     EXPECT_TRUE(run.Said("書きました: " + dir.File("programs.csv")));
     std::string machines = ReadFileBytes(dir.File("machines.csv"));
-    EXPECT_NE(std::string::npos, machines.find("\r\n2000/01/15 09:05:03,"));
+    EXPECT_EQ(0u, machines.find("コンピュータ,調査日時,"));
+    EXPECT_NE(std::string::npos, machines.find("\r\nPC-A,2000/01/15 09:05:03,"));
     // Two sound reports of PC-A, alike: nothing changed between them.
-    EXPECT_NE(std::string::npos, machines.find(",PC-A,コンピュータ名,〇,2,0,,山田,"));
+    EXPECT_NE(std::string::npos, machines.find(",PC-A,コンピュータ名,○,2,0,,山田,"));
     EXPECT_NE(std::string::npos, machines.find(dir.File("a.TXT")));
     EXPECT_EQ(std::string::npos, machines.find("PC-C"));
     EXPECT_EQ(std::string::npos, machines.find("PC-E"));
@@ -103,7 +124,6 @@ TEST(RunSummary, UsageAndInputErrors)
         {"no output folder after /o", {reports, "/o"}, "/o の後に、表を書くフォルダを書いてください。"},
         {"unknown option", {"/x", reports}, "知らないオプションです: /x"},
         {"misspelt option", {reports, "/utf-8"}, "知らないオプションです: /utf-8"},
-        {"missing dropped file", {reports + "\\r.txt", dir.File("gone.txt")}, "見つかりません: " + dir.File("gone.txt")},
         {"only a device", {"COM1"}, "ファイルではない（デバイスの）名前なので読みとばしました: COM1"},
     };
     for (const auto& c : cases) {
@@ -264,16 +284,18 @@ TEST(RunSummary, TheHistoryOfEachMachine)
     Outcome run = Summarize({dir.path()});
     ASSERT_EQ(0, run.code);
     EXPECT_TRUE(run.Said("最新のレポート（2001/01/15 09:00:00）より 30 日以上前からレポートのないコンピュータ 1 台:"));
-    EXPECT_TRUE(run.Said("  PC-Q（最新の調査 2000/12/06 09:00:00、40 日前）"));
+    // Quiet by the newest report, its days counted to today as machines.csv counts them.
+    std::string days = std::to_string(DaysSince(20001206000000ull));
+    EXPECT_TRUE(run.Said("  PC-Q（最新の調査 2000/12/06 09:00:00、" + days + " 日前）"));
     for (const char* file : {"machines.csv", "programs.csv", "installed.csv", "changes.csv", "summary.html"})
         EXPECT_TRUE(run.Said("書きました: " + dir.File(file))) << file;
-    EXPECT_EQ("コンピュータ名,前回の調査日時,調査日時,項目,変更前,変更後\r\n"
+    EXPECT_EQ("コンピュータ,前回の調査日時,調査日時,項目,変更前,変更後\r\n"
               "PC-A,2001/01/01 09:00:00,2001/01/08 09:00:00,プログラムの追加,,花子\r\n"
               "PC-A,2001/01/08 09:00:00,2001/01/15 09:00:00,メモリー(MB),63,127\r\n",
               ReadFileBytes(dir.File("changes.csv")));
     std::string machines = ReadFileBytes(dir.File("machines.csv"));
-    EXPECT_NE(std::string::npos, machines.find(",PC-A,コンピュータ名,〇,3,1,,"));
-    EXPECT_NE(std::string::npos, machines.find(",PC-Q,コンピュータ名,〇,1,,,"));
+    EXPECT_NE(std::string::npos, machines.find(",PC-A,コンピュータ名,○,3,1,,"));
+    EXPECT_NE(std::string::npos, machines.find("\r\nPC-Q,2000/12/06 09:00:00," + days + ",PC-Q,コンピュータ名,○,1,,,"));
     std::string page = ReadFileBytes(dir.File("summary.html"));
     EXPECT_NE(std::string::npos, page.find("<meta charset=\"utf-8\">"));
     EXPECT_NE(std::string::npos, page.find(u8"花子"));
@@ -309,4 +331,155 @@ TEST(RunSummary, RunningOutOfMemoryEndsWithAMessageAndTheOldTables)
     EXPECT_TRUE(run.Said("メモリーが足りなくなりました。表は書きませんでした（前の表はそのままです）。"));
     EXPECT_EQ("old\r\n", ReadFileBytes(dir.File("machines.csv")));
     EXPECT_FALSE(FileExists(dir.File("programs.csv")));
+}
+
+namespace {
+
+// The current directory for a test's relative paths, put back after.
+class InDirectory {
+public:
+    explicit InDirectory(const std::string& dir)
+    {
+        GetCurrentDirectoryA(sizeof before, before);
+        SetCurrentDirectoryA(dir.c_str());
+    }
+    ~InDirectory() { SetCurrentDirectoryA(before); }
+
+private:
+    char before[MAX_PATH] = {};
+};
+
+std::string ShortName(const std::string& path)
+{
+    char name[MAX_PATH];
+    DWORD n = GetShortPathNameA(path.c_str(), name, sizeof name);
+    return n > 0 && n < sizeof name ? std::string(name, n) : std::string();
+}
+
+std::string Replaced(std::string s, char from, char to)
+{
+    for (char& c : s)
+        if (c == from)
+            c = to;
+    return s;
+}
+
+}  // namespace
+
+TEST(RunSummary, EachInputFileIsReadOnce)
+{
+    TempDir dir;
+    std::string reports = Sub(dir, "reports"), out = Sub(dir, "out");
+    std::string file = reports + "\\Machine-Report-A.txt";
+    WriteFileBytes(file, fixture::FullReport("PC-A") + fixture::FullReport("PC-A", "1999/01/01(金) 00:00:00 調査結果"));
+    WriteFileBytes(reports + "\\b.txt", fixture::FullReport("PC-B"));
+    std::string alias = ShortName(file);
+    ASSERT_NE("", alias);
+    ASSERT_NE(file, alias) << "the system gives the file an 8.3 name";
+    InDirectory here(dir.path());
+    // The folder twice (the second time with its separator), a file in it,
+    // and that file by four other spellings.
+    const std::vector<std::string> spellings = {
+        file,
+        Replaced(reports, '\\', '/') + "/machine-report-a.TXT",
+        "reports\\..\\reports\\MACHINE-REPORT-A.txt",
+        alias,
+    };
+    std::vector<std::string> args = {"/o", out, reports, reports + "\\"};
+    args.insert(args.end(), spellings.begin(), spellings.end());
+    Outcome run = Summarize(args);
+    EXPECT_EQ(0, run.code);
+    EXPECT_TRUE(run.Said("前の入力と同じファイル 2 個を読みとばしました: " + reports + "\\"));
+    for (const std::string& spelling : spellings)
+        EXPECT_TRUE(run.Said("前の入力と同じファイルなので読みとばしました: " + spelling)) << spelling;
+    EXPECT_TRUE(run.Said("レポート 3 件（ファイル 2 個）から、コンピュータ 2 台の表を作ります。"));
+    EXPECT_TRUE(run.Said("同じコンピュータの古いレポート 1 件は履歴にだけ使いました。"));
+    EXPECT_EQ(0u, Count(run.out, "1 件として数えました"));
+    const std::string title = u8"<title>ZKRSum 集計 (" + reports + ")</title>";  // the folder once
+    EXPECT_NE(std::string::npos, ReadFileBytes(out + "\\summary.html").find(title));
+    // The file named first, then its folder: read once, where it was named.
+    Outcome fileFirst = Summarize({"/o", out, alias, reports});
+    EXPECT_EQ(0, fileFirst.code);
+    EXPECT_TRUE(fileFirst.Said("前の入力と同じファイル 1 個を読みとばしました: " + reports));
+    EXPECT_NE(std::string::npos, ReadFileBytes(out + "\\machines.csv").find(alias));
+    EXPECT_NE(std::string::npos, ReadFileBytes(out + "\\summary.html").find(title));
+}
+
+TEST(RunSummary, LongNamesPartByPartWhereTheSystemHasNoGetLongPathName)
+{
+    TempDir dir;
+    std::string folder = Sub(dir, "表示のための長いフォルダ名");  // 表 ends in 0x5C, the byte of "\"
+    const std::string files[] = {folder + "\\Machine-Report-A.txt", folder + "\\ソ連の長いレポート名.txt"};
+    for (const std::string& file : files) {
+        WriteFileBytes(file, fixture::FullReport());
+        std::string alias = ShortName(file);
+        ASSERT_NE("", alias) << file;
+        EXPECT_EQ(file, LongPathByParts(alias)) << alias;
+        EXPECT_EQ(file, FullLongPath(alias)) << alias;
+        EXPECT_EQ(PathKey(file), PathKey(alias)) << alias;
+        // A part that is not there stays as given.
+        EXPECT_EQ(folder + "\\none\\x.TXT", LongPathByParts(ShortName(folder) + "\\none\\x.TXT"));
+    }
+    EXPECT_EQ(PathKey(folder), PathKey(Replaced(folder, '\\', '/') + "/"));
+    EXPECT_EQ("C:\\", PathKey("c:\\"));
+}
+
+TEST(RunSummary, MissingAndUnreadableInputsAreNamedAndTheOthersRead)
+{
+    TempDir dir;
+    std::string reports = Sub(dir, "reports");
+    WriteFileBytes(reports + "\\r.txt", fixture::FullReport("PC-R"));
+    std::string locked = reports + "\\locked.txt";
+    WriteFileBytes(locked, fixture::FullReport("PC-L"));
+    {
+        // Held open without sharing, as by a collector writing it.
+        FileHandle held(CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_NE(INVALID_HANDLE_VALUE, held.get());
+        Outcome run = Summarize({dir.File("none.txt"), reports, dir.File("gone")});
+        EXPECT_EQ(2, run.code);
+        EXPECT_TRUE(run.Said("見つかりません: " + dir.File("none.txt")));
+        EXPECT_TRUE(run.Said("見つかりません: " + dir.File("gone")));
+        EXPECT_EQ(1u, Count(run.err, "読めないので読みとばしました: " + locked + " (エラー "));
+        EXPECT_TRUE(run.Said("レポート 1 件（ファイル 1 個）から、コンピュータ 1 台の表を作ります。"));
+        EXPECT_TRUE(run.Said("見つからない、または読めない入力が 3 個ありました（ほかの入力から表を作りました）。"));
+        EXPECT_EQ(0u, Count(run.err, "使い方"));
+    }
+    // The tables beside the first input that is there.
+    EXPECT_NE(std::string::npos, ReadFileBytes(reports + "\\machines.csv").find("PC-R"));
+    DeleteFileA((reports + "\\machines.csv").c_str());
+    Outcome dropped = Summarize({reports + "\\r.txt", dir.File("gone.txt")});
+    EXPECT_EQ(2, dropped.code);
+    EXPECT_TRUE(dropped.Said("見つかりません: " + dir.File("gone.txt")));
+    EXPECT_TRUE(FileExists(reports + "\\machines.csv"));
+    // Everything read: 0.
+    EXPECT_EQ(0, Summarize({reports}).code);
+}
+
+TEST(RunSummary, TablesBesideTheReportsAreToldOnce)
+{
+    TempDir dir;
+    std::string reports = Sub(dir, "reports"), out = Sub(dir, "out");
+    WriteFileBytes(reports + "\\r.txt", fixture::FullReport());
+    const std::string told = "表をレポートのフォルダに書きました: ";
+    const struct {
+        std::vector<std::string> args;
+        const char* folder;  // the folder the line names, nullptr when not said
+    } cases[] = {
+        {{reports}, "reports"},
+        {{reports + "\\r.txt"}, "reports"},
+        {{"/o", reports + "\\", reports, reports + "\\r.txt"}, "reports\\"},
+        {{"/o", out, reports}, nullptr},
+        {{"/o", dir.path(), reports}, nullptr},
+    };
+    for (const auto& c : cases) {
+        Outcome run = Summarize(c.args);
+        EXPECT_EQ(0, run.code) << c.args.back();
+        EXPECT_EQ(c.folder ? 1u : 0u, Count(run.out, told)) << c.args.back();
+        if (c.folder) {
+            EXPECT_TRUE(run.Said(told + dir.File(c.folder) +
+                                 "。ここにレポートを書ける利用者は、みな表を読めます（置き換えることもできます）。/o で、"
+                                 "管理者だけが書けるフォルダに書いてください。"))
+                << c.args.back();
+        }
+    }
 }

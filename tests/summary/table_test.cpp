@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "SummaryTable.h"
 
@@ -46,6 +47,13 @@ Rows Installed(const SummaryTable& table)
     return rows;
 }
 
+Rows Changes(const SummaryTable& table)
+{
+    Rows rows;
+    table.WriteChanges([&](const SummaryTable::Row& row) { rows.push_back(row); return true; });
+    return rows;
+}
+
 // The cell of a row under the header's column name.
 std::string Cell(const Rows& rows, size_t row, const std::string& column)
 {
@@ -54,6 +62,24 @@ std::string Cell(const Rows& rows, size_t row, const std::string& column)
             return rows.at(row).at(i);
     ADD_FAILURE() << "no column " << column;
     return std::string();
+}
+
+// The distinct cells of a table's column, without its header.
+std::set<std::string> Column(const Rows& rows, const std::string& column)
+{
+    std::set<std::string> cells;
+    for (size_t i = 1; i < rows.size(); ++i)
+        cells.insert(Cell(rows, i, column));
+    return cells;
+}
+
+const overview::Table& PageTable(const overview::OverviewPage& page, const std::string& caption)
+{
+    for (const overview::Table& t : page.tables)
+        if (t.caption == caption)
+            return t;
+    ADD_FAILURE() << "no table " << caption;
+    return page.tables.at(0);
 }
 
 }  // namespace
@@ -68,7 +94,9 @@ TEST(SummaryTable, NewestReportOfEachComputer)
     table.Add(Report("PC-2", 20000101000000ull, {"first"}));
     table.Add(Report("PC-2", 20000101000000ull, {"same time, read later"}));
     EXPECT_EQ(2u, table.machineCount());
-    EXPECT_EQ(3, table.superseded());
+    // The two older reports of PC-1 are its history; PC-2's first is replaced.
+    EXPECT_EQ(2, table.superseded());
+    EXPECT_EQ(1u, table.changes().SameTimes().size());
     Rows rows = Machines(table);
     ASSERT_EQ(3u, rows.size());
     EXPECT_EQ("pc-1", Cell(rows, 1, "コンピュータ名"));
@@ -101,7 +129,7 @@ TEST(SummaryTable, ACutOrDoubtfulReportNeverReplacesASoundOne)
     Rows rows = Machines(table);
     ASSERT_EQ(3u, rows.size());
     EXPECT_EQ("PC-1-20000101000000.txt", Cell(rows, 1, "レポートファイル"));
-    EXPECT_EQ("〇", Cell(rows, 1, "完全"));
+    EXPECT_EQ("○", Cell(rows, 1, "完全"));
     EXPECT_EQ("1", Cell(rows, 1, "インストール済みプログラム数"));
     EXPECT_EQ("PC-2-20000102000000.txt", Cell(rows, 2, "レポートファイル"));
     EXPECT_EQ("×", Cell(rows, 2, "完全"));
@@ -133,18 +161,21 @@ TEST(SummaryTable, AMachineWithoutItsComputerNameIsItsHostAdapterOrFile)
     EXPECT_EQ(1, table.unidentified());
     Rows rows = Machines(table);
     ASSERT_EQ(5u, rows.size());
+    EXPECT_EQ("コンピュータ", rows[0][0]);
     const struct {
         size_t row;
         const char* how;
+        const char* computer;  // what stands for the machine in every table
         const char* date;
     } cases[] = {
-        {1, "アダプタアドレス", "3"},
-        {2, "ホスト名", "2"},
-        {3, "ファイル名", "1"},
-        {4, "", "1"},
+        {1, "アダプタアドレス", "00-40-05-1A-2B-FF", "3"},
+        {2, "ホスト名", "PC-A", "2"},
+        {3, "ファイル名", "PC-Z", "1"},
+        {4, "", "", "1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.how, Cell(rows, c.row, "識別")) << c.row;
+        EXPECT_EQ(c.computer, Cell(rows, c.row, "コンピュータ")) << c.row;
         EXPECT_EQ(c.date, Cell(rows, c.row, "調査日時")) << c.row;
         EXPECT_EQ("", Cell(rows, c.row, "コンピュータ名")) << "as the report says it";
     }
@@ -327,4 +358,116 @@ TEST(SummaryTable, ProgramsCountComputersNotListings)
         pairs.push_back(installed[i][0] + "/" + installed[i][1]);
     EXPECT_EQ((std::vector<std::string>{"PC-A/007 Agent", "PC-A/Office", "PC-B/Office", "PC-B/一太郎", "PC-C/office"}),
               pairs);
+}
+
+TEST(SummaryTable, OneIdentifierNamesTheMachineInEveryTable)
+{
+    SummaryTable table;
+    table.SetToday(2000, 3, 1);
+    // Each machine surveyed twice, its memory grown between, the newer
+    // report read first: one row of changes.csv each.
+    const struct {
+        const char* computer;  // what every table calls it
+        void (*name)(MachineReport&, bool newer);
+    } machines[] = {
+        {"pc-name", [](MachineReport& r, bool newer) { r.computerName = newer ? "pc-name" : "PC-NAME"; }},
+        {"host-a", [](MachineReport& r, bool) { r.hostName = "host-a"; }},
+        {"02-00-5E-10-00-05",
+         [](MachineReport& r, bool) {
+             r.hasAdapters = true;
+             r.adapters = "02-00-5E-10-00-05 02-00-5E-10-00-06";
+         }},
+        {"SHIRYO-10",
+         [](MachineReport& r, bool newer) { IdentifyByFile(r, newer ? "C:\\b\\SHIRYO-10.txt" : "C:\\a\\SHIRYO-10.TXT"); }},
+    };
+    std::set<std::string> all, changed;
+    for (const auto& m : machines) {
+        for (bool newer : {true, false}) {
+            MachineReport r = Report(nullptr, newer ? 20000201090000ull : 20000101090000ull, {"Office"});
+            r.date = newer ? "2000/02/01 09:00:00" : "2000/01/01 09:00:00";
+            r.memoryMB = newer ? "128" : "64";
+            m.name(r, newer);
+            table.Add(std::move(r));
+        }
+        all.insert(m.computer);
+        changed.insert(m.computer);
+    }
+    // Quiet: 62 days before the newest report, 91 before today.
+    MachineReport quiet = Report(nullptr, 19991201090000ull, {"Office"});
+    quiet.hostName = "quiet-host";
+    table.Add(std::move(quiet));
+    all.insert("quiet-host");
+
+    Rows rows = Machines(table), changes = Changes(table);
+    EXPECT_EQ(all, Column(rows, "コンピュータ"));
+    EXPECT_EQ(all, Column(Installed(table), "コンピュータ"));
+    EXPECT_EQ("コンピュータ", changes[0][0]);
+    EXPECT_EQ(changed, Column(changes, "コンピュータ"));
+    EXPECT_EQ(4u, changes.size() - 1);
+
+    overview::OverviewPage page = table.Overview("t", 30);
+    const overview::Table& quietTable = PageTable(page, "最新のレポートより 30 日以上前からレポートのないコンピュータ");
+    EXPECT_EQ((std::vector<std::string>{"コンピュータ", "最新の調査日時", "最終調査からの日数"}), quietTable.header);
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"quiet-host", "1999/12/01 09:00:00", "91"}}), quietTable.rows);
+    EXPECT_EQ("コンピュータ", PageTable(page, "名前の重複の疑い").header.at(0));
+    EXPECT_EQ("コンピュータ", PageTable(page, "最新のレポートまでの 30 日間の変更").header.at(0));
+    for (size_t i = 1; i < rows.size(); ++i)
+        EXPECT_EQ(Cell(rows, i, "コンピュータ") == "quiet-host" ? "91" : "29", Cell(rows, i, "最終調査からの日数"));
+    // The days of the chart count to today too: the newest reports are 29 days old.
+    const overview::Chart* days = nullptr;
+    for (const overview::Chart& chart : page.charts)
+        if (chart.title == "最終調査から今日までの日数")
+            days = &chart;
+    ASSERT_NE(nullptr, days);
+    ASSERT_EQ(3u, days->bars.size());
+    EXPECT_EQ((std::vector<std::uint64_t>{0, 4, 1}),
+              (std::vector<std::uint64_t>{days->bars[0].count, days->bars[1].count, days->bars[2].count}));
+}
+
+TEST(SummaryTable, ReportsOfOneMachineAtOneTime)
+{
+    const struct {
+        const char* order;  // a and b differ, a's copy equals a
+        const char* row;    // the file of the row: the one read last
+        std::vector<std::string> installed;
+        const char* earlier;  // the pair the history names: file:line
+        const char* later;
+    } cases[] = {
+        {"a copy b", "b.txt", {"b"}, "copy.txt:1", "b.txt:40"},
+        {"b a copy", "copy.txt", {"a"}, "b.txt:40", "a.txt:1"},
+    };
+    for (const auto& c : cases) {
+        SummaryTable table;
+        MachineReport a = Report("PC", 20000101000000ull, {"a"}), b = Report("PC", 20000101000000ull, {"b"});
+        a.source = "a.txt";
+        a.line = 1;
+        b.source = "b.txt";
+        b.line = 40;
+        MachineReport copy = a;
+        copy.source = "copy.txt";
+        std::map<std::string, MachineReport> reports = {{"a", a}, {"b", b}, {"copy", copy}};
+        table.Add(Report("PC", 19991201000000ull, {"a"}));  // older: in the history only
+        std::string order = c.order;
+        for (size_t at = 0; at < order.size();) {
+            size_t end = std::min(order.find(' ', at), order.size());
+            table.Add(MachineReport(reports.at(order.substr(at, end - at))));
+            at = end + 1;
+        }
+        Rows rows = Machines(table);
+        ASSERT_EQ(2u, rows.size()) << c.order;
+        EXPECT_EQ(c.row, Cell(rows, 1, "レポートファイル")) << c.order;
+        EXPECT_EQ("2", Cell(rows, 1, "調査回数")) << c.order;
+        Rows installed = Installed(table);
+        ASSERT_EQ(2u, installed.size()) << c.order;
+        EXPECT_EQ(c.installed[0], installed[1][1]) << c.order;
+        EXPECT_EQ(1, table.copies()) << c.order;
+        EXPECT_EQ(1, table.superseded()) << c.order;
+        const auto& same = table.changes().SameTimes();
+        ASSERT_EQ(1u, same.size()) << c.order;
+        EXPECT_EQ(c.earlier, same[0].earlier + ":" + std::to_string(same[0].earlierLine)) << c.order;
+        EXPECT_EQ(c.later, same[0].later + ":" + std::to_string(same[0].laterLine)) << c.order;
+        EXPECT_EQ(20000101000000ull, same[0].dateKey) << c.order;
+        for (const SummaryTable::Row& change : Changes(table))
+            EXPECT_NE(change[1], change[2]) << c.order << ": no pair at one time";
+    }
 }

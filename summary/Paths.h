@@ -1,0 +1,21 @@
+// One name for each file and folder the command line names, whatever its
+// spelling (case, "/" or "\", a trailing separator, relative or absolute,
+// an 8.3 alias), so that no report is read twice.
+#pragma once
+#include <string>
+
+namespace zkrsum {
+
+// The path as the system names it: full (GetFullPathName, "/" read as
+// "\"), each part by its long name.  As given when the system cannot
+// make it full; the parts that do not exist as given.
+std::string FullLongPath(const std::string& path);
+// The long names found part by part (FindFirstFile): how FullLongPath
+// works where the system has no GetLongPathNameA (Windows 95, NT 4.0).
+std::string LongPathByParts(const std::string& fullPath);
+// The key two spellings of one path share: its full long path with ASCII
+// letters upper-cased (file names compare so), without a trailing
+// separator but a root's.
+std::string PathKey(const std::string& path);
+
+}  // namespace zkrsum
