@@ -1,7 +1,8 @@
 // Text encodings of report files and tables.  Reports are Shift-JIS (code
 // page 932) as the collector writes them, but a report re-saved in an
-// editor may come back as UTF-8 or UTF-16; the tables go out in Shift-JIS,
-// or in UTF-8 for spreadsheet programs that do not read Shift-JIS.
+// editor may come back as UTF-8 or UTF-16, and the collector may then
+// append a Shift-JIS one to it; the tables go out in Shift-JIS, or in UTF-8
+// for spreadsheet programs that do not read Shift-JIS.
 //
 // The UTF-8 side is our own code: Windows 95's MultiByteToWideChar knows
 // no CP_UTF8.  Shift-JIS to and from UTF-16 goes through code page 932's
