@@ -116,21 +116,20 @@ void PutUtf8(unsigned long c, std::string* out)
 enum class Form { Bytes, Utf16LE, Utf16BE };
 constexpr std::string_view kHeaderText = kReportHeaderStart;
 constexpr size_t kQuote = kHeaderText.find('"');
-const struct {
+struct FormOf {
     Form form;
     size_t width;  // bytes a unit
     size_t quote;  // the byte of the double quote, from the text's start
     std::string_view mark;  // the byte order mark that may stand before
     Kind marked;            // the encoding that mark tells
-} kForms[] = {
+};
+const FormOf kForms[] = {
     {Form::Bytes, 1, kQuote, "\xEF\xBB\xBF", Kind::Utf8},
     {Form::Utf16LE, 2, 2 * kQuote, "\xFF\xFE", Kind::Utf16LE},
     {Form::Utf16BE, 2, 2 * kQuote + 1, "\xFE\xFF", Kind::Utf16BE},
 };
 // The bytes before a double quote that a header and its mark may take.
 const size_t kReach = 2 * kQuote + 1 + 3;
-// The header's own lines stand within so many bytes of its start.
-const size_t kHeaderWindow = 4096;
 
 unsigned UnitAt(const unsigned char* at, Form form)
 {
@@ -144,10 +143,10 @@ unsigned UnitAt(const unsigned char* at, Form form)
     }
 }
 
-bool TextAt(const unsigned char* at, Form form, size_t width)
+bool TextAt(const unsigned char* at, const FormOf& f)
 {
     for (size_t i = 0; i < kHeaderText.size(); ++i)
-        if (UnitAt(at + i * width, form) != static_cast<unsigned char>(kHeaderText[i]))
+        if (UnitAt(at + i * f.width, f.form) != static_cast<unsigned char>(kHeaderText[i]))
             return false;
     return true;
 }
@@ -194,7 +193,8 @@ bool IsDateLine(const Units& line, Form form, Kind* kind)
         {Form::Utf16BE, Kind::Utf16BE, UnitsOf(u"調査結果")},
     };
     for (const auto& m : kMarks) {
-        if (m.form == form && line.size() - i == m.mark.size() && std::equal(m.mark.begin(), m.mark.end(), line.begin() + i)) {
+        if (m.form == form && line.size() - i == m.mark.size() &&
+            std::equal(m.mark.begin(), m.mark.end(), line.begin() + i)) {
             *kind = m.kind;
             return true;
         }
@@ -204,37 +204,35 @@ bool IsDateLine(const Units& line, Form form, Kind* kind)
 
 enum class Verdict { Header, NotHeader, NeedMore };
 
-// Whether the header text at data begins a report: its line, "  in …",
-// then the date line, only indented lines between.
-Verdict Confirm(const unsigned char* data, size_t size, Form form, size_t width, bool final, Kind* kind)
+// Whether the header text at data begins a report: its line, then "  in …",
+// then the date line, as the collector writes them at once.  Each line is
+// short: a hostile text of many headers' texts costs little to turn down.
+Verdict Confirm(const unsigned char* data, size_t size, const FormOf& f, bool final, Kind* kind)
 {
-    const bool whole = final || size >= kHeaderWindow;  // all bytes that may tell are here
+    static const size_t kLongest[] = {kHeaderText.size() + 64, 1024, 64};  // units of each line
+    static const Units in = UnitsOf("  in ");
     const unsigned char* at = data;
-    const unsigned char* end = data + std::min(size, kHeaderWindow);
+    const unsigned char* end = data + size;
     Units line;
-    for (int number = 1; number <= 8; ++number) {
+    for (size_t number = 0; number < 3; ++number) {
         line.clear();
         for (;;) {
-            if (static_cast<size_t>(end - at) < width)
-                return whole ? Verdict::NotHeader : Verdict::NeedMore;
-            unsigned unit = UnitAt(at, form);
-            at += width;
+            if (static_cast<size_t>(end - at) < f.width)
+                return final ? Verdict::NotHeader : Verdict::NeedMore;
+            unsigned unit = UnitAt(at, f.form);
+            at += f.width;
             if (unit == '\n')
                 break;
+            if (line.size() == kLongest[number])
+                return Verdict::NotHeader;
             line.push_back(unit);
         }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        static const Units in = UnitsOf("  in ");
-        bool indented = line.size() >= 2 && line[0] == ' ' && line[1] == ' ';
-        if (number == 2 && !(line.size() >= in.size() && std::equal(in.begin(), in.end(), line.begin())))
-            return Verdict::NotHeader;
-        if (number >= 3 && IsDateLine(line, form, kind))
-            return Verdict::Header;
-        if (number >= 3 && !indented)
+        if (number == 1 && !(line.size() >= in.size() && std::equal(in.begin(), in.end(), line.begin())))
             return Verdict::NotHeader;
     }
-    return Verdict::NotHeader;
+    return IsDateLine(line, f.form, kind) ? Verdict::Header : Verdict::NotHeader;
 }
 
 }  // namespace
@@ -284,9 +282,9 @@ HeaderSearch FindHeader(const char* data, size_t begin, size_t size, size_t from
                 wait = wait || !final;
                 continue;
             }
-            if (!TextAt(bytes + start, f.form, f.width))
+            if (!TextAt(bytes + start, f))
                 continue;
-            Verdict verdict = Confirm(bytes + start, size - start, f.form, f.width, final, &search.kind);
+            Verdict verdict = Confirm(bytes + start, size - start, f, final, &search.kind);
             if (verdict == Verdict::Header) {
                 search.found = true;
                 search.at = start;

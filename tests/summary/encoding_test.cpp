@@ -93,16 +93,20 @@ TEST(Encoding, FindsHeadersThatTheirOwnLinesConfirm)
         // At an odd place, after a UTF-16 report cut inside a unit.
         {"UTF-16 LE at an odd byte", "\x41" + Utf16(wide, false), 1, 0, Kind::Utf16LE},
         {"after text in the line", "  ドライブ情報" + report, sizeof "  ドライブ情報" - 1, 0, Kind::ShiftJis},
-        {"error lines before the date", header + "\r\n  in x\r\n  GetUserName Error Code =122\r\n"
-                                        "2000/01/15(?) 09:05:03 調査結果\r\n", 0, 0, Kind::ShiftJis},
+        {"a weekday the collector could not name", header + "\n  in x\n2000/01/15(?) 09:05:03 調査結果\n", 0, 0,
+         Kind::ShiftJis},
         // Texts that hold the header's but no report begins there.
         {"a program name", "  " + header + "   in x 2000/01/15(土) 09:05:03 調査結果\r\n", none, 0, Kind::ShiftJis},
         {"no in line", header + "\r\n2000/01/15(土) 09:05:03 調査結果\r\n", none, 0, Kind::ShiftJis},
         {"no date line", header + "\r\n  in x\r\nＯＳ：Windows98\r\n", none, 0, Kind::ShiftJis},
         {"a dumped report", header + "\r\n    in x\r\n  2000/01/15(土) 09:05:03 調査結果\r\n", none, 0, Kind::ShiftJis},
         {"a date line of no mark", header + "\r\n  in x\r\n2000/01/15(土) 09:05:03 結果\r\n", none, 0, Kind::ShiftJis},
-        {"the header's lines past the window", header + "\r\n  in x\r\n" + std::string(5000, 'x') + "\r\n" +
-                                                   "2000/01/15(土) 09:05:03 調査結果\r\n", none, 0, Kind::ShiftJis},
+        {"a line between", header + "\r\n  in x\r\n  GetUserName Error Code =122\r\n"
+                           "2000/01/15(土) 09:05:03 調査結果\r\n", none, 0, Kind::ShiftJis},
+        {"a header line too long", header + std::string(100, 'x') + "\r\n  in x\r\n2000/01/15(土) 09:05:03 調査結果\r\n",
+         none, 0, Kind::ShiftJis},
+        {"a date line too long", header + "\r\n  in x\r\n2000/01/15(土) 09:05:03" + std::string(60, ' ') + "調査結果\r\n",
+         none, 0, Kind::ShiftJis},
     };
     for (const auto& c : cases) {
         encoding::HeaderSearch found = encoding::FindHeader(c.bytes.data(), 0, c.bytes.size(), 0, true);
