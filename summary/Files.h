@@ -95,12 +95,14 @@ private:
     size_t maxLine;
     std::string raw;  // bytes read but not yet decoded
     std::string pending;  // the line being read
-    size_t keptFrom = 0;  // where the part of pending that may grow to maxLine starts
+    // Where the part of pending that may grow to maxLine starts: 0, or a
+    // header's place after text of a line already cut (cutBefore).
+    size_t keptFrom = 0;
     bool overflow = false;  // bytes of that part were read past
-    bool cutBefore = false;  // an earlier part of the line was
-    bool headerInPending = false;
+    bool cutBefore = false;
+    bool headerInPending = false;  // a report's header begins in pending
     bool first = true;  // the next bytes are the file's first
-    size_t searchFrom = 0;  // where the look for headers goes on, in raw
+    size_t searchFrom = 0;  // where the look for headers goes on, in the bytes kept back
     encoding::Kind firstKind = encoding::Kind::ShiftJis;
     encoding::Kind currentKind = encoding::Kind::ShiftJis;
     encoding::ToShiftJis converter{encoding::Kind::ShiftJis};
