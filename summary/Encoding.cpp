@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "ReportReader.h"
@@ -108,28 +110,129 @@ void PutUtf8(unsigned long c, std::string* out)
     }
 }
 
-const char kUtf8Bom[] = "\xEF\xBB\xBF";
+// The forms a report header's ASCII text takes in a file: bytes, or UTF-16
+// units; quote is the place of its double quote, from which it is looked
+// for (few lines hold one).
+enum class Form { Bytes, Utf16LE, Utf16BE };
+constexpr std::string_view kHeaderText = kReportHeaderStart;
+constexpr size_t kQuote = kHeaderText.find('"');
+struct FormOf {
+    Form form;
+    size_t width;  // bytes a unit
+    size_t quote;  // the byte of the double quote, from the text's start
+    std::string_view mark;  // the byte order mark that may stand before
+    Kind marked;            // the encoding that mark tells
+};
+const FormOf kForms[] = {
+    {Form::Bytes, 1, kQuote, "\xEF\xBB\xBF", Kind::Utf8},
+    {Form::Utf16LE, 2, 2 * kQuote, "\xFF\xFE", Kind::Utf16LE},
+    {Form::Utf16BE, 2, 2 * kQuote + 1, "\xFE\xFF", Kind::Utf16BE},
+};
+// The bytes before a double quote that a header and its mark may take.
+const size_t kReach = 2 * kQuote + 1 + 3;
 
-// The third line from at (the date line of a header at), or empty.
-std::string ThirdLine(const char* at, const char* end)
+unsigned UnitAt(const unsigned char* at, Form form)
 {
-    for (int skip = 0; skip < 2; ++skip) {
-        const char* lf = static_cast<const char*>(std::memchr(at, '\n', end - at));
-        if (!lf)
-            return std::string();
-        at = lf + 1;
+    switch (form) {
+    case Form::Utf16LE:
+        return at[0] | (at[1] << 8);
+    case Form::Utf16BE:
+        return (at[0] << 8) | at[1];
+    default:
+        return at[0];
     }
-    const char* stop = static_cast<const char*>(std::memchr(at, '\n', end - at));
-    return std::string(at, stop ? stop : end);
 }
 
-bool IsUtf8(const std::string& s)
+bool TextAt(const unsigned char* at, const FormOf& f)
 {
-    ToShiftJis check(Kind::Utf8);
-    std::string ignored;
-    check.Convert(s.data(), s.size(), &ignored);
-    check.Finish(&ignored);
-    return check.unmapped() == 0;
+    for (size_t i = 0; i < kHeaderText.size(); ++i)
+        if (UnitAt(at + i * f.width, f.form) != static_cast<unsigned char>(kHeaderText[i]))
+            return false;
+    return true;
+}
+
+using Units = std::vector<unsigned>;
+
+template <typename Char>
+Units UnitsOf(const Char* text)
+{
+    Units units;
+    for (; *text; ++text)
+        units.push_back(static_cast<typename std::make_unsigned<Char>::type>(*text));
+    return units;
+}
+
+// "2000/01/15(土) 09:05:03 調査結果" without its line end, in units: whether
+// it is a date line, and the encoding its mark tells.
+bool IsDateLine(const Units& line, Form form, Kind* kind)
+{
+    size_t i = 0;
+    auto digits = [&](size_t least, size_t most) {
+        size_t n = 0;
+        while (i < line.size() && n < most && line[i] >= '0' && line[i] <= '9')
+            ++i, ++n;
+        return n >= least;
+    };
+    auto is = [&](char c) { return i < line.size() && line[i++] == static_cast<unsigned char>(c); };
+    if (!(digits(1, 4) && is('/') && digits(2, 2) && is('/') && digits(2, 2) && is('(')))
+        return false;
+    size_t weekday = i;  // one character, of up to four units
+    while (i < line.size() && line[i] != ')' && i - weekday < 4)
+        ++i;
+    if (i == weekday || !(is(')') && is(' ') && digits(2, 2) && is(':') && digits(2, 2) && is(':') &&
+                          digits(2, 2) && is(' ')))
+        return false;
+    static const struct {
+        Form form;
+        Kind kind;
+        Units mark;
+    } kMarks[] = {
+        {Form::Bytes, Kind::ShiftJis, UnitsOf("調査結果")},
+        {Form::Bytes, Kind::Utf8, UnitsOf(u8"調査結果")},
+        {Form::Utf16LE, Kind::Utf16LE, UnitsOf(u"調査結果")},
+        {Form::Utf16BE, Kind::Utf16BE, UnitsOf(u"調査結果")},
+    };
+    for (const auto& m : kMarks) {
+        if (m.form == form && line.size() - i == m.mark.size() &&
+            std::equal(m.mark.begin(), m.mark.end(), line.begin() + i)) {
+            *kind = m.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+enum class Verdict { Header, NotHeader, NeedMore };
+
+// Whether the header text at data begins a report: its line, then "  in …",
+// then the date line, as the collector writes them at once.  Each line is
+// short: a hostile text of many headers' texts costs little to turn down.
+Verdict Confirm(const unsigned char* data, size_t size, const FormOf& f, bool final, Kind* kind)
+{
+    static const size_t kLongest[] = {kHeaderText.size() + 64, 1024, 64};  // units of each line
+    static const Units in = UnitsOf("  in ");
+    const unsigned char* at = data;
+    const unsigned char* end = data + size;
+    Units line;
+    for (size_t number = 0; number < 3; ++number) {
+        line.clear();
+        for (;;) {
+            if (static_cast<size_t>(end - at) < f.width)
+                return final ? Verdict::NotHeader : Verdict::NeedMore;
+            unsigned unit = UnitAt(at, f.form);
+            at += f.width;
+            if (unit == '\n')
+                break;
+            if (line.size() == kLongest[number])
+                return Verdict::NotHeader;
+            line.push_back(unit);
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (number == 1 && !(line.size() >= in.size() && std::equal(in.begin(), in.end(), line.begin())))
+            return Verdict::NotHeader;
+    }
+    return IsDateLine(line, f.form, kind) ? Verdict::Header : Verdict::NotHeader;
 }
 
 }  // namespace
@@ -150,32 +253,58 @@ const char* Name(Kind kind)
 
 Kind Detect(const char* data, size_t size, size_t* bom)
 {
+    for (const auto& f : kForms) {
+        if (size >= f.mark.size() && std::memcmp(data, f.mark.data(), f.mark.size()) == 0) {
+            *bom = f.mark.size();
+            return f.marked;
+        }
+    }
     *bom = 0;
-    if (size >= 3 && std::memcmp(data, kUtf8Bom, 3) == 0) {
-        *bom = 3;
-        return Kind::Utf8;
+    HeaderSearch first = FindHeader(data, 0, size, 0, true);
+    return first.found ? first.kind : Kind::ShiftJis;
+}
+
+HeaderSearch FindHeader(const char* data, size_t begin, size_t size, size_t from, bool final)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
+    HeaderSearch search;
+    for (size_t q = std::max(from, begin); q < size; ++q) {
+        const void* quote = std::memchr(bytes + q, '"', size - q);
+        if (!quote)
+            break;
+        q = static_cast<const unsigned char*>(quote) - bytes;
+        bool wait = false;
+        for (const auto& f : kForms) {
+            if (q < begin + f.quote)
+                continue;
+            size_t start = q - f.quote;
+            if (start + kHeaderText.size() * f.width > size) {
+                wait = wait || !final;
+                continue;
+            }
+            if (!TextAt(bytes + start, f))
+                continue;
+            Verdict verdict = Confirm(bytes + start, size - start, f, final, &search.kind);
+            if (verdict == Verdict::Header) {
+                search.found = true;
+                search.at = start;
+                if (start >= begin + f.mark.size() &&
+                    std::memcmp(bytes + start - f.mark.size(), f.mark.data(), f.mark.size()) == 0)
+                    search.bom = f.mark.size();
+                search.next = q + 1;
+                return search;
+            }
+            wait = wait || verdict == Verdict::NeedMore;
+        }
+        if (wait) {
+            search.at = std::max(begin, q >= kReach ? q - kReach : 0);
+            search.next = q;
+            return search;
+        }
     }
-    if (size >= 2 && static_cast<unsigned char>(data[0]) == 0xFF && static_cast<unsigned char>(data[1]) == 0xFE) {
-        *bom = 2;
-        return Kind::Utf16LE;
-    }
-    if (size >= 2 && static_cast<unsigned char>(data[0]) == 0xFE && static_cast<unsigned char>(data[1]) == 0xFF) {
-        *bom = 2;
-        return Kind::Utf16BE;
-    }
-    // The header line is ASCII: it reads the same either way.  The date
-    // line two lines after it ("…(土) 09:05:03 調査結果") tells.
-    const char* end = data + size;
-    const char* header = std::search(data, end, kReportHeaderStart, kReportHeaderStart + sizeof kReportHeaderStart - 1);
-    if (header == end)
-        return Kind::ShiftJis;
-    std::string dateLine = ThirdLine(header, end);
-    static const std::string utf8Mark = u8"調査結果";
-    static const std::string sjisMark = "調査結果";
-    if (dateLine.find(sjisMark) == std::string::npos && dateLine.find(utf8Mark) != std::string::npos &&
-        IsUtf8(dateLine))
-        return Kind::Utf8;
-    return Kind::ShiftJis;
+    search.next = size;
+    search.at = final ? size : std::max(begin, size >= kReach ? size - kReach : 0);
+    return search;
 }
 
 void ToShiftJis::Put(unsigned long c, std::string* out)

@@ -1,7 +1,8 @@
 // Text encodings of report files and tables.  Reports are Shift-JIS (code
 // page 932) as the collector writes them, but a report re-saved in an
-// editor may come back as UTF-8 or UTF-16; the tables go out in Shift-JIS,
-// or in UTF-8 for spreadsheet programs that do not read Shift-JIS.
+// editor may come back as UTF-8 or UTF-16, and the collector may then
+// append a Shift-JIS one to it; the tables go out in Shift-JIS, or in UTF-8
+// for spreadsheet programs that do not read Shift-JIS.
 //
 // The UTF-8 side is our own code: Windows 95's MultiByteToWideChar knows
 // no CP_UTF8.  Shift-JIS to and from UTF-16 goes through code page 932's
@@ -18,10 +19,29 @@ enum class Kind { ShiftJis, Utf8, Utf16LE, Utf16BE };
 
 const char* Name(Kind kind);
 
-// The encoding of a file from its first bytes: a byte order mark (its
-// length in *bom), or, without one, UTF-8 when the report's date line
-// (the one after the ASCII header line) is UTF-8 and not Shift-JIS.
+// The encoding a file begins in, from its first bytes: a byte order mark
+// (its length in *bom), or, without one, the encoding of the first report
+// header found in them (see FindHeader); Shift-JIS when there is none.
 Kind Detect(const char* data, size_t size, size_t* bom);
+
+// A report header looked for in a file's bytes, whichever encoding each
+// report of the file is in (an appended file may mix them).  Its text is
+// ASCII, so it stands in the bytes as it is (Shift-JIS, UTF-8) or as UTF-16
+// units, little or big end first; it counts only when the report's own
+// next lines follow it: "  in …", then the date line "… 調査結果" (indented
+// error lines may stand between), whose bytes tell Shift-JIS from UTF-8.
+struct HeaderSearch {
+    bool found = false;
+    // Found: where the header's text begins.  Otherwise where a header not
+    // yet told may begin: the bytes before it can be decoded now.
+    size_t at = 0;
+    size_t bom = 0;  // a byte order mark just before the header, to be dropped
+    Kind kind = Kind::ShiftJis;  // the encoding the header's lines are in
+    size_t next = 0;  // where to go on looking, with the same bytes or more after them
+};
+// Looks in data[begin, size) from position from.  Unless final (no bytes
+// will follow), a header whose lines data ends in is not told yet.
+HeaderSearch FindHeader(const char* data, size_t begin, size_t size, size_t from, bool final);
 
 // Converts one file's bytes to Shift-JIS, piece by piece as they are read:
 // a character split between two pieces is joined.  Characters that

@@ -60,14 +60,19 @@ DWORD LineReader::Read(const std::string& path, const LineSink& line)
     Start();
     if (file.get() == INVALID_HANDLE_VALUE)
         return error;
-    chunk.resize(kReadChunk);
     for (;;) {
+        // The bytes kept back from the last read (where a header may begin
+        // that is not told yet) come first.
+        size_t held = raw.size();
+        raw.resize(held + kReadChunk);
         DWORD got = 0;
-        if (!ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr))
+        if (!ReadFile(file.get(), &raw[held], static_cast<DWORD>(kReadChunk), &got, nullptr))
             return GetLastError();
+        raw.resize(held + got);
+        size_t done = Scan(raw.data(), raw.size(), got == 0, line);
+        raw.erase(0, done);
         if (got == 0)
             break;
-        Piece(chunk.data(), chunk.data() + got, line);
     }
     Finish(line);
     return 0;
@@ -76,65 +81,140 @@ DWORD LineReader::Read(const std::string& path, const LineSink& line)
 void LineReader::ReadBytes(const std::string& bytes, const LineSink& line)
 {
     Start();
-    Piece(bytes.data(), bytes.data() + bytes.size(), line);
+    Scan(bytes.data(), bytes.size(), true, line);
     Finish(line);
 }
 
 void LineReader::Start()
 {
+    // A fresh reader that keeps the room of the last one's buffers.
+    LineReader fresh(maxLine);
+    fresh.raw.swap(raw);
+    fresh.pending.swap(pending);
+    fresh.converted.swap(converted);
+    *this = std::move(fresh);
+    raw.clear();
     pending.clear();
-    first = true;
-    fileKind = encoding::Kind::ShiftJis;
-    converter.reset();
 }
 
-// One piece of the file as read: its encoding is told by the first piece.
-void LineReader::Piece(const char* at, const char* end, const LineSink& line)
+// Decodes data up to where a header may begin that the bytes so far do not
+// tell; returns how far.  At each report header the encoding its own lines
+// tell takes over.
+size_t LineReader::Scan(const char* data, size_t size, bool final, const LineSink& line)
 {
+    size_t at = 0;
     if (first) {
         first = false;
-        size_t bom = 0;
-        fileKind = encoding::Detect(at, end - at, &bom);
-        at += bom;
-        if (fileKind != encoding::Kind::ShiftJis)
-            converter.reset(new encoding::ToShiftJis(fileKind));
+        firstKind = encoding::Detect(data, size, &at);
+        currentKind = firstKind;
+        converter = encoding::ToShiftJis(firstKind);
+        searchFrom = at;
     }
-    if (!converter) {
+    for (;;) {
+        encoding::HeaderSearch header = encoding::FindHeader(data, at, size, searchFrom, final);
+        searchFrom = header.next;
+        Decode(data + at, data + header.at - header.bom, line);
+        if (!header.found) {
+            searchFrom -= header.at;
+            return header.at;
+        }
+        Restart(header.kind, line);
+        at = header.at;
+    }
+}
+
+void LineReader::Decode(const char* at, const char* end, const LineSink& line)
+{
+    if (currentKind == encoding::Kind::ShiftJis) {
         Feed(at, end, line);
         return;
     }
     converted.clear();
-    converter->Convert(at, end - at, &converted);
+    converter.Convert(at, end - at, &converted);
     Feed(converted.data(), converted.data() + converted.size(), line);
+}
+
+// A report's header begins here: what the last report left unfinished is
+// written out, and its own encoding reads on.
+void LineReader::Restart(encoding::Kind kind, const LineSink& line)
+{
+    converted.clear();
+    converter.Finish(&converted);
+    Feed(converted.data(), converted.data() + converted.size(), line);
+    unmappedBefore += converter.unmapped();
+    currentKind = kind;
+    converter = encoding::ToShiftJis(kind);
+    // The header is kept even after a line already read past its limit.
+    if (overflow) {
+        pending.resize(Boundary(keptFrom, keptFrom + maxLine));
+        overflow = false;
+        cutBefore = true;
+    }
+    keptFrom = pending.size();
+    headerInPending = true;
 }
 
 void LineReader::Feed(const char* at, const char* end, const LineSink& line)
 {
     while (at < end) {
         const char* lf = static_cast<const char*>(memchr(at, '\n', end - at));
-        const char* stop = lf ? lf : end;
-        if (pending.size() < maxLine)
-            pending.append(at, std::min<size_t>(stop - at, maxLine - pending.size()));
+        Keep(at, lf ? lf : end);
         if (!lf)
             return;
-        if (!pending.empty() && pending.back() == '\r')
-            pending.pop_back();
-        line(pending, true);
-        pending.clear();
+        Deliver(line, true);
         at = lf + 1;
     }
 }
 
+void LineReader::Keep(const char* at, const char* end)
+{
+    // One byte more than the limit: a CR before the LF.
+    size_t room = keptFrom + maxLine + 1 - pending.size();
+    size_t n = end - at;
+    if (n > room) {
+        n = room;
+        overflow = true;
+    }
+    pending.append(at, n);
+}
+
+// The last character boundary of pending at or before limit, counted from
+// from (a boundary).
+size_t LineReader::Boundary(size_t from, size_t limit) const
+{
+    size_t i = from;
+    while (i < limit && i < pending.size()) {
+        size_t width = text::IsLeadByte(static_cast<unsigned char>(pending[i])) ? 2 : 1;
+        if (i + width > limit)
+            break;
+        i += width;
+    }
+    return i;
+}
+
+void LineReader::Deliver(const LineSink& line, bool terminated)
+{
+    if (terminated && !overflow && !pending.empty() && pending.back() == '\r')
+        pending.pop_back();
+    bool over = overflow || pending.size() - keptFrom > maxLine;
+    if (over)
+        pending.resize(Boundary(keptFrom, keptFrom + maxLine));
+    ++number;
+    lineCut = over || cutBefore;
+    headerInLine = headerInPending;
+    line(pending, terminated);
+    pending.clear();
+    keptFrom = 0;
+    overflow = cutBefore = headerInPending = false;
+}
+
 void LineReader::Finish(const LineSink& line)
 {
-    if (converter) {
-        converted.clear();
-        converter->Finish(&converted);
-        Feed(converted.data(), converted.data() + converted.size(), line);
-    }
+    converted.clear();
+    converter.Finish(&converted);
+    Feed(converted.data(), converted.data() + converted.size(), line);
     if (!pending.empty())
-        line(pending, false);
-    pending.clear();
+        Deliver(line, false);
 }
 
 ReplacingFile::~ReplacingFile()

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,38 +47,70 @@ private:
 using FileHandle = OwnedHandle<CloseHandle>;
 using FindHandle = OwnedHandle<FindClose>;
 
-// Reads files line by line through one buffer kept for all of them; a file
-// in UTF-8 or UTF-16 is converted to Shift-JIS on the way.
+// Reads files line by line through one buffer kept for all of them.  Each
+// report of a file is read in its own encoding, told at its header (an
+// appended file may mix Shift-JIS, UTF-8 and UTF-16 reports), and converted
+// to Shift-JIS on the way.  Memory stays within a few lines' limits
+// whatever the file holds.
 class LineReader {
 public:
     using LineSink = std::function<void(const std::string&, bool)>;
 
-    explicit LineReader(size_t maxLine = 64 * 1024) : maxLine(maxLine) {}
+    // Lines are kept whole up to this many bytes.
+    static const size_t kMaxLine = 1024 * 1024;
+
+    explicit LineReader(size_t maxLine = kMaxLine) : maxLine(maxLine) {}
     // Calls line(text, terminated) for each line of the file, without its
     // LF or CR LF.  Returns 0, or the system's error code when the file
-    // could not be opened or read.  A line longer than maxLine is cut there.
+    // could not be opened or read.  A line longer than maxLine gives its
+    // first maxLine bytes, cut at a character boundary; the rest is read past.
     DWORD Read(const std::string& path, const LineSink& line);
     // The same for a file's bytes read before.
     void ReadBytes(const std::string& bytes, const LineSink& line);
 
-    // The encoding the last file was read in, and its characters that
+    // The encoding the last file began in, and its characters that
     // Shift-JIS lacks (written as "?").
-    encoding::Kind kind() const { return fileKind; }
-    unsigned long unmapped() const { return converter ? converter->unmapped() : 0; }
+    encoding::Kind kind() const { return firstKind; }
+    unsigned long unmapped() const { return unmappedBefore + converter.unmapped(); }
+
+    // Of the line being given to the sink: its number in the file (from 1);
+    // whether a report's header, confirmed by its own next lines, begins in
+    // it, and the encoding that report is read in; whether it was cut.
+    long lineNumber() const { return number; }
+    bool startsReport() const { return headerInLine; }
+    encoding::Kind lineKind() const { return currentKind; }
+    bool cut() const { return lineCut; }
 
 private:
     void Start();
-    void Piece(const char* at, const char* end, const LineSink& line);
+    size_t Scan(const char* data, size_t size, bool final, const LineSink& line);
+    void Decode(const char* at, const char* end, const LineSink& line);
+    void Restart(encoding::Kind kind, const LineSink& line);
     void Feed(const char* at, const char* end, const LineSink& line);
+    void Keep(const char* at, const char* end);
+    size_t Boundary(size_t from, size_t limit) const;
+    void Deliver(const LineSink& line, bool terminated);
     void Finish(const LineSink& line);
 
     size_t maxLine;
-    std::vector<char> chunk;
-    std::string pending;
-    bool first = true;  // the next piece is the file's first
-    encoding::Kind fileKind = encoding::Kind::ShiftJis;
-    std::unique_ptr<encoding::ToShiftJis> converter;
+    std::string raw;  // bytes read but not yet decoded
+    std::string pending;  // the line being read
+    // Where the part of pending that may grow to maxLine starts: 0, or a
+    // header's place after text of a line already cut (cutBefore).
+    size_t keptFrom = 0;
+    bool overflow = false;  // bytes of that part were read past
+    bool cutBefore = false;
+    bool headerInPending = false;  // a report's header begins in pending
+    bool first = true;  // the next bytes are the file's first
+    size_t searchFrom = 0;  // where the look for headers goes on, in the bytes kept back
+    encoding::Kind firstKind = encoding::Kind::ShiftJis;
+    encoding::Kind currentKind = encoding::Kind::ShiftJis;
+    encoding::ToShiftJis converter{encoding::Kind::ShiftJis};
+    unsigned long unmappedBefore = 0;  // by the converters of the file's earlier reports
     std::string converted;
+    long number = 0;
+    bool headerInLine = false;
+    bool lineCut = false;
 };
 
 // A file written under a temporary name in its folder and moved into place

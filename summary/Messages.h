@@ -37,6 +37,9 @@ inline constexpr char kUnreadable[] = "読めないので読みとばしまし�
 inline constexpr char kNotAReport[] = "レポートではないので読みとばしました: %s";
 inline constexpr char kReadAs[] = "%s のファイルとして読みました: %s%s";  // encoding, path, kUnmappedInFile or ""
 inline constexpr char kUnmappedInFile[] = "（Shift-JIS にない文字 %lu 個は ? にしました）";
+inline constexpr char kUnmappedIn[] = "Shift-JIS にない文字 %lu 個は ? にしました: %s";  // count, path
+inline constexpr char kReportReadAs[] = "%s の %ld 行目からのレポートは %s で読みました";  // path, line, encoding
+inline constexpr char kLineCut[] = "長すぎる行は先頭の %lu バイトだけを読みました: %s の %ld 行目";  // limit, path, line
 inline constexpr char kDoubtful[] =
     "空行の後に始まっていないレポートです（前のレポートが切れているか、偽物です）: %s の %d 行目";  // path, line
 inline constexpr char kCut[] = "途中で切れたレポートです: %s の %d 行目から";  // path, line

@@ -241,7 +241,15 @@ FileResult Run::ReadFile(const FilePrefetcher::File& fetched, const std::string&
     FileResult result;
     std::vector<MachineReport> unidentified;
     ReportReader reader(path, [&](MachineReport&& report) { Take(std::move(report), &unidentified); });
-    auto line = [&](const std::string& text, bool terminated) { reader.Line(text, terminated); };
+    auto line = [&](const std::string& text, bool terminated) {
+        if (lines.cut())
+            console.out(Format(msg::kLineCut, static_cast<unsigned long>(LineReader::kMaxLine), path.c_str(),
+                               lines.lineNumber()));
+        if (lines.startsReport() && lines.lineKind() != lines.kind())
+            console.out(Format(msg::kReportReadAs, path.c_str(), lines.lineNumber(),
+                               encoding::Name(lines.lineKind())));
+        reader.Line(text, terminated);
+    };
     if (fetched.error)
         result.error = fetched.error;
     else if (fetched.whole)
@@ -284,6 +292,9 @@ void Run::NoteFile(const std::string& path, const FileResult& result)
                                    : std::string();
             console.out(Format(msg::kReadAs, encoding::Name(result.kind), path.c_str(),
                                note.c_str()));
+        } else if (result.unmapped) {
+            // A Shift-JIS file with reports of other encodings appended.
+            console.out(Format(msg::kUnmappedIn, result.unmapped, path.c_str()));
         }
     }
     counts.reports += result.reports;

@@ -56,11 +56,84 @@ TEST(Encoding, DetectsByteOrderMarksAndUnmarkedUtf8Reports)
          Kind::Utf8, 0},
         {"no report", "readme\r\n", Kind::ShiftJis, 0},
         {"header only", kHeader, Kind::ShiftJis, 0},
+        // UTF-16 without its mark: the header's ASCII as units.
+        {"UTF-16 LE without mark", Utf16(u"This report is made by software \"Zu! Kestova Zuredezadu 1.00\"\r\n  in x\r\n"
+                                         u"2000/01/15(土) 09:05:03 調査結果\r\n", false), Kind::Utf16LE, 0},
+        {"UTF-16 BE without mark", Utf16(u"This report is made by software \"Zu! Kestova Zuredezadu 1.00\"\r\n  in x\r\n"
+                                         u"2000/01/15(土) 09:05:03 調査結果\r\n", true), Kind::Utf16BE, 0},
     };
     for (const auto& c : cases) {
         size_t bom = 99;
         EXPECT_EQ(c.kind, encoding::Detect(c.bytes.data(), c.bytes.size(), &bom)) << c.name;
         EXPECT_EQ(c.bom, bom) << c.name;
+    }
+}
+
+TEST(Encoding, FindsHeadersThatTheirOwnLinesConfirm)
+{
+    const std::string header = "This report is made by software \"Zu! Kestova Zuredezadu 1.00\"";
+    const std::string report = header + "\r\n  in x\r\n2000/01/15(土) 09:05:03 調査結果\r\n\r\n";
+    const std::u16string wide = u"This report is made by software \"Zu! Kestova Zuredezadu 1.00\"\r\n  in x\r\n"
+                                u"2000/01/15(土) 09:05:03 調査結果\r\n\r\n";
+    const std::string before = "ユーザ名：山田\r\n\r\n";
+    const size_t none = std::string::npos;
+    const struct {
+        const char* name;
+        std::string bytes;
+        size_t at;  // where the header is found, or none
+        size_t bom;
+        Kind kind;
+    } cases[] = {
+        {"Shift-JIS", before + report, before.size(), 0, Kind::ShiftJis},
+        {"UTF-8", before + std::string(kHeader) + u8"2000/01/15(土) 09:05:03 調査結果\r\n", before.size(), 0, Kind::Utf8},
+        {"UTF-8 with mark", before + "\xEF\xBB\xBF" + std::string(kHeader) + u8"2000/01/15(土) 09:05:03 調査結果\n",
+         before.size() + 3, 3, Kind::Utf8},
+        {"UTF-16 LE with mark", before + "\xFF\xFE" + Utf16(wide, false), before.size() + 2, 2, Kind::Utf16LE},
+        {"UTF-16 BE with mark", before + "\xFE\xFF" + Utf16(wide, true), before.size() + 2, 2, Kind::Utf16BE},
+        // At an odd place, after a UTF-16 report cut inside a unit.
+        {"UTF-16 LE at an odd byte", "\x41" + Utf16(wide, false), 1, 0, Kind::Utf16LE},
+        {"after text in the line", "  ドライブ情報" + report, sizeof "  ドライブ情報" - 1, 0, Kind::ShiftJis},
+        {"a weekday the collector could not name", header + "\n  in x\n2000/01/15(?) 09:05:03 調査結果\n", 0, 0,
+         Kind::ShiftJis},
+        // Texts that hold the header's but no report begins there.
+        {"a program name", "  " + header + "   in x 2000/01/15(土) 09:05:03 調査結果\r\n", none, 0, Kind::ShiftJis},
+        {"no in line", header + "\r\n2000/01/15(土) 09:05:03 調査結果\r\n", none, 0, Kind::ShiftJis},
+        {"no date line", header + "\r\n  in x\r\nＯＳ：Windows98\r\n", none, 0, Kind::ShiftJis},
+        {"a dumped report", header + "\r\n    in x\r\n  2000/01/15(土) 09:05:03 調査結果\r\n", none, 0, Kind::ShiftJis},
+        {"a date line of no mark", header + "\r\n  in x\r\n2000/01/15(土) 09:05:03 結果\r\n", none, 0, Kind::ShiftJis},
+        {"a line between", header + "\r\n  in x\r\n  GetUserName Error Code =122\r\n"
+                           "2000/01/15(土) 09:05:03 調査結果\r\n", none, 0, Kind::ShiftJis},
+        {"a header line too long", header + std::string(100, 'x') + "\r\n  in x\r\n2000/01/15(土) 09:05:03 調査結果\r\n",
+         none, 0, Kind::ShiftJis},
+        {"a date line too long", header + "\r\n  in x\r\n2000/01/15(土) 09:05:03" + std::string(60, ' ') + "調査結果\r\n",
+         none, 0, Kind::ShiftJis},
+    };
+    for (const auto& c : cases) {
+        encoding::HeaderSearch found = encoding::FindHeader(c.bytes.data(), 0, c.bytes.size(), 0, true);
+        EXPECT_EQ(c.at != none, found.found) << c.name;
+        if (c.at == none || !found.found)
+            continue;
+        EXPECT_EQ(c.at, found.at) << c.name;
+        EXPECT_EQ(c.bom, found.bom) << c.name;
+        EXPECT_EQ(c.kind, found.kind) << c.name;
+    }
+}
+
+TEST(Encoding, AHeaderNotYetToldKeepsItsBytes)
+{
+    // Cut after each byte: until the date line is whole, nothing from the
+    // header's mark on may be decoded, and the same search goes on later.
+    const std::string bytes = "x\r\n\xFF\xFE" + Utf16(u"This report is made by software \"Zu! Kestova Zuredezadu 1.00\"\r\n"
+                                                     u"  in x\r\n2000/01/15(土) 09:05:03 調査結果\r\n", false);
+    const size_t mark = 3;
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        encoding::HeaderSearch part = encoding::FindHeader(bytes.data(), 0, size, 0, false);
+        ASSERT_FALSE(part.found) << size;
+        EXPECT_LE(part.at, mark) << size;
+        encoding::HeaderSearch whole = encoding::FindHeader(bytes.data(), part.at, bytes.size(), part.next, false);
+        ASSERT_TRUE(whole.found) << size;
+        EXPECT_EQ(mark + 2, whole.at) << size;
+        EXPECT_EQ(2u, whole.bom) << size;
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "Files.h"
 #include "temp_dir.h"
 
@@ -15,7 +17,7 @@ struct Got {
     std::vector<bool> terminated;
 };
 
-Got ReadAll(const std::string& path, size_t maxLine = 64 * 1024)
+Got ReadAll(const std::string& path, size_t maxLine = LineReader::kMaxLine)
 {
     Got got;
     LineReader reader(maxLine);
@@ -42,15 +44,6 @@ TEST(LineReader, SplitsAtLineEndsAcrossTheReadBuffer)
     EXPECT_EQ("", got.lines[2]);
     EXPECT_EQ("last", got.lines[3]);
     EXPECT_EQ((std::vector<bool>{true, true, true, false}), got.terminated);
-}
-
-TEST(LineReader, CutsOverlongLinesAndKeepsTheNext)
-{
-    TempDir dir;
-    Got got = ReadAll(dir.Write("r.txt", std::string(5000, 'x') + "\r\nnext\r\n"), 100);
-    ASSERT_EQ(2u, got.lines.size());
-    EXPECT_EQ(std::string(100, 'x'), got.lines[0]);
-    EXPECT_EQ("next", got.lines[1]);
 }
 
 TEST(LineReader, MissingFileGivesItsError)
@@ -228,4 +221,262 @@ TEST(LineReader, CountsTheLinesOfATable)
     EXPECT_EQ(0, CountLines(dir.Write("empty.csv", "")));
     EXPECT_EQ(3, CountLines(dir.Write("three.csv", "h\r\na\r\nb\r\n")));
     EXPECT_EQ(2, CountLines(dir.Write("open.csv", "h\r\na")));
+}
+
+namespace {
+
+// The encodings a report comes in, as editors save it.
+struct Saved {
+    const char* name;
+    encoding::Kind kind;
+    std::string mark;
+};
+const Saved kShiftJis = {"Shift-JIS", encoding::Kind::ShiftJis, ""};
+const Saved kUtf8 = {"UTF-8", encoding::Kind::Utf8, ""};
+const Saved kUtf8Mark = {"UTF-8 with mark", encoding::Kind::Utf8, "\xEF\xBB\xBF"};
+const Saved kLE = {"UTF-16 LE", encoding::Kind::Utf16LE, "\xFF\xFE"};
+const Saved kLEBare = {"UTF-16 LE without mark", encoding::Kind::Utf16LE, ""};
+const Saved kBE = {"UTF-16 BE", encoding::Kind::Utf16BE, "\xFE\xFF"};
+const Saved kSaved[] = {kShiftJis, kUtf8, kUtf8Mark, kLE, kLEBare, kBE};
+
+std::string Narrow(const std::u16string& text, UINT codePage)
+{
+    const wchar_t* wide = reinterpret_cast<const wchar_t*>(text.data());
+    int n = WideCharToMultiByte(codePage, 0, wide, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(n, '\0');
+    WideCharToMultiByte(codePage, 0, wide, static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
+    return bytes;
+}
+
+// The text's bytes as saved, without the mark.
+std::string Bare(const std::u16string& text, encoding::Kind kind)
+{
+    if (kind == encoding::Kind::ShiftJis || kind == encoding::Kind::Utf8)
+        return Narrow(text, kind == encoding::Kind::ShiftJis ? 932 : CP_UTF8);
+    std::string bytes;
+    for (char16_t unit : text) {
+        char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += kind == encoding::Kind::Utf16BE ? high : low;
+        bytes += kind == encoding::Kind::Utf16BE ? low : high;
+    }
+    return bytes;
+}
+
+std::string Encoded(const std::u16string& text, const Saved& saved)
+{
+    return saved.mark + Bare(text, saved.kind);
+}
+
+std::vector<std::string> SjisLines(const std::u16string& text)
+{
+    std::vector<std::string> lines;
+    std::string bytes = Narrow(text, 932);
+    for (size_t at = 0; at < bytes.size();) {
+        size_t end = bytes.find("\r\n", at);
+        lines.push_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+const std::u16string kHeaderLine = u"This report is made by software \"Zu! Kestova Zuredezadu 1.00\"";
+
+std::u16string Report(int n)
+{
+    std::u16string digit(1, static_cast<char16_t>(u'0' + n));
+    return kHeaderLine + u"\r\n  in http://www.example.com/zkr/\r\n2000/01/1" + digit +
+           u"(土) 09:05:03 調査結果\r\n\r\nコンピュータ名：PC-" + digit + u"\r\nユーザ名：山田①髙ｶﾅ\r\n\r\n";
+}
+
+// What the reader gave of each line, as the run reads it.
+struct Line {
+    std::string text;
+    long number;
+    bool startsReport;
+    encoding::Kind kind;
+    bool cut;
+};
+
+std::vector<Line> Lines(LineReader& reader, const std::string* bytes, const std::string& path = "")
+{
+    std::vector<Line> lines;
+    auto sink = [&](const std::string& text, bool) {
+        lines.push_back({text, reader.lineNumber(), reader.startsReport(), reader.lineKind(), reader.cut()});
+    };
+    if (bytes)
+        reader.ReadBytes(*bytes, sink);
+    else
+        EXPECT_EQ(0u, reader.Read(path, sink));
+    return lines;
+}
+
+std::vector<std::string> Texts(const std::vector<Line>& lines)
+{
+    std::vector<std::string> texts;
+    for (const Line& line : lines)
+        texts.push_back(line.text);
+    return texts;
+}
+
+}  // namespace
+
+TEST(LineReader, ReadsEachReportOfAMixedFileInItsOwnEncoding)
+{
+    // Every order of two reports, and of three different ones.
+    std::vector<std::vector<Saved>> mixes;
+    for (const Saved& a : kSaved)
+        for (const Saved& b : kSaved) {
+            mixes.push_back({a, b});
+            for (const Saved& c : kSaved)
+                if (a.name != b.name && b.name != c.name && a.name != c.name)
+                    mixes.push_back({a, b, c});
+        }
+    LineReader reader;
+    for (const auto& mix : mixes) {
+        std::string bytes, name;
+        std::vector<std::string> want;
+        std::vector<size_t> headers;
+        for (size_t i = 0; i < mix.size(); ++i) {
+            bytes += Encoded(Report(static_cast<int>(i)), mix[i]);
+            name += std::string(i ? " + " : "") + mix[i].name;
+            headers.push_back(want.size());
+            for (const std::string& line : SjisLines(Report(static_cast<int>(i))))
+                want.push_back(line);
+        }
+        std::vector<Line> got = Lines(reader, &bytes);
+        ASSERT_EQ(want, Texts(got)) << name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            size_t report = std::find(headers.begin(), headers.end(), i) - headers.begin();
+            EXPECT_EQ(report < mix.size(), got[i].startsReport) << name << " line " << i + 1;
+            EXPECT_EQ(static_cast<long>(i + 1), got[i].number) << name;
+            if (report < mix.size()) {
+                EXPECT_EQ(mix[report].kind, got[i].kind) << name << " report " << report + 1;
+            }
+        }
+        EXPECT_EQ(mix[0].kind, reader.kind()) << name;
+        EXPECT_EQ(0u, reader.unmapped()) << name;
+    }
+}
+
+TEST(LineReader, TheHeadersTextInALineSwitchesNothing)
+{
+    // A UTF-8 report whose program names hold the header's text, then its
+    // own lines on one line, then at a line's start with the lines of a
+    // report indented (a dumped value): the rest stays UTF-8.
+    std::u16string text = Report(1) + u"アプリケーションの追加と削除情報\r\n  " + kHeaderLine +
+                          u"   in http://www.example.com/zkr/ 2000/01/15(土) 09:05:03 調査結果\r\n" + kHeaderLine +
+                          u"\r\n    in x\r\n  2000/01/15(土) 09:05:03 調査結果\r\n  一太郎\r\n\r\n";
+    std::string bytes = Encoded(text, kUtf8);
+    std::vector<std::string> want = SjisLines(text);
+    LineReader reader;
+    std::vector<Line> got = Lines(reader, &bytes);
+    EXPECT_EQ(want, Texts(got));
+    for (const Line& line : got)
+        EXPECT_EQ(line.number == 1, line.startsReport) << line.number;
+    EXPECT_EQ(encoding::Kind::Utf8, got.back().kind);
+}
+
+TEST(LineReader, SwitchesAtAHeaderWhereverTheReadsSplitIt)
+{
+    // A report cut inside a character, the next machine's report at once
+    // in another encoding; the reads of the file split them at each place
+    // near the switch: the characters before, the mark, the header's text
+    // and lines.
+    const size_t chunk = 256 * 1024;
+    const struct {
+        Saved from, to;
+        std::string broken;  // the cut character's bytes, and what they give
+        std::string given;
+    } switches[] = {
+        {kShiftJis, kLE, "\x88", "\x88"},  // a lone lead byte stays for the report's reader
+        {kUtf8, kShiftJis, "\xE9\xAB", "?"},
+        {kLE, kUtf8Mark, "\x41", "?"},
+        {kBE, kLEBare, "\x30", "?"},
+        {kUtf8Mark, kBE, "\xE9", "?"},
+    };
+    const long deltas[] = {-9, -8, -7, -6, -5, -4, -3, -2, -1, 0, 1, 2, 31, 32, 33, 34, 63, 64, 65, 66, 67, 90,
+                           100, 120, 140, 160, 200};
+    TempDir dir;
+    LineReader reader;
+    for (const auto& s : switches) {
+        for (long delta : deltas) {
+            // The first report padded with program lines to put the switch
+            // near the end of the first read.
+            std::u16string first = Report(1) + u"アプリケーションの追加と削除情報\r\n";
+            const std::u16string cutLine = u"  最後①";
+            size_t tail = Encoded(cutLine, s.from).size() - s.from.mark.size() + s.broken.size() + s.to.mark.size();
+            size_t width = s.from.kind == encoding::Kind::Utf16LE || s.from.kind == encoding::Kind::Utf16BE ? 2 : 1;
+            size_t target = chunk - delta - tail;
+            size_t base = Encoded(first + u"  x\r\n", s.from).size();
+            first += u"  " + std::u16string((target - base) / width + 1, u'x') + u"\r\n";
+            std::string bytes = Encoded(first + cutLine, s.from) + s.broken + Encoded(Report(2), s.to);
+            std::vector<std::string> want = SjisLines(first);
+            std::vector<std::string> second = SjisLines(Report(2));
+            want.push_back(Narrow(cutLine, 932) + s.given + second[0]);
+            want.insert(want.end(), second.begin() + 1, second.end());
+            std::string name = std::string(s.from.name) + " to " + s.to.name + " at " + std::to_string(delta);
+            std::vector<Line> got = Lines(reader, nullptr, dir.Write("mixed.txt", bytes));
+            ASSERT_EQ(want, Texts(got)) << name;
+            size_t header = SjisLines(first).size();
+            EXPECT_TRUE(got[header].startsReport) << name;
+            EXPECT_EQ(s.to.kind, got[header].kind) << name;
+            EXPECT_EQ(s.from.kind, reader.kind()) << name;
+        }
+    }
+}
+
+TEST(LineReader, KeepsLinesWholeUpToTheLimitAndNamesLongerOnes)
+{
+    const size_t limit = LineReader::kMaxLine;
+    const std::u16string printer = u"  " + std::u16string(70000, u'漢') + u"：通常使うプリンタ";
+    const struct {
+        const char* name;
+        std::u16string line;
+        size_t kept;  // bytes of its Shift-JIS kept
+    } cases[] = {
+        {"64 KiB - 1", std::u16string(64 * 1024 - 1, u'a'), 64 * 1024 - 1},
+        {"64 KiB", std::u16string(64 * 1024, u'a'), 64 * 1024},
+        {"64 KiB + 1", std::u16string(64 * 1024 + 1, u'a'), 64 * 1024 + 1},
+        {"70,000 double-byte characters and a mark", printer, 2 * 70000 + 2 + 18},
+        {"1 MiB - 1", std::u16string(limit - 1, u'a'), limit - 1},
+        {"1 MiB", std::u16string(limit, u'a'), limit},
+        {"1 MiB + 1", std::u16string(limit + 1, u'a'), limit},
+        // Cut at a character boundary, not inside the character at the limit.
+        {"1 MiB + 1 of double-byte characters", u"a" + std::u16string(limit / 2, u'漢'), limit - 1},
+        {"3 MiB", std::u16string(3 * limit, u'b'), limit},
+    };
+    TempDir dir;
+    LineReader reader;
+    for (const auto& c : cases) {
+        for (const Saved& saved : {kShiftJis, kUtf8Mark, kLE}) {
+            std::string name = std::string(c.name) + " in " + saved.name;
+            if (saved.kind == encoding::Kind::Utf16LE && c.line.size() > limit + 1)
+                continue;  // the same as in the others, only longer
+            std::u16string text = u"before\r\n" + c.line + u"\r\nafter\r\n";
+            std::vector<Line> got = Lines(reader, nullptr, dir.Write("long.txt", Encoded(text, saved)));
+            ASSERT_EQ(3u, got.size()) << name;
+            EXPECT_EQ(Narrow(c.line, 932).substr(0, c.kept), got[1].text) << name;
+            EXPECT_EQ((std::vector<bool>{false, c.kept < Narrow(c.line, 932).size(), false}),
+                      (std::vector<bool>{got[0].cut, got[1].cut, got[2].cut})) << name;
+            EXPECT_EQ(2, got[1].number) << name;
+            EXPECT_EQ("after", got[2].text) << name;
+        }
+    }
+}
+
+TEST(LineReader, AHeaderAfterALineBeyondTheLimitIsKept)
+{
+    // A write that broke off in a line longer than the limit, the next
+    // machine's report at once (in another encoding).
+    const size_t limit = LineReader::kMaxLine;
+    std::string bytes = "  " + std::string(2 * limit, 'z') + Encoded(Report(2), kUtf8);
+    LineReader reader;
+    std::vector<Line> got = Lines(reader, &bytes);
+    std::vector<std::string> want = SjisLines(Report(2));
+    want[0] = "  " + std::string(limit - 2, 'z') + want[0];
+    EXPECT_EQ(want, Texts(got));
+    ASSERT_FALSE(got.empty());
+    EXPECT_TRUE(got[0].cut);
+    EXPECT_TRUE(got[0].startsReport);
+    EXPECT_EQ(encoding::Kind::Utf8, got[0].kind);
 }
