@@ -523,8 +523,10 @@ bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, 
     std::string first;  // the first input the tables may go beside
     InputList list(inputs, console);
     for (const std::string& path : paths) {
+        // A device named as an input is an input that cannot be read.
         if (IsDeviceName(path)) {
             console.err(Format(msg::kDeviceName, path.c_str()));
+            ++inputs->missing;
             continue;
         }
         PathKind kind = KindOf(path);

@@ -25,7 +25,7 @@ SAVED = {
     "utf16be": ("UTF-16 (BE)", "utf-16-be", b"\xfe\xff"),
 }
 WEEKDAYS = "月火水木金土日"
-COMPLETE = ("〇", "○")  # the complete mark, before and after it became a symbol
+COMPLETE = ("○",)  # the complete mark of a sound report
 LIMIT = 1024 * 1024  # the bytes of a line kept whole
 
 

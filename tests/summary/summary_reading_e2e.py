@@ -20,9 +20,8 @@ import summary_e2e as base
 from summary_e2e import (FolderTest, by_column, expected_cells, peak_memory, read_table, report_text, summarize,
                          win, with_line, write_report)
 
-# The 完全 column's mark of a sound report (the numeral 〇 until the tables
-# write ○).
-SOUND = ("〇", "○")
+# The 完全 column's mark of a sound report.
+SOUND = ("○",)
 HEADER = 'This report is made by software "Zu! Kestova Zuredezadu 1.00"'
 DOUBTFUL = "空行の後に始まっていないレポートです（前のレポートが切れているか、偽物です）: %s の %d 行目"
 CUT = "途中で切れたレポートです: %s の %d 行目から"
@@ -118,7 +117,7 @@ class Cuts(FolderTest):
 
 class Bounds(FolderTest):
     # Within the line reader's buffer, more than a cell holds.
-    LONG = 60000
+    LONG = 70000
 
     def test_long_values_are_cut_named_and_stay_distinct(self):
         reports = self.folder("reports")

@@ -166,8 +166,9 @@ TEST(RunSummary, EveryArgumentIsAnInput)
     }
     // Devices among the inputs are passed over before any read (a file of
     // such a name can only be made from outside Windows: see the end-to-end test).
+    // A device named as an input is one that could not be read: exit code 2.
     Outcome devices = Summarize({"COM1", two, "/o", out});
-    EXPECT_EQ(0, devices.code);
+    EXPECT_EQ(2, devices.code);
     EXPECT_TRUE(devices.Said("ファイルではない（デバイスの）名前なので読みとばしました: COM1"));
     EXPECT_TRUE(devices.Said("レポート 2 件（ファイル 2 個）から、コンピュータ 2 台の表を作ります。"));
 }
