@@ -5,10 +5,11 @@ set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
-# LibreOffice Calc (headless) opens ZKRSum's tables as a spreadsheet user would.
+# LibreOffice Calc (headless) opens ZKRSum's tables as a spreadsheet user
+# would, Chromium (headless) its page as a browser would; tidy checks the page.
 pkgs=(g++-mingw-w64-i686 cmake make python3 wine wine32:i386 xvfb xauth xdotool
       x11-utils imagemagick locales fonts-ipafont fonts-ipafont-gothic googletest
-      libreoffice-calc-nogui)
+      libreoffice-calc-nogui chromium tidy)
 # A 64-bit prefix, where the collector runs under WOW64, needs the 64-bit loader.
 [ "$(dpkg --print-architecture)" != amd64 ] || pkgs+=(wine64)
 for p in "${pkgs[@]}"; do have "$p" || need+=("$p"); done

@@ -33,7 +33,7 @@ const char kStyle[] =
     ".charts{display:flex;flex-wrap:wrap;gap:1em}"
     ".chart{border:1px solid #d5dde6;border-radius:4px;padding:.5em .8em;margin:0 0 1em;flex:1 1 480px}"
     "table{border-collapse:collapse}"
-    "caption{text-align:left;font-weight:bold;padding:.3em 0}"
+    "caption{text-align:left;font-weight:bold;padding:.3em 0;white-space:nowrap}"
     ".chart.wide{flex-basis:100%}"
     ".chart td{padding:2px 6px;vertical-align:middle}"
     ".chart td.label{max-width:22em;overflow-wrap:anywhere}"

@@ -14,7 +14,9 @@ import datetime
 import html.parser
 import os
 import re
+import subprocess
 import sys
+import tempfile
 import unittest
 
 import summary_e2e as base
@@ -132,6 +134,22 @@ def read_page(path):
     return parser
 
 
+def check_in_browser(path, picture):
+    """The page as its readers get it: tidy finds no error in it, and headless
+    Chromium draws it (the picture is left for a person to look at)."""
+    tidy = subprocess.run(["tidy", "-errors", "-q", path], capture_output=True)
+    assert tidy.returncode == 0, tidy.stderr.decode("utf-8", "replace")
+    flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", "--window-size=1200,1600"]
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        flags.append("--no-sandbox")  # Chromium will not start as root without it
+    with tempfile.TemporaryDirectory(prefix="zkrsum-chromium-") as profile:
+        subprocess.run(["chromium", *flags, "--user-data-dir=" + profile, "--screenshot=" + picture,
+                        "file://" + os.path.abspath(path)], check=True, capture_output=True, timeout=120)
+    with open(picture, "rb") as f:
+        assert f.read(8) == b"\x89PNG\r\n\x1a\n", picture
+
+
 class History(base.FolderTest):
     @classmethod
     def setUpClass(cls):
@@ -236,6 +254,8 @@ class History(base.FolderTest):
         self.assertEqual([r[0] for r in installed[1:]], sorted(r[0] for r in installed[1:]), "by computer")
 
         # summary.html: the same figures and lists.
+        check_in_browser(os.path.join(reports, "summary.html"),
+                         os.path.join(os.environ.get("ZKR_BUILD_DIR", reports), "summary-page.png"))
         page = read_page(os.path.join(reports, "summary.html"))
         self.assertIn("コンピュータ6台", page.text)
         self.assertIn("レポート15件", page.text)  # the whole reports: 4 + 3 + 3 + 3 + 1 + 1
