@@ -187,7 +187,8 @@ bool IsDateLine(const Units& line, Form form, Kind* kind)
         Kind kind;
         Units mark;
     } kMarks[] = {
-        {Form::Bytes, Kind::ShiftJis, UnitsOf("調査結果")},
+        // The same text as kReportDateEnd in each encoding.
+        {Form::Bytes, Kind::ShiftJis, UnitsOf(kReportDateEnd)},
         {Form::Bytes, Kind::Utf8, UnitsOf(u8"調査結果")},
         {Form::Utf16LE, Kind::Utf16LE, UnitsOf(u"調査結果")},
         {Form::Utf16BE, Kind::Utf16BE, UnitsOf(u"調査結果")},
@@ -210,7 +211,7 @@ enum class Verdict { Header, NotHeader, NeedMore };
 Verdict Confirm(const unsigned char* data, size_t size, const FormOf& f, bool final, Kind* kind)
 {
     static const size_t kLongest[] = {kHeaderText.size() + 64, 1024, 64};  // units of each line
-    static const Units in = UnitsOf("  in ");
+    static const Units in = UnitsOf(kReportHomeLineStart);
     const unsigned char* at = data;
     const unsigned char* end = data + size;
     Units line;

@@ -137,7 +137,7 @@ std::string Excerpt(const std::string& line)
 // (held lines before it): its home page, then the survey's date.
 bool FollowsHeader(const std::string& line, size_t held)
 {
-    return held == 1 ? StartsWith(line, "  in ") : text::EndsWithText(line, "調査結果");
+    return held == 1 ? StartsWith(line, kReportHomeLineStart) : text::EndsWithText(line, kReportDateEnd);
 }
 
 // The headings of the listings and dumps, which close whatever section a
