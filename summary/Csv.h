@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace zkrsum {
+#include "Text.h"  // kCellLimit
 
-// The most characters a cell of Excel (and of LibreOffice Calc) holds.
-const size_t kCellLimit = 32767;
+namespace zkrsum {
 
 // The field as it stands in a row.  A field that Excel would take for a
 // formula (beginning with = + - @, or a tab or CR before one) gets a

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "Csv.h"
 #include "Messages.h"
 #include "Text.h"
 

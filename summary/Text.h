@@ -4,6 +4,10 @@
 
 namespace zkrsum {
 
+// The most characters a cell of Excel (and of LibreOffice Calc) holds: the
+// tables cut a cell there, and the reader keeps no longer value.
+const size_t kCellLimit = 32767;
+
 namespace text {
 
 // Whether b starts a double-byte character in code page 932, whatever the
