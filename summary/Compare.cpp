@@ -156,7 +156,8 @@ const char kCompareStyle[] =
     ".compare{width:100%;table-layout:fixed}"
     ".compare th.item{width:13em}"
     ".compare th.mark,.compare td.mark{width:3.5em;text-align:center}"
-    ".compare td{overflow-wrap:anywhere;vertical-align:top}"
+    ".compare td,.compare th{overflow-wrap:anywhere;vertical-align:top}"
+    ".compare.programs th.item{width:auto}"
     ".compare tbody th{font-weight:normal;background:#f6f8fa}"
     ".compare tr.diff td,.compare tr.diff th{background:#fdebc8}"
     ".compare tr.diff td.mark{color:#a0461a;font-weight:bold}";
@@ -182,10 +183,11 @@ std::string Row(const std::string& name, const Value& a, const Value& b, bool co
            ValueCell(b) + Cell("td", "mark", differs ? kMark : "") + "</tr>\n";
 }
 
-std::string TableStart(const std::string& caption, const Side& a, const Side& b, const char* first)
+std::string TableStart(const std::string& caption, const Side& a, const Side& b, const char* first,
+                       const char* classes = "data compare")
 {
     // border="1" draws the cells' lines in a browser without style sheets.
-    return "<table class=\"data compare\" border=\"1\">\n<caption>" + overview::HtmlText(caption) +
+    return std::string("<table class=\"") + classes + "\" border=\"1\">\n<caption>" + overview::HtmlText(caption) +
            "</caption>\n<thead><tr>" + Cell("th", "item", first) + Cell("th", nullptr, a.identity) +
            Cell("th", nullptr, b.identity) + Cell("th", "mark", kMark) + "</tr></thead>\n<tbody>\n";
 }
@@ -201,7 +203,8 @@ std::string ProgramTable(const Side& a, const Side& b)
         rows[text::SortKey(name)].first = name;
     for (const std::string& name : b.report.programs)
         rows[text::SortKey(name)].second = name;
-    std::string html = TableStart("アプリケーションの追加と削除情報: プログラム", a, b, "プログラム名");
+    std::string html = TableStart("アプリケーションの追加と削除情報: プログラム", a, b, "プログラム名",
+                                  "data compare programs");  // names take a third
     auto has = [](const Value& v) { return v ? Value("○") : std::nullopt; };
     for (const auto& row : rows)
         html += Row(row.second.first.value_or(*row.second.second), has(row.second.first), has(row.second.second));
