@@ -116,6 +116,8 @@ inline constexpr char kOutputAmongReports[] =
     "できます）。/o で、管理者だけが書けるフォルダに書いてください。";  // the folder
 inline constexpr char kSomeUnread[] =
     "見つからない、または読めない入力が %d 個ありました（ほかの入力から表を作りました）。";  // count
+inline constexpr char kSomeUnreadCompared[] =
+    "見つからない、または読めない入力が %d 個ありました（ほかの入力から比べました）。";  // count
 inline constexpr char kPageTitle[] = "ZKRSum 集計";
 inline constexpr char kOutOfMemory[] = "メモリーが足りなくなりました。表は書きませんでした（前の表はそのままです）。";
 

@@ -20,6 +20,48 @@ const unsigned kBarTrack = 300;  // px of the longest bar
 const size_t kNarrowLabel = 24;
 const char* const kColours[] = {"#3b6ea5", "#4f8f5b", "#c07a2f", "#7d5aa6", "#b04a5f", "#2f8f96"};
 
+}  // namespace
+
+// The page's look, shared by the pages beside it.  Old browsers that know no flex or SVG lay the charts
+// one below the other, as tables of label and count.
+extern const char kStyle[] =
+    "body{font-family:\"Meiryo\",\"Yu Gothic\",\"Noto Sans CJK JP\",\"IPAPGothic\",sans-serif;"
+    "margin:1.5em auto;max-width:1120px;padding:0 1em;color:#222;background:#fff}"
+    "h1{font-size:1.5em;margin:0 0 .4em}"
+    "h2{font-size:1.2em;margin:1.6em 0 .6em;border-bottom:2px solid #ccd6e0}"
+    ".figures{font-size:1.1em;margin:0 0 1em}"
+    ".figures span{margin-right:2em;white-space:nowrap}"
+    ".figures strong{font-size:1.4em;margin:0 .2em 0 .4em}"
+    ".charts{display:flex;flex-wrap:wrap;gap:1em}"
+    ".chart{border:1px solid #d5dde6;border-radius:4px;padding:.5em .8em;margin:0 0 1em;flex:1 1 480px}"
+    "table{border-collapse:collapse}"
+    "caption{text-align:left;font-weight:bold;padding:.3em 0;white-space:nowrap}"
+    ".chart.wide{flex-basis:100%}"
+    ".chart td{padding:2px 6px;vertical-align:middle}"
+    ".chart td.label{max-width:22em;overflow-wrap:anywhere}"
+    ".chart.wide td.label{max-width:none}"
+    ".chart svg{display:block}"
+    ".num{text-align:right;white-space:nowrap}"
+    ".none{color:#777}"
+    ".data{margin:0 0 1.5em;font-size:.95em;border:1px solid #c8d0d8}"
+    ".data th,.data td{border:1px solid #c8d0d8;padding:3px 8px;text-align:left}"
+    ".data th{background:#eef2f6}"
+    ".data th.num,.data td.num{text-align:right}";
+
+// 1234567 → "1,234,567"
+std::string Grouped(std::uint64_t n)
+{
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+namespace {
+
 // Whether a cell is a figure, to be set flush right.
 bool IsFigure(const std::string& s)
 {
@@ -103,44 +145,6 @@ std::string Figure(const char* label, const std::string& value, const char* unit
 }
 
 }  // namespace
-
-// The page's look.  Old browsers that know no flex or SVG lay the charts
-// one below the other, as tables of label and count.
-extern const char kStyle[] =
-    "body{font-family:\"Meiryo\",\"Yu Gothic\",\"Noto Sans CJK JP\",\"IPAPGothic\",sans-serif;"
-    "margin:1.5em auto;max-width:1120px;padding:0 1em;color:#222;background:#fff}"
-    "h1{font-size:1.5em;margin:0 0 .4em}"
-    "h2{font-size:1.2em;margin:1.6em 0 .6em;border-bottom:2px solid #ccd6e0}"
-    ".figures{font-size:1.1em;margin:0 0 1em}"
-    ".figures span{margin-right:2em;white-space:nowrap}"
-    ".figures strong{font-size:1.4em;margin:0 .2em 0 .4em}"
-    ".charts{display:flex;flex-wrap:wrap;gap:1em}"
-    ".chart{border:1px solid #d5dde6;border-radius:4px;padding:.5em .8em;margin:0 0 1em;flex:1 1 480px}"
-    "table{border-collapse:collapse}"
-    "caption{text-align:left;font-weight:bold;padding:.3em 0;white-space:nowrap}"
-    ".chart.wide{flex-basis:100%}"
-    ".chart td{padding:2px 6px;vertical-align:middle}"
-    ".chart td.label{max-width:22em;overflow-wrap:anywhere}"
-    ".chart.wide td.label{max-width:none}"
-    ".chart svg{display:block}"
-    ".num{text-align:right;white-space:nowrap}"
-    ".none{color:#777}"
-    ".data{margin:0 0 1.5em;font-size:.95em;border:1px solid #c8d0d8}"
-    ".data th,.data td{border:1px solid #c8d0d8;padding:3px 8px;text-align:left}"
-    ".data th{background:#eef2f6}"
-    ".data th.num,.data td.num{text-align:right}";
-
-// 1234567 → "1,234,567"
-std::string Grouped(std::uint64_t n)
-{
-    std::string digits = std::to_string(n), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return out;
-}
 
 std::string Utf8(const std::string& sjis)
 {

@@ -479,7 +479,8 @@ int Run::Go()
             console.out(Format(msg::kOutputAmongReports, inputs.outputFolder.c_str()));
     }
     if (inputs.missing || counts.unread) {
-        console.err(Format(msg::kSomeUnread, inputs.missing + counts.unread));
+        console.err(Format(inputs.compare.empty() ? msg::kSomeUnread : msg::kSomeUnreadCompared,
+                           inputs.missing + counts.unread));
         return kExitSomeUnread;
     }
     return kExitDone;
