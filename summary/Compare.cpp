@@ -219,6 +219,44 @@ std::string Figure(const char* label, size_t count, const char* unit)
            overview::HtmlText(unit) + "</span>\n";
 }
 
+// The counts of what differs.
+std::string Figures(const Side& a, const Side& b, const std::vector<Item>& items)
+{
+    size_t differing = std::count_if(items.begin(), items.end(), [](const Item& i) { return i.differs(); });
+    std::string html = "<p class=\"figures\">" + Figure("違う項目", differing, "個");
+    if (a.report.hasPrograms && b.report.hasPrograms)  // else the lists tell nothing
+        for (const Side* lacking : {&b, &a}) {
+            const Side* having = lacking == &a ? &b : &a;
+            html += Figure((lacking->identity + " にないプログラム").c_str(),
+                           Lacking(having->report.programs, lacking->report.programs).size(), "個");
+        }
+    return html + "</p>\n";
+}
+
+// Which reports are compared: dates, soundness, files.
+std::string ReportTable(const Side& a, const Side& b)
+{
+    std::string html = TableStart("レポート", a, b, "");
+    html += Row("調査日時", a.report.date, b.report.date, false);
+    // A machine without a sound report is shown by its best one, cut or doubtful.
+    html += Row("完全", a.report.sound() ? "○" : "×", b.report.sound() ? "○" : "×", false);
+    html += Row("ファイル", Format(kFileLine, a.report.source.c_str(), a.report.line),
+                Format(kFileLine, b.report.source.c_str(), b.report.line), false);
+    return html + kTableEnd;
+}
+
+// A table per section of the items.
+std::string ItemTables(const Side& a, const Side& b, const std::vector<Item>& items)
+{
+    std::string html;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i == 0 || std::string(items[i].section) != items[i - 1].section)
+            html += (i ? kTableEnd : "") + TableStart(items[i].section, a, b, "項目");
+        html += Row(items[i].name, items[i].a, items[i].b);
+    }
+    return items.empty() ? html : html + kTableEnd;
+}
+
 }  // namespace
 
 std::vector<Item> Items(const MachineReport& a, const MachineReport& b)
@@ -305,29 +343,13 @@ std::string PageId(const std::string& name)
 std::string PageHtml(const Side& a, const Side& b)
 {
     std::vector<Item> items = Items(a.report, b.report);
-    std::string title =
-        overview::HtmlText(Format(msg::kCompareTitle, a.identity.c_str(), b.identity.c_str()));
+    std::string title = overview::HtmlText(Format(msg::kCompareTitle, a.identity.c_str(), b.identity.c_str()));
     std::string html = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
                        title + "</title>\n<style>" + overview::kStyle + kCompareStyle +
                        "</style>\n</head>\n<body>\n<p class=\"back\"><a href=\"summary.html\">" +
                        overview::HtmlText("← 集計（summary.html）") + "</a></p>\n<h1>" + title + "</h1>\n";
-    size_t differing = std::count_if(items.begin(), items.end(), [](const Item& i) { return i.differs(); });
-    html += "<p class=\"figures\">" + Figure("違う項目", differing, "個") +
-            Figure((b.identity + " にないプログラム").c_str(), Lacking(a.report.programs, b.report.programs).size(), "個") +
-            Figure((a.identity + " にないプログラム").c_str(), Lacking(b.report.programs, a.report.programs).size(), "個") +
-            "</p>\n";
-    html += TableStart("レポート", a, b, "");
-    html += Row("調査日時", a.report.date, b.report.date, false);
-    html += Row("ファイル", Format(kFileLine, a.report.source.c_str(), a.report.line),
-                Format(kFileLine, b.report.source.c_str(), b.report.line), false);
-    html += kTableEnd;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i == 0 || std::string(items[i].section) != items[i - 1].section)
-            html += (i ? kTableEnd : "") + TableStart(items[i].section, a, b, "項目");
-        html += Row(items[i].name, items[i].a, items[i].b);
-    }
-    html += kTableEnd + ProgramTable(a, b);
+    html += Figures(a, b, items) + ReportTable(a, b) + ItemTables(a, b, items) + ProgramTable(a, b);
     return html + "</body>\n</html>\n";
 }
 

@@ -22,8 +22,9 @@ const char* const kColours[] = {"#3b6ea5", "#4f8f5b", "#c07a2f", "#7d5aa6", "#b0
 
 }  // namespace
 
-// The page's look, shared by the pages beside it.  Old browsers that know no flex or SVG lay the charts
-// one below the other, as tables of label and count.
+// The page's look, shared by the pages beside it.  Old browsers that know
+// no flex or SVG lay the charts one below the other, as tables of label and
+// count.
 extern const char kStyle[] =
     "body{font-family:\"Meiryo\",\"Yu Gothic\",\"Noto Sans CJK JP\",\"IPAPGothic\",sans-serif;"
     "margin:1.5em auto;max-width:1120px;padding:0 1em;color:#222;background:#fff}"
