@@ -75,6 +75,16 @@ const DriveSpace* DriveOf(const MachineReport& r, char letter)
     return d != r.drives.end() ? &*d : nullptr;
 }
 
+// Whether part stands in s from the start of a character, never from the
+// second byte of a double-byte one (山田's 田 ends in "c").
+bool Holds(const std::string& s, const std::string& part)
+{
+    for (size_t at = 0; at + part.size() <= s.size(); at += text::IsLeadByte(s[at]) ? 2 : 1)
+        if (s.compare(at, part.size(), part) == 0)
+            return true;
+    return false;
+}
+
 // printf into a string of any length: values may be as long as a cell.
 std::string Format(const char* format, ...)
 {
@@ -302,8 +312,7 @@ std::vector<std::string> NearMisses(const std::string& given, const std::vector<
         std::string other = text::NameKey(id);
         if (other == key)
             same.push_back(id);
-        else if (!key.empty() && !other.empty() &&
-                 (other.find(key) != std::string::npos || key.find(other) != std::string::npos))
+        else if (!key.empty() && !other.empty() && (Holds(other, key) || Holds(key, other)))
             holding.push_back(id);
     }
     same.insert(same.end(), holding.begin(), holding.end());

@@ -86,7 +86,7 @@ TEST(Compare, ProgramsEachLacks)
 
 TEST(Compare, NearMissesOfANameNotFound)
 {
-    std::vector<std::string> ids = {"PC-01", "PC-010", "00-40-05-1A-2B-FF", "経理PC", "SERVER", "pc-0"};
+    std::vector<std::string> ids = {"PC-01", "PC-010", "00-40-05-1A-2B-FF", "経理PC", "SV-1", "pc-0", "山田"};
     const struct {
         const char* given;
         std::vector<std::string> similar;
@@ -96,6 +96,7 @@ TEST(Compare, NearMissesOfANameNotFound)
         {"PC-0100", {"PC-01", "PC-010", "pc-0"}},                // the given holds them
         {"経理", {"経理PC"}},
         {"LAPTOP", {}},
+        {"R", {}},                                                // 山田 is 8E 52 93 63: no "R" in it
         {"", {}},                                                 // nothing comes near an empty name
     };
     for (const auto& c : cases)
