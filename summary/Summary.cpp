@@ -26,15 +26,7 @@ namespace zkrsum {
 namespace {
 
 
-std::string Format(const char* format, ...)
-{
-    char text[2048];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
+using text::Format;
 
 void ShowUsage(const std::function<void(const std::string&)>& line)
 {
