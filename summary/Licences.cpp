@@ -39,6 +39,9 @@ class Records {
 public:
     explicit Records(const std::string& bytes, size_t from) : bytes(bytes), at(from) {}
 
+    // Cells beyond Excel's last column are read past, unkept.
+    static const size_t kMaxCells = 16384;
+
     bool Next(Record* record)
     {
         if (at >= bytes.size())
@@ -46,22 +49,25 @@ public:
         record->cells.assign(1, std::string());
         record->number = ++number;
         record->open = false;
+        std::string* cell = &record->cells.back();
         bool started = false;  // the cell has bytes, or its opening quote
         while (at < bytes.size()) {
             char c = bytes[at++];
-            std::string& cell = record->cells.back();
             if (c == '"' && !started) {
-                record->open = !Quoted(&cell);
+                record->open = !Quoted(cell);
                 started = true;
             } else if (c == ',') {
-                record->cells.emplace_back();
+                bool kept = record->cells.size() < kMaxCells;
+                if (kept)
+                    record->cells.emplace_back();
+                cell = kept ? &record->cells.back() : &(past = std::string());
                 started = false;
             } else if (c == '\r' || c == '\n') {
                 if (c == '\r' && at < bytes.size() && bytes[at] == '\n')
                     ++at;
                 return true;
             } else {
-                cell += c;
+                *cell += c;
                 started = true;
             }
         }
@@ -92,6 +98,7 @@ private:
     const std::string& bytes;
     size_t at;
     long number = 0;
+    std::string past;  // a cell read past
 };
 
 bool IsBlankAt(const std::string& s, size_t i, size_t* width)

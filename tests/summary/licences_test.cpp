@@ -202,6 +202,12 @@ TEST(Licences, AHugeFileIsBounded)
     EXPECT_EQ(std::vector<std::string>{std::string(kPath) + " の 10002 行目から後は使いませんでした（製品は 10000 行まで）"},
               sheet.skipped);
 
+    // A row keeps Excel's 16,384 columns at most: a heading beyond them is
+    // not seen, one at the last is.
+    std::string columns(16382, ',');
+    EXPECT_EQ("A||1;", Products(licences::ParseSheet(columns + "製品,保有数\r\n" + columns + "A,1\r\n", kPath)));
+    EXPECT_NE("", licences::ParseSheet(columns + ",製品,保有数\r\n", kPath).fault);
+
     TempDir dir;
     EXPECT_FALSE(licences::ReadSheet(dir.File("licenses.csv")).present);
     EXPECT_TRUE(licences::ReadSheet(dir.Write("licenses.csv", "製品,保有数\r\nA,1\r\n")).usable());
