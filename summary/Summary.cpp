@@ -364,7 +364,7 @@ bool Run::WriteTables()
     static const struct {
         const char* name;
         bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const;
-        bool (SummaryTable::*wanted)() const;  // whether it is written; always without
+        bool (SummaryTable::*wanted)() const;  // whether it is written this run; null: always
     } kTables[] = {
         {"machines.csv", &SummaryTable::WriteMachines, nullptr},
         {"programs.csv", &SummaryTable::WritePrograms, nullptr},

@@ -44,6 +44,8 @@ public:
     // Counts licenses.csv's products on the machines taken so far, for
     // license-check.csv and the overview; without it neither is written.
     void CheckLicences(const std::vector<licences::Product>& products);
+    // The check, or null without one: a program's page shows its rows
+    // (licences::ForProgram).
     const licences::Check* licenceCheck() const { return hasLicences ? &licenceLines : nullptr; }
     bool HasLicences() const { return hasLicences; }
     bool WriteLicenceCheck(const RowSink& row) const { return licences::WriteCheck(licenceLines, row); }
