@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace zkrsum {
@@ -82,6 +84,16 @@ size_t CharactersBytes(const std::string& s, size_t n)
     for (; i < s.size() && n > 0; --n)
         i += IsLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
     return i < s.size() ? i : s.size();
+}
+
+std::string Format(const char* format, ...)
+{
+    char text[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
 }
 
 }  // namespace text
