@@ -1,7 +1,6 @@
 #include "Compare.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <map>
 #include <unordered_set>
@@ -20,6 +19,7 @@ namespace compare {
 
 namespace {
 
+using text::Format;
 using Value = std::optional<std::string>;
 
 Value When(bool collected, const std::string& value)
@@ -83,21 +83,6 @@ bool Holds(const std::string& s, const std::string& part)
         if (s.compare(at, part.size(), part) == 0)
             return true;
     return false;
-}
-
-// printf into a string of any length: values may be as long as a cell.
-std::string Format(const char* format, ...)
-{
-    va_list args, again;
-    va_start(args, format);
-    va_copy(again, args);
-    int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0)
-        std::vsnprintf(&text[0], text.size() + 1, format, again);
-    va_end(again);
-    return text;
 }
 
 const char* Shown(const Value& v)

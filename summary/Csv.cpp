@@ -23,23 +23,24 @@ bool CutToCharacters(std::string* s, size_t limit)
     return true;
 }
 
+// Whether Excel would take the value for a formula: it begins with = + -
+// @, or a tab or CR before one.  A whole negative number ("-3", never
+// "-03", which is text) is a number to it and stays one.
+bool LooksLikeFormula(const std::string& value)
+{
+    if (value.empty() || std::string("=+-@\t\r").find(value[0]) == std::string::npos)
+        return false;
+    bool negativeNumber = value[0] == '-' && value.size() >= 2 && value.size() <= 16 && value[1] >= '1' &&
+                          value[1] <= '9' && text::AllDigits(value.substr(1));
+    return !negativeNumber;
+}
+
 // Whether a value stands in a row as it is: whole characters with nothing
 // to quote or to guard, as most cells are.
 bool IsPlain(const std::string& value)
 {
-    if (value.size() > kCellLimit)
+    if (value.size() > kCellLimit || LooksLikeFormula(value))
         return false;
-    if (!value.empty()) {
-        switch (value[0]) {
-        case '=':
-        case '+':
-        case '-':
-        case '@':
-        case '\t':
-        case '\r':
-            return false;
-        }
-    }
     for (size_t i = 0; i < value.size(); ++i) {
         unsigned char b = static_cast<unsigned char>(value[i]);
         if (text::IsLeadByte(b)) {
@@ -58,7 +59,7 @@ bool IsPlain(const std::string& value)
 std::string CsvField(const std::string& value, bool* cut)
 {
     std::string field = encoding::ValidShiftJis(value);
-    if (!field.empty() && std::string("=+-@\t\r").find(field[0]) != std::string::npos)
+    if (LooksLikeFormula(field))
         field.insert(0, 1, '\'');
     bool wasCut = CutToCharacters(&field, kCellLimit);
     if (cut)

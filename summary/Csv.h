@@ -12,7 +12,8 @@ namespace zkrsum {
 // The field as it stands in a row.  A field that Excel would take for a
 // formula (beginning with = + - @, or a tab or CR before one) gets a
 // leading apostrophe, so that a name from a user's machine cannot run a
-// command on the administrator's.  Bytes that are no Shift-JIS character
+// command on the administrator's; a whole negative number ("-3") stays a
+// number.  Bytes that are no Shift-JIS character
 // become "?".  A value of more than kCellLimit characters is cut there, on
 // a character boundary, and *cut is set.
 std::string CsvField(const std::string& value, bool* cut = nullptr);

@@ -336,6 +336,7 @@ void ToShiftJis::Utf8Byte(unsigned char b, std::string* out)
                 } else {
                     *out += '?';
                     ++unmappedCount;
+                    ++invalidCount;
                 }
             }
             return;
@@ -344,6 +345,7 @@ void ToShiftJis::Utf8Byte(unsigned char b, std::string* out)
         needed = 0;
         *out += '?';
         ++unmappedCount;
+        ++invalidCount;
     }
     if (b < 0x80) {
         *out += static_cast<char>(b);
@@ -356,6 +358,7 @@ void ToShiftJis::Utf8Byte(unsigned char b, std::string* out)
     } else {
         *out += '?';
         ++unmappedCount;
+        ++invalidCount;
     }
 }
 
@@ -369,12 +372,14 @@ void ToShiftJis::Utf16Unit(unsigned unit, std::string* out)
         ++unmappedCount;
         if (unit >= 0xDC00 && unit <= 0xDFFF)
             return;
+        ++invalidCount;
     }
     if (unit >= 0xD800 && unit <= 0xDBFF) {
         highSurrogate = unit;
     } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
         *out += '?';
         ++unmappedCount;
+        ++invalidCount;
     } else {
         Put(unit, out);
     }
@@ -417,6 +422,7 @@ void ToShiftJis::Finish(std::string* out)
     if (needed > 0 || half >= 0 || highSurrogate) {
         *out += '?';
         ++unmappedCount;
+        ++invalidCount;
     }
     needed = 0;
     half = -1;

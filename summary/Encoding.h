@@ -52,8 +52,10 @@ public:
     void Convert(const char* data, size_t size, std::string* out);
     // The input is over: a character left unfinished becomes "?".
     void Finish(std::string* out);
-    // The characters written as "?".
+    // The characters written as "?"; of them, the bytes that were no
+    // character at all (a broken sequence, a lone surrogate).
     unsigned long unmapped() const { return unmappedCount; }
+    unsigned long invalid() const { return invalidCount; }
 
 private:
     void Put(unsigned long code, std::string* out);
@@ -67,6 +69,7 @@ private:
     int half = -1;           // the first byte of a UTF-16 unit, or -1
     unsigned highSurrogate = 0;
     unsigned long unmappedCount = 0;
+    unsigned long invalidCount = 0;
 };
 
 // The text with every byte that is not part of a whole Shift-JIS character

@@ -21,6 +21,7 @@ inline const char* const kUsage[] = {
     "  表: machines.csv（コンピュータごとに 1 行）、programs.csv（プログラムごとの台数）、",
     "      installed.csv（コンピュータとプログラムの組ごとに 1 行）、changes.csv（レポートの間の変更）、",
     "      summary.html（グラフと一覧のページ）。前回の表は *.prev.csv と summary.prev.html に残します。",
+    "  licenses.csv（製品,保有数[,照合]）が表のフォルダにあれば、license-check.csv（過不足）も書きます。",
     "  表は、利用者が読めない、管理者だけが書けるフォルダに /o で書いてください。",
     "  終了コード: 0 すべての入力を読んで表を書いた、1 表を書かなかった（/compare: 比べるコンピュータが見つからない）、",
     "      2 表は書いたが読めない入力があった。",
@@ -120,6 +121,27 @@ inline constexpr char kSomeUnreadCompared[] =
     "見つからない、または読めない入力が %d 個ありました（ほかの入力から比べました）。";  // count
 inline constexpr char kPageTitle[] = "ZKRSum 集計";
 inline constexpr char kOutOfMemory[] = "メモリーが足りなくなりました。表は書きませんでした（前の表はそのままです）。";
+
+// Licences: licenses.csv, read from the tables' folder.
+inline constexpr char kLicenceRowSkipped[] = "%s の %ld 行目は使いませんでした: %s";  // file, row, why (below)
+inline constexpr char kLicenceOpenQuote[] = "\" で始まる欄が、ファイルの終わりまで閉じていません";
+inline constexpr char kLicenceTooFewCells[] = "製品か保有数の欄がありません（欄が足りません）";
+inline constexpr char kLicenceNotText[] = "文字として読めないバイトがあります";
+inline constexpr char kLicenceTooLong[] = "製品または照合が長すぎます（%u 文字まで）";  // the limit
+inline constexpr char kLicenceNoProduct[] = "製品が空です";
+inline constexpr char kLicenceNotCount[] = "保有数「%s」が 0 以上の整数ではありません";  // the cell
+inline constexpr char kLicenceBlankPattern[] = "照合が空白だけです";
+inline constexpr char kLicenceTooManyRows[] = "%s の %ld 行目から後は使いませんでした（製品は %u 行まで）";  // file, row, limit
+inline constexpr char kLicenceNoColumn[] =
+    "%s の 1 行目に「%s」の列がないので、ライセンスを数えませんでした（1 行目は 製品,保有数,照合 の見出しです）";
+    // file, column
+inline constexpr char kLicenceTooBig[] = "%s が %lu MB より大きいので、ライセンスを数えませんでした";  // file, limit
+inline constexpr char kLicenceUnreadable[] = "%s が読めないので、ライセンスを数えませんでした (エラー %lu)";
+inline constexpr char kLicenceUtf16[] =
+    "%s は UTF-16 なので、ライセンスを数えませんでした（Excel の「CSV（コンマ区切り）」で保存してください）";
+inline constexpr char kLicencesShort[] = "保有数より多くのコンピュータにインストールされている製品が %u 個あります（%s）。";
+    // count, license-check.csv
+inline constexpr char kLicenceCaption[] = "ライセンス（licenses.csv の保有数とインストール台数。不足の多い製品から）";
 
 // Started from Explorer, before the console closes.
 inline constexpr char kPressAKey[] = "何かキーを押すと閉じます。";

@@ -63,10 +63,13 @@ std::string Grouped(std::uint64_t n)
 
 namespace {
 
-// Whether a cell is a figure, to be set flush right.
+// Whether a cell is a figure, to be set flush right: digits, grouped or
+// not, below zero too.
 bool IsFigure(const std::string& s)
 {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == ','; });
+    size_t from = !s.empty() && s[0] == '-' ? 1 : 0;
+    return s.size() > from &&
+           std::all_of(s.begin() + from, s.end(), [](char c) { return (c >= '0' && c <= '9') || c == ','; });
 }
 
 std::string Bar(std::uint64_t count, std::uint64_t most, const char* colour)

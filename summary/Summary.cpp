@@ -13,6 +13,7 @@
 #include "Csv.h"
 #include "Encoding.h"
 #include "Files.h"
+#include "Licences.h"
 #include "Messages.h"
 #include "Overview.h"
 #include "Paths.h"
@@ -27,15 +28,7 @@ namespace zkrsum {
 namespace {
 
 
-std::string Format(const char* format, ...)
-{
-    char text[2048];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
+using text::Format;
 
 void ShowUsage(const std::function<void(const std::string&)>& line)
 {
@@ -193,6 +186,7 @@ private:
     void NoteFile(const std::string& path, const FileResult& result);
     void Tell();
     void TellHistory();
+    void CheckLicences();
     bool WriteTables();
     bool WritePage(ReplacingFile& file);
     bool WriteTable(const char* name, bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const,
@@ -383,29 +377,33 @@ bool Run::WriteTables()
     static const struct {
         const char* name;
         bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const;
+        bool (SummaryTable::*wanted)() const;  // whether it is written this run; null: always
     } kTables[] = {
-        {"machines.csv", &SummaryTable::WriteMachines},
-        {"programs.csv", &SummaryTable::WritePrograms},
-        {"installed.csv", &SummaryTable::WriteInstalled},
-        {"changes.csv", &SummaryTable::WriteChanges},
+        {"machines.csv", &SummaryTable::WriteMachines, nullptr},
+        {"programs.csv", &SummaryTable::WritePrograms, nullptr},
+        {"installed.csv", &SummaryTable::WriteInstalled, nullptr},
+        {"changes.csv", &SummaryTable::WriteChanges, nullptr},
+        {licences::kCheckName, &SummaryTable::WriteLicenceCheck, &SummaryTable::HasLicences},
     };
     const size_t count = sizeof kTables / sizeof kTables[0];
     long previousRows = CountLines(JoinPath(inputs.outputFolder, "machines.csv"));
     // Every table and the page are whole before any replaces its old file.
     ReplacingFile files[count + 1];
+    std::vector<ReplacingFile*> all;
     for (size_t i = 0; i < count; ++i) {
+        if (kTables[i].wanted && !(table.*kTables[i].wanted)())
+            continue;
         if (!WriteTable(kTables[i].name, kTables[i].rows, files[i])) {
             console.err(msg::kTablesKept);
             return false;
         }
+        all.push_back(&files[i]);
     }
     if (!WritePage(files[count])) {
         console.err(msg::kTablesKept);
         return false;
     }
-    std::vector<ReplacingFile*> all;
-    for (ReplacingFile& file : files)
-        all.push_back(&file);
+    all.push_back(&files[count]);
     ReplacingFile* failed = nullptr;
     if (!CommitTogether(all, &failed)) {
         console.err(Format(msg::kCannotWrite, failed->path().c_str(), failed->error()));
@@ -416,8 +414,8 @@ bool Run::WriteTables()
     if (previousMachines > static_cast<long>(table.machineCount()))
         console.out(Format(msg::kFewerMachines,
                            previousMachines, static_cast<unsigned>(table.machineCount())));
-    for (const ReplacingFile& file : files)
-        console.out(Format(msg::kWrote, file.path().c_str()));
+    for (const ReplacingFile* file : all)
+        console.out(Format(msg::kWrote, file->path().c_str()));
     return true;
 }
 
@@ -434,6 +432,22 @@ bool Run::WritePage(ReplacingFile& file)
     if (!ok)
         console.err(Format(msg::kCannotWrite, path.c_str(), file.error()));
     return ok;
+}
+
+// licenses.csv of the tables' folder, when there is one, counted on the
+// machines read.
+void Run::CheckLicences()
+{
+    licences::Sheet sheet = licences::ReadSheet(JoinPath(inputs.outputFolder, licences::kSheetName));
+    for (const std::string& line : sheet.skipped)
+        console.out(line);
+    if (!sheet.fault.empty())
+        console.err(sheet.fault);
+    if (!sheet.usable())
+        return;
+    table.CheckLicences(sheet.products);
+    if (size_t shortCount = licences::ShortCount(*table.licenceCheck()))
+        console.out(Format(msg::kLicencesShort, static_cast<unsigned>(shortCount), licences::kCheckName));
 }
 
 void Run::TellHistory()
@@ -473,6 +487,7 @@ int Run::Go()
     } else {
         Tell();
         TellHistory();
+        CheckLicences();
         if (!WriteTables())
             return kExitNoTables;
         if (inputs.outputAmongInputs)

@@ -179,6 +179,8 @@ overview::OverviewPage SummaryTable::Overview(const std::string& title, int quie
         [this](std::uint32_t id) -> const std::string& { return programNames[id]; },
         newest ? DaysBefore(newest, 30) : 0);
     page.tables = {quietTable, shared, changes};
+    if (hasLicences)
+        page.tables.insert(page.tables.begin(), licences::OverviewTable(licenceLines));
     return page;
 }
 

@@ -339,6 +339,15 @@ bool SummaryTable::WriteInstalled(const RowSink& row) const
     return true;
 }
 
+void SummaryTable::CheckLicences(const std::vector<licences::Product>& products)
+{
+    licences::Counter counter(products, programNames);
+    for (const Machine& m : machines)
+        counter.AddMachine(m.programIds);
+    licenceLines = counter.check();
+    hasLicences = true;
+}
+
 bool SummaryTable::WriteChanges(const RowSink& row) const
 {
     return history.WriteChanges(row, [this](std::uint32_t id) -> const std::string& { return programNames[id]; });

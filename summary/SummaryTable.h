@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "History.h"
+#include "Licences.h"
 #include "MachineReport.h"
 #include "Overview.h"
 
@@ -39,6 +40,15 @@ public:
     bool WriteInstalled(const RowSink& row) const;
     // changes.csv: what changed on each machine between its sound reports.
     bool WriteChanges(const RowSink& row) const;
+
+    // Counts licenses.csv's products on the machines taken so far, for
+    // license-check.csv and the overview; without it neither is written.
+    void CheckLicences(const std::vector<licences::Product>& products);
+    // The check, or null without one: a program's page shows its rows
+    // (licences::ForProgram).
+    const licences::Check* licenceCheck() const { return hasLicences ? &licenceLines : nullptr; }
+    bool HasLicences() const { return hasLicences; }
+    bool WriteLicenceCheck(const RowSink& row) const { return licences::WriteCheck(licenceLines, row); }
 
     // summary.html's figures, charts and tables; machines quiet for
     // quietDays days or more before the newest report are listed.
@@ -90,6 +100,8 @@ private:
     int copyCount = 0;
     int unidentifiedCount = 0;
     long today = 0;
+    bool hasLicences = false;
+    licences::Check licenceLines;
 };
 
 }  // namespace zkrsum

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace zkrsum {
@@ -82,6 +84,21 @@ size_t CharactersBytes(const std::string& s, size_t n)
     for (; i < s.size() && n > 0; --n)
         i += IsLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
     return i < s.size() ? i : s.size();
+}
+
+std::string Format(const char* format, ...)
+{
+    // Measured first: a value may be as long as a cell.
+    va_list args, again;
+    va_start(args, format);
+    va_copy(again, args);
+    int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0)
+        std::vsnprintf(&text[0], text.size() + 1, format, again);
+    va_end(again);
+    return text;
 }
 
 }  // namespace text

@@ -25,6 +25,14 @@ TEST(Csv, FieldsAreQuotedOnlyWhereNeeded)
         {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
         {"+1", "'+1"},
         {"-x", "'-x"},
+        // A whole negative number is a number to Excel, not a formula;
+        // anything more after the minus is guarded.
+        {"-3", "-3"},
+        {"-120", "-120"},
+        {"-03", "'-03"},
+        {"-3+1", "'-3+1"},
+        {"-", "'-"},
+        {"-1234567890123456", "'-1234567890123456"},  // beyond Excel's 15 digits
         {"@SUM(A1)", "'@SUM(A1)"},
         {"=a,b", "\"'=a,b\""},
         {"a=b", "a=b"},

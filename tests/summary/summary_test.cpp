@@ -10,35 +10,13 @@
 #include "Paths.h"
 #include "Summary.h"
 #include "report_text.h"
+#include "summary_run.h"
 #include "address_space.h"
 #include "temp_dir.h"
 
 using namespace zkrsum;
 
 namespace {
-
-struct Outcome {
-    int code = -1;
-    std::vector<std::string> out, err;
-    bool Said(const std::string& line) const
-    {
-        for (const auto* lines : {&out, &err})
-            for (const std::string& l : *lines)
-                if (l == line)
-                    return true;
-        return false;
-    }
-};
-
-Outcome Summarize(const std::vector<std::string>& args)
-{
-    Outcome run;
-    Console console;
-    console.out = [&](const std::string& line) { run.out.push_back(line); };
-    console.err = [&](const std::string& line) { run.err.push_back(line); };
-    run.code = RunSummary(args, console);
-    return run;
-}
 
 std::string Sub(const TempDir& dir, const char* name)
 {
