@@ -6,10 +6,11 @@ need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
 # LibreOffice Calc (headless) opens ZKRSum's tables as a spreadsheet user
-# would, Chromium (headless) its page as a browser would; tidy checks the page.
+# would, Chromium (headless) its page as a browser would; tidy checks the page;
+# tmux is the terminal in which ZKRSum's progress line is seen.
 pkgs=(g++-mingw-w64-i686 cmake make python3 wine wine32:i386 xvfb xauth xdotool
       x11-utils imagemagick locales fonts-ipafont fonts-ipafont-gothic googletest
-      libreoffice-calc-nogui chromium tidy)
+      libreoffice-calc-nogui chromium tidy tmux)
 # A 64-bit prefix, where the collector runs under WOW64, needs the 64-bit loader.
 [ "$(dpkg --print-architecture)" != amd64 ] || pkgs+=(wine64)
 for p in "${pkgs[@]}"; do have "$p" || need+=("$p"); done

@@ -69,6 +69,7 @@ DWORD LineReader::Read(const std::string& path, const LineSink& line)
         if (!ReadFile(file.get(), &raw[held], static_cast<DWORD>(kReadChunk), &got, nullptr))
             return GetLastError();
         raw.resize(held + got);
+        bytes += got;
         size_t done = Scan(raw.data(), raw.size(), got == 0, line);
         raw.erase(0, done);
         if (got == 0)
@@ -81,6 +82,7 @@ DWORD LineReader::Read(const std::string& path, const LineSink& line)
 void LineReader::ReadBytes(const std::string& bytes, const LineSink& line)
 {
     Start();
+    this->bytes = bytes.size();
     Scan(bytes.data(), bytes.size(), true, line);
     Finish(line);
 }

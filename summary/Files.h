@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,6 +81,8 @@ public:
     bool startsReport() const { return headerInLine; }
     encoding::Kind lineKind() const { return currentKind; }
     bool cut() const { return lineCut; }
+    // The bytes of the last file read so far.
+    std::uint64_t bytesRead() const { return bytes; }
 
 private:
     void Start();
@@ -111,6 +114,7 @@ private:
     long number = 0;
     bool headerInLine = false;
     bool lineCut = false;
+    std::uint64_t bytes = 0;
 };
 
 // A file written under a temporary name in its folder and moved into place

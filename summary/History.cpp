@@ -37,13 +37,7 @@ Value AddressSet(bool collected, const std::string& joined)
 {
     if (!collected)
         return std::nullopt;
-    std::vector<std::string> addresses = Addresses(joined);
-    std::sort(addresses.begin(), addresses.end());
-    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
-    std::string set;
-    for (const std::string& a : addresses)
-        set += (set.empty() ? "" : " ") + a;
-    return set;
+    return SortedAddresses(joined);
 }
 
 // "Windows XP (5.1.2600)": a new build of the same Windows is a change too.
@@ -104,6 +98,17 @@ bool Disjoint(const std::string& a, const std::string& b)
 }
 
 }  // namespace
+
+std::string SortedAddresses(const std::string& joined)
+{
+    std::vector<std::string> addresses = Addresses(joined);
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    std::string set;
+    for (const std::string& a : addresses)
+        set += (set.empty() ? "" : " ") + a;
+    return set;
+}
 
 Snapshot FromReport(const MachineReport& report, std::vector<std::uint32_t> programIds)
 {

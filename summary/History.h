@@ -41,6 +41,10 @@ extern const char kProgramRemoved[];   // プログラムの削除
 // any order, duplicates allowed.
 Snapshot FromReport(const MachineReport& report, std::vector<std::uint32_t> programIds);
 
+// The addresses of a list joined by blanks, sorted and each once, joined
+// again: one text for one set however it is listed.
+std::string SortedAddresses(const std::string& joined);
+
 // "2000/01/15 09:05:03", as the tables write a date.
 std::string DateText(std::uint64_t dateKey);
 // The date's day counted from 1970/01/01, so that days between two dates

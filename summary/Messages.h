@@ -9,18 +9,22 @@ namespace msg {
 // The usage, a line each.
 inline const char* const kUsage[] = {
     "使い方: ZKRSum.exe [/o 表を書くフォルダ] [/utf8] [/days 日数] [レポートのフォルダまたはファイル ...]",
+    "        ZKRSum.exe /compare コンピュータA コンピュータB [/o フォルダ] [レポートのフォルダまたはファイル ...]",
     "  レポートのフォルダ（その中の .txt ファイル）とレポートのファイルを、いくつでも読みます。",
     "  入力を書かないときは、今のフォルダを読みます。",
     "  /o フォルダ  表を書くフォルダ（/o:フォルダ とも書けます）。書かないときは最初の入力のフォルダ。",
     "  /utf8        表を UTF-8（BOM 付き）で書きます。書かないときは Shift-JIS。",
     "  /days 日数   最新のレポートよりこの日数以上前からレポートのないコンピュータを示します（30 日）。",
+    "  /compare A B 二台のコンピュータ（machines.csv の「コンピュータ」の値）の最新のレポートを比べ、違いを示して",
+    "               compare-A-B.html に書きます。表は書きません。",
     "  /?           この説明を出します。",
     "  表: machines.csv（コンピュータごとに 1 行）、programs.csv（プログラムごとの台数）、",
     "      installed.csv（コンピュータとプログラムの組ごとに 1 行）、changes.csv（レポートの間の変更）、",
     "      summary.html（グラフと一覧のページ）。前回の表は *.prev.csv と summary.prev.html に残します。",
     "  licenses.csv（製品,保有数[,照合]）が表のフォルダにあれば、license-check.csv（過不足）も書きます。",
     "  表は、利用者が読めない、管理者だけが書けるフォルダに /o で書いてください。",
-    "  終了コード: 0 すべての入力を読んで表を書いた、1 表を書かなかった、2 表は書いたが読めない入力があった。",
+    "  終了コード: 0 すべての入力を読んで表を書いた、1 表を書かなかった（/compare: 比べるコンピュータが見つからない）、",
+    "      2 表は書いたが読めない入力があった。",
 };
 
 // The command line.
@@ -30,6 +34,7 @@ inline constexpr char kUnknownOption[] = "知らないオプションです: %s"
 inline constexpr char kNotFound[] = "見つかりません: %s";  // the path
 inline constexpr char kOutputFolderNotFound[] = "表を書くフォルダが見つかりません: %s";
 inline constexpr char kSameFile[] = "前の入力と同じファイルなので読みとばしました: %s";  // the path
+inline constexpr char kCompareMissing[] = "/compare の後に、比べるコンピュータを二つ書いてください。";
 inline constexpr char kSameFilesIn[] = "前の入力と同じファイル %u 個を読みとばしました: %s";  // count, folder
 
 // Reading.
@@ -82,6 +87,24 @@ inline constexpr char kNoReports[] = "レポートがありません。";
 inline constexpr char kNoReportsIn[] = "レポートがありません: %s";  // the folders
 inline constexpr char kNoTables[] = "表は書きませんでした。";
 
+// Reading, while it takes long: one line rewritten in place.
+inline constexpr char kReading[] = "読んでいます: %s / %s ファイル（%s）";  // files read, files, bytes read
+inline constexpr const char* kByteUnits[] = {"バイト", "KB", "MB", "GB", "TB"};
+
+// Two machines side by side (/compare).
+inline constexpr char kCompareNotFound[] = "比べるコンピュータが見つかりません: %s";  // the identifier
+inline constexpr char kCompareNearMiss[] = "  似た名前のコンピュータ: %s";  // identifiers, joined by "、"
+inline constexpr char kCompareNone[] = "比べませんでした。";
+inline constexpr char kCompareHeading[] = "%s（%s）と %s（%s）の最新のレポートの違い:";  // A, its date, B, its date
+inline constexpr char kCompareItem[] = "  %s: %s「%s」、%s「%s」";  // item, A, its value, B, its value
+inline constexpr char kCompareSame[] = "  項目に違いはありません。";
+inline constexpr char kCompareAbsent[] = "（なし）";  // an item the report lacks
+inline constexpr char kCompareLacks[] = "%s にないプログラム %u 個（%s にはあります）:";  // lacking, count, having
+inline constexpr char kCompareProgram[] = "  %s";
+inline constexpr char kCompareLacksNone[] = "%s にないプログラムはありません（%s にあるものはすべてあります）。";
+inline constexpr char kCompareNoPrograms[] = "%s のレポートにはプログラムの一覧がありません。";
+inline constexpr char kCompareTitle[] = "%s と %s の比較";  // A, B: the page's title
+
 // Writing.
 inline constexpr char kCellCut[] = "長すぎる値を %u 文字で切りました: %s の %ld 行目「%s」";  // limit, table, row, column
 inline constexpr char kCannotWrite[] = "書けませんでした: %s (エラー %lu)";  // path, error code
@@ -94,6 +117,8 @@ inline constexpr char kOutputAmongReports[] =
     "できます）。/o で、管理者だけが書けるフォルダに書いてください。";  // the folder
 inline constexpr char kSomeUnread[] =
     "見つからない、または読めない入力が %d 個ありました（ほかの入力から表を作りました）。";  // count
+inline constexpr char kSomeUnreadCompared[] =
+    "見つからない、または読めない入力が %d 個ありました（ほかの入力から比べました）。";  // count
 inline constexpr char kPageTitle[] = "ZKRSum 集計";
 inline constexpr char kOutOfMemory[] = "メモリーが足りなくなりました。表は書きませんでした（前の表はそのままです）。";
 

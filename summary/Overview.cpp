@@ -20,9 +20,12 @@ const unsigned kBarTrack = 300;  // px of the longest bar
 const size_t kNarrowLabel = 24;
 const char* const kColours[] = {"#3b6ea5", "#4f8f5b", "#c07a2f", "#7d5aa6", "#b04a5f", "#2f8f96"};
 
-// The page's look.  Old browsers that know no flex or SVG lay the charts
-// one below the other, as tables of label and count.
-const char kStyle[] =
+}  // namespace
+
+// The page's look, shared by the pages beside it.  Old browsers that know
+// no flex or SVG lay the charts one below the other, as tables of label and
+// count.
+extern const char kStyle[] =
     "body{font-family:\"Meiryo\",\"Yu Gothic\",\"Noto Sans CJK JP\",\"IPAPGothic\",sans-serif;"
     "margin:1.5em auto;max-width:1120px;padding:0 1em;color:#222;background:#fff}"
     "h1{font-size:1.5em;margin:0 0 .4em}"
@@ -57,6 +60,8 @@ std::string Grouped(std::uint64_t n)
     }
     return out;
 }
+
+namespace {
 
 // Whether a cell is a figure, to be set flush right: digits, grouped or
 // not, below zero too.

@@ -42,6 +42,10 @@ struct OverviewPage {
 std::string Utf8(const std::string& sjis);
 // The text as UTF-8 that HTML shows as it is: & < > " ' escaped.
 std::string HtmlText(const std::string& sjis);
+// 1234567 → "1,234,567"
+std::string Grouped(std::uint64_t n);
+// The overview's look, shared by the pages beside it.
+extern const char kStyle[];
 // The whole page, UTF-8.
 std::string PageHtml(const OverviewPage& page);
 

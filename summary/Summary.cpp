@@ -9,6 +9,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "Compare.h"
 #include "Csv.h"
 #include "Encoding.h"
 #include "Files.h"
@@ -17,6 +18,7 @@
 #include "Overview.h"
 #include "Paths.h"
 #include "Prefetch.h"
+#include "Progress.h"
 #include "ReportReader.h"
 #include "SummaryTable.h"
 #include "Text.h"
@@ -129,6 +131,13 @@ bool TakeOption(const std::vector<std::string>& args, size_t* i, SummaryInputs* 
             return false;
         }
         inputs->quietDays = std::atoi(days.c_str());
+    } else if (name == "/COMPARE" && arg.find(':') == std::string::npos) {
+        if (*i + 2 >= args.size()) {
+            console.err(msg::kCompareMissing);
+            return false;
+        }
+        inputs->compare = {args[*i + 1], args[*i + 2]};
+        *i += 2;
     } else if (name == "/O") {
         std::string folder = arg.size() > 3 && arg[2] == ':' ? arg.substr(3) : std::string();
         if (arg.size() == 2 && *i + 1 < args.size())
@@ -151,6 +160,7 @@ struct FileResult {
     int reports = 0;
     encoding::Kind kind = encoding::Kind::ShiftJis;
     unsigned long unmapped = 0;
+    std::uint64_t bytes = 0;
 };
 
 // Counts of the whole run, for its closing lines.
@@ -254,6 +264,7 @@ FileResult Run::ReadFile(const FilePrefetcher::File& fetched, const std::string&
     result.reports = reader.reports();
     result.kind = lines.kind();
     result.unmapped = lines.unmapped();
+    result.bytes = fetched.error ? 0 : lines.bytesRead();
     if (reader.headerless()) {
         counts.cut += reader.headerless();
         console.out(Format(msg::kHeaderless, reader.headerless(), path.c_str()));
@@ -298,11 +309,13 @@ void Run::NoteFile(const std::string& path, const FileResult& result)
 void Run::ReadAll()
 {
     FilePrefetcher prefetcher(inputs.files);
+    ReadingProgress progress(console.progress, inputs.files.size());
     for (size_t i = 0; i < inputs.files.size(); ++i) {
         const std::string& path = inputs.files[i];
         FilePrefetcher::File fetched = prefetcher.Take(i);
         FileResult result = ReadFile(fetched, path);
         prefetcher.Recycle(std::move(fetched.bytes));
+        progress.Step(result.bytes);
         NoteFile(path, result);
         if (result.error && result.error != kNotADiskFile)
             ++counts.unread;
@@ -468,15 +481,21 @@ int Run::Go()
         console.err(msg::kNoTables);
         return kExitNoTables;
     }
-    Tell();
-    TellHistory();
-    CheckLicences();
-    if (!WriteTables())
-        return kExitNoTables;
-    if (inputs.outputAmongInputs)
-        console.out(Format(msg::kOutputAmongReports, inputs.outputFolder.c_str()));
+    if (!inputs.compare.empty()) {
+        if (!compare::CompareMachines(table, inputs.compare[0], inputs.compare[1], inputs.outputFolder, console))
+            return kExitNoTables;
+    } else {
+        Tell();
+        TellHistory();
+        CheckLicences();
+        if (!WriteTables())
+            return kExitNoTables;
+        if (inputs.outputAmongInputs)
+            console.out(Format(msg::kOutputAmongReports, inputs.outputFolder.c_str()));
+    }
     if (inputs.missing || counts.unread) {
-        console.err(Format(msg::kSomeUnread, inputs.missing + counts.unread));
+        console.err(Format(inputs.compare.empty() ? msg::kSomeUnread : msg::kSomeUnreadCompared,
+                           inputs.missing + counts.unread));
         return kExitSomeUnread;
     }
     return kExitDone;

@@ -10,6 +10,9 @@ namespace zkrsum {
 struct Console {
     std::function<void(const std::string&)> out;  // a line of progress
     std::function<void(const std::string&)> err;  // a line about a fault
+    // The reading's progress, one line shown in place ("" erases it); left
+    // empty when the output goes to a file or a pipe.
+    std::function<void(const std::string&)> progress;
 };
 
 // What the command line asks for.  Every argument that is not an option is
@@ -24,6 +27,7 @@ struct SummaryInputs {
     bool history = true;               // off only to measure what the history costs
     int missing = 0;                   // inputs named that do not exist or are devices (each named)
     bool outputAmongInputs = false;    // the tables go into a folder the reports come from
+    std::vector<std::string> compare;  // /compare A B: the two identifiers, and no table written
 };
 
 // Fills inputs from the command line's arguments; false, after a message,
@@ -39,7 +43,7 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // The process's exit codes.
 enum ExitCode {
     kExitDone = 0,        // every input read and the tables written (or the usage shown)
-    kExitNoTables = 1,    // no table written: a usage error, no report, an output error
+    kExitNoTables = 1,    // no table written: a usage error, no report, an output error, a machine to compare not found
     kExitSomeUnread = 2,  // the tables written, but some input was missing or unreadable
 };
 

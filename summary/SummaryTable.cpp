@@ -234,6 +234,38 @@ SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<c
     return row;
 }
 
+bool SummaryTable::Find(const std::string& identifier, MachineReport* found) const
+{
+    MachineReport named;
+    named.identity = identifier;
+    for (IdentitySource source :
+         {IdentitySource::ComputerName, IdentitySource::AdapterAddress, IdentitySource::FileName}) {
+        named.identitySource = source;
+        auto at = byIdentity.find(IdentityKey(named));
+        if (at == byIdentity.end())
+            continue;
+        const Machine& m = machines[at->second];
+        *found = m.report;
+        std::vector<std::pair<std::string, std::uint32_t>> order;
+        for (std::uint32_t id : m.programIds)
+            order.emplace_back(text::SortKey(programNames[id]), id);
+        std::sort(order.begin(), order.end());
+        for (const auto& entry : order)
+            found->programs.push_back(programNames[entry.second]);
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> SummaryTable::Identifiers() const
+{
+    std::vector<std::string> identifiers;
+    for (const Machine* m : RowOrder())
+        if (m->report.identitySource != IdentitySource::None)
+            identifiers.push_back(m->report.identity);
+    return identifiers;
+}
+
 bool SummaryTable::WriteMachines(const RowSink& row) const
 {
     std::vector<char> letters = DriveLetters();

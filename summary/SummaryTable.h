@@ -58,6 +58,13 @@ public:
     // report, their days counted to today.
     std::vector<history::QuietMachine> Quiet(int quietDays) const { return history.Quiet(quietDays, today); }
 
+    // The machine an identifier names, matched as the rows are (computer
+    // and host names without regard to case): its report, with its
+    // programs' names in the order of programs.csv; false when none.
+    bool Find(const std::string& identifier, MachineReport* found) const;
+    // Every identified machine's identifier, in row order.
+    std::vector<std::string> Identifiers() const;
+
     size_t machineCount() const { return machines.size(); }
     // Sound reports that make no row, used for the history only.
     int superseded() const { return supersededCount; }

@@ -88,11 +88,16 @@ size_t CharactersBytes(const std::string& s, size_t n)
 
 std::string Format(const char* format, ...)
 {
-    char text[2048];
-    va_list args;
+    // Measured first: a value may be as long as a cell.
+    va_list args, again;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    va_copy(again, args);
+    int n = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0)
+        std::vsnprintf(&text[0], text.size() + 1, format, again);
+    va_end(again);
     return text;
 }
 

@@ -43,7 +43,7 @@ bool AllDigits(const std::string& s);
 size_t CharacterCount(const std::string& s);
 // The bytes of the first n characters of s, all of s when it has fewer.
 size_t CharactersBytes(const std::string& s, size_t n);
-// printf's format filled in, as a console line (at most 2,047 bytes).
+// printf's format filled in, however long (a value may be as long as a cell).
 std::string Format(const char* format, ...);
 
 }  // namespace text

@@ -1,6 +1,7 @@
 // ZKRSum: the reports of many machines in tables that Excel opens, and a
 // page of charts.
 //   ZKRSum.exe [/o FOLDER] [/utf8] [/days N] [FOLDER-OR-REPORT ...]   (/? for the usage)
+//   ZKRSum.exe /compare A B [/o FOLDER] [FOLDER-OR-REPORT ...]        two machines side by side
 #include <windows.h>
 
 #include <string>
@@ -11,11 +12,38 @@
 
 namespace {
 
-void WriteLine(DWORD which, const std::string& line)
+void Write(DWORD which, const std::string& bytes)
 {
-    std::string bytes = line + "\r\n";
     DWORD wrote = 0;
     WriteFile(GetStdHandle(which), bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
+}
+
+// The progress line, rewritten in place: a carriage return, the text, and
+// blanks over what the last text left.  Every other line erases it first.
+size_t progressWidth = 0;  // bytes (columns, in code page 932) on the console now
+
+void ShowProgress(const std::string& text)
+{
+    std::string bytes = "\r" + text;
+    if (text.size() < progressWidth)
+        bytes += std::string(progressWidth - text.size(), ' ') + "\r" + text;
+    progressWidth = text.size();
+    Write(STD_OUTPUT_HANDLE, bytes);
+}
+
+void WriteLine(DWORD which, const std::string& line)
+{
+    if (progressWidth)
+        ShowProgress(std::string());
+    Write(which, line + "\r\n");
+}
+
+// Only a console shows a line rewritten in place: a file or a pipe (where
+// GetConsoleMode fails) would keep every version of it.
+bool OutputIsConsole()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
 // Started from Explorer (a folder dropped on it, or a double click), the
@@ -55,6 +83,8 @@ int main(int argc, char** argv)
     zkrsum::Console console;
     console.out = [](const std::string& line) { WriteLine(STD_OUTPUT_HANDLE, line); };
     console.err = [](const std::string& line) { WriteLine(STD_ERROR_HANDLE, line); };
+    if (OutputIsConsole())
+        console.progress = ShowProgress;
     int code = zkrsum::RunSummary(args, console);
     if (pause)
         WaitForKey();

@@ -103,6 +103,7 @@ TEST(RunSummary, UsageAndInputErrors)
         {"unknown option", {"/x", reports}, "知らないオプションです: /x"},
         {"misspelt option", {reports, "/utf-8"}, "知らないオプションです: /utf-8"},
         {"only a device", {"COM1"}, "ファイルではない（デバイスの）名前なので読みとばしました: COM1"},
+        {"one machine to compare", {reports, "/compare", "PC-001"}, "/compare の後に、比べるコンピュータを二つ書いてください。"},
     };
     for (const auto& c : cases) {
         Outcome run = Summarize(c.args);
@@ -461,4 +462,96 @@ TEST(RunSummary, TablesBesideTheReportsAreToldOnce)
                 << c.args.back();
         }
     }
+}
+
+namespace {
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// PC-B: more memory, no printers section, its adapters listed the other way
+// round (the same set), 一太郎 gone and another program added.
+std::string OtherMachine()
+{
+    std::string b = fixture::FullReport("PC-B", "2000/02/01(火) 10:00:00 調査結果");
+    b = Replaced(b, "メモリー：63MB", "メモリー：127MB");
+    b = Replaced(b, "プリンタ情報\r\n  EPSON LP-1400\r\n  事務所のプリンタ：通常使うプリンタ\r\n\r\n", "");
+    b = Replaced(b, "  00-40-05-1A-2B-FF\r\n  Astat Failed\r\n  00-00-4C-4F-4F-50\r\n",
+                 "  00-00-4C-4F-4F-50\r\n  00-40-05-1A-2B-FF\r\n");
+    return Replaced(b, "  一太郎\r\n", "  Visual Studio\r\n");
+}
+
+}  // namespace
+
+TEST(RunSummary, CompareTellsTheDifferencesAndWritesOnlyThePage)
+{
+    TempDir dir;
+    dir.Write("a.txt", fixture::FullReport("PC-A"));
+    dir.Write("b.txt", OtherMachine());
+    Outcome run = Summarize({"/compare", "pc-a", "PC-b", dir.path()});
+    EXPECT_EQ(0, run.code);
+    // The rows' spelling of the names, whatever the command line's case.
+    std::vector<std::string> expected = {
+        "PC-A（2000/01/15 09:05:03）と PC-B（2000/02/01 10:00:00）の最新のレポートの違い:",
+        "  コンピュータ名: PC-A「PC-A」、PC-B「PC-B」",
+        "  メモリー(MB): PC-A「63」、PC-B「127」",
+        "  通常使うプリンタ: PC-A「事務所のプリンタ」、PC-B「（なし）」",
+        "  プリンタ数: PC-A「2」、PC-B「（なし）」",
+        "PC-B にないプログラム 1 個（PC-A にはあります）:",
+        "  一太郎",
+        "PC-A にないプログラム 1 個（PC-B にはあります）:",
+        "  Visual Studio",
+    };
+    std::vector<std::string> page = {"書きました: " + dir.File("compare-PC_2DA-PC_2DB.html")};
+    expected.insert(expected.end(), page.begin(), page.end());
+    EXPECT_EQ(expected, run.out);
+    EXPECT_TRUE(run.err.empty());
+    for (const char* table : {"machines.csv", "programs.csv", "installed.csv", "changes.csv", "summary.html"})
+        EXPECT_FALSE(FileExists(dir.File(table))) << table;
+    std::string html = ReadFileBytes(dir.File("compare-PC_2DA-PC_2DB.html"));
+    EXPECT_NE(std::string::npos, html.find("<a href=\"summary.html\">"));
+    // Four items and two programs differ; the date and the file are not marked.
+    size_t marked = 0;
+    for (size_t at = html.find("<tr class=\"diff\">"); at != std::string::npos; at = html.find("<tr class=\"diff\">", at + 1))
+        ++marked;
+    EXPECT_EQ(6u, marked) << html;
+}
+
+TEST(RunSummary, CompareNamesAMachineNotFoundAndWhatComesNear)
+{
+    TempDir dir;
+    dir.Write("a.txt", fixture::FullReport("PC-A"));
+    dir.Write("ab.txt", fixture::FullReport("PC-AB"));
+    // Known only by its first adapter address, compared exactly.
+    dir.Write("x.txt", Replaced(Replaced(fixture::FullReport("PC-X"), "コンピュータ名：PC-X\r\n\r\n", ""),
+                                "  ホスト名：pc-001\r\n", ""));
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> err;
+    } cases[] = {
+        {"a name held by two", {"pc", "PC-A"},
+         {"比べるコンピュータが見つかりません: pc", "  似た名前のコンピュータ: PC-A、PC-AB", "比べませんでした。"}},
+        {"an address in another case", {"PC-A", "00-40-05-1a-2b-ff"},
+         {"比べるコンピュータが見つかりません: 00-40-05-1a-2b-ff", "  似た名前のコンピュータ: 00-40-05-1A-2B-FF",
+          "比べませんでした。"}},
+        {"neither, one with nothing near", {"ZZ", "PC-ABC"},
+         {"比べるコンピュータが見つかりません: ZZ", "比べるコンピュータが見つかりません: PC-ABC",
+          "  似た名前のコンピュータ: PC-A、PC-AB", "比べませんでした。"}},
+    };
+    for (const auto& c : cases) {
+        Outcome run = Summarize({"/compare", c.args[0], c.args[1], dir.path()});
+        EXPECT_EQ(1, run.code) << c.name;
+        EXPECT_EQ(c.err, run.err) << c.name;
+    }
+    Outcome found = Summarize({"/compare", "00-40-05-1A-2B-FF", "PC-A", dir.path(), dir.File("none.txt")});
+    EXPECT_EQ(2, found.code);  // compared, but an input was missing
+    EXPECT_TRUE(found.Said("見つからない、または読めない入力が 1 個ありました（ほかの入力から比べました）。"));
+    EXPECT_TRUE(FileExists(dir.File("compare-00_2D40_2D05_2D1A_2D2B_2DFF-PC_2DA.html")));
+    EXPECT_FALSE(FileExists(dir.File("machines.csv")));
 }

@@ -43,3 +43,10 @@ TEST(Text, SuffixOnlyOnACharacterBoundary)
     EXPECT_FALSE(text::EndsWithText("C:\\表", "\\"));
     EXPECT_TRUE(text::EndsWithText("C:\\表\\", "\\"));
 }
+
+TEST(Text, FormatKeepsAValueAsLongAsACell)
+{
+    std::string value(kCellLimit, 'x');
+    EXPECT_EQ("「" + value + "」", text::Format("「%s」", value.c_str()));
+    EXPECT_EQ("", text::Format("%s", ""));
+}
