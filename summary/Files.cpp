@@ -229,7 +229,10 @@ void ReplacingFile::Drop()
         handle = INVALID_HANDLE_VALUE;
     }
     if (!temporary.empty()) {
-        DeleteFileA(temporary.c_str());
+        if (isFolder)
+            RemoveTree(temporary);
+        else
+            DeleteFileA(temporary.c_str());
         temporary.clear();
     }
 }
@@ -252,6 +255,19 @@ bool ReplacingFile::Open(const std::string& folder, const std::string& path)
     handle = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return Fail();
+    return true;
+}
+
+bool ReplacingFile::OpenFolder(const std::string& folder, const std::string& path)
+{
+    Drop();
+    isFolder = true;
+    target = path;
+    if (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES && !RemoveTree(folder))
+        return Fail();
+    if (!CreateDirectoryA(folder.c_str(), nullptr))
+        return Fail();
+    temporary = folder;
     return true;
 }
 
@@ -281,6 +297,8 @@ bool ReplacingFile::Write(const std::string& bytes)
 
 bool ReplacingFile::Finish()
 {
+    if (isFolder)
+        return !temporary.empty();
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     if (!Flush() || !FlushFileBuffers(handle))
@@ -308,6 +326,21 @@ std::string AsideName(const std::string& path)
         return std::string();
     DeleteFileA(name);
     return name;
+}
+
+// Whether what stands at a name is not of the kind to replace (a folder
+// for a file, a file for a folder), or is read-only: not ours.
+bool NotOurs(DWORD attributes, bool folder)
+{
+    return (attributes & FILE_ATTRIBUTE_READONLY) || !(attributes & FILE_ATTRIBUTE_DIRECTORY) == folder;
+}
+
+void Remove(const std::string& path, bool folder)
+{
+    if (folder)
+        RemoveTree(path);
+    else
+        DeleteFileA(path.c_str());
 }
 
 }  // namespace
@@ -348,7 +381,7 @@ bool CommitTogether(const std::vector<ReplacingFile*>& files, ReplacingFile** fa
         if (attributes == INVALID_FILE_ATTRIBUTES)
             continue;
         // A folder or a read-only file of that name is not ours to replace.
-        if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+        if (NotOurs(attributes, file->isFolder)) {
             SetLastError(ERROR_ACCESS_DENIED);
             return undo(file);
         }
@@ -357,7 +390,7 @@ bool CommitTogether(const std::vector<ReplacingFile*>& files, ReplacingFile** fa
             // The older kept file steps aside, to be dropped at the end.
             DWORD kept = GetFileAttributesA(movedTo.c_str());
             if (kept != INVALID_FILE_ATTRIBUTES) {
-                if (kept & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+                if (NotOurs(kept, file->isFolder)) {
                     SetLastError(ERROR_ACCESS_DENIED);
                     return undo(file);
                 }
@@ -385,10 +418,42 @@ bool CommitTogether(const std::vector<ReplacingFile*>& files, ReplacingFile** fa
     }
     for (size_t i = 0; i < files.size(); ++i) {
         if (!steps[i].aside.empty())
-            DeleteFileA(steps[i].aside.c_str());
+            Remove(steps[i].aside, files[i]->isFolder);
         files[i]->temporary.clear();
     }
     return true;
+}
+
+bool RemoveTree(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    {
+        FindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
+        if (search.get() != INVALID_HANDLE_VALUE) {
+            do {
+                std::string name = found.cFileName;
+                if (name == "." || name == "..")
+                    continue;
+                std::string path = folder + "\\" + name;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveTree(path);
+                else
+                    DeleteFileA(path.c_str());
+            } while (FindNextFileA(search.get(), &found));
+        }
+    }
+    return RemoveDirectoryA(folder.c_str()) != 0;
+}
+
+DWORD WriteNewFile(const std::string& path, const std::string& bytes)
+{
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    DWORD wrote = 0;
+    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr))
+        return GetLastError();
+    return wrote == bytes.size() ? 0 : ERROR_DISK_FULL;
 }
 
 long CountLines(const std::string& path)

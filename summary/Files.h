@@ -124,6 +124,12 @@ public:
 
     // Creates the temporary file in folder, for the final name path.
     bool Open(const std::string& folder, const std::string& path);
+    // The same for a folder of files (the site's pages): made empty under
+    // the name temporary (a folder left there by a run that stopped goes
+    // first), filled by the caller, and moved into place as a whole.
+    bool OpenFolder(const std::string& temporary, const std::string& path);
+    // The temporary folder to fill.
+    const std::string& folder() const { return temporary; }
     // On commit, the file it replaces is kept under this name (one
     // generation: an older file of that name goes).
     void KeepPreviousAs(const std::string& path) { previous = path; }
@@ -142,6 +148,7 @@ private:
     void Drop();
 
     HANDLE handle = INVALID_HANDLE_VALUE;
+    bool isFolder = false;
     std::string temporary;
     std::string target;
     std::string previous;
@@ -155,6 +162,12 @@ private:
 // everything is moved back.  Only plain moves, which Windows 95 has too.
 // *failed names the file that failed.
 bool CommitTogether(const std::vector<ReplacingFile*>& files, ReplacingFile** failed);
+
+// Removes a folder and everything in it; false when something stays.
+bool RemoveTree(const std::string& folder);
+// Writes a new file whole (replacing one of that name); 0, or the
+// system's error code.
+DWORD WriteNewFile(const std::string& path, const std::string& bytes);
 
 // The number of lines of a file (its rows, for a table), or -1 when it
 // cannot be read.

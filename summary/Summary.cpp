@@ -13,7 +13,8 @@
 #include "Encoding.h"
 #include "Files.h"
 #include "Messages.h"
-#include "Overview.h"
+#include "Page.h"
+#include "PageNames.h"
 #include "Paths.h"
 #include "Prefetch.h"
 #include "ReportReader.h"
@@ -185,6 +186,7 @@ private:
     void TellHistory();
     bool WriteTables();
     bool WritePage(ReplacingFile& file);
+    bool WritePages(ReplacingFile& folder);
     bool WriteTable(const char* name, bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const,
                     ReplacingFile& file);
 
@@ -378,15 +380,12 @@ bool Run::WriteTables()
     };
     const size_t count = sizeof kTables / sizeof kTables[0];
     long previousRows = CountLines(JoinPath(inputs.outputFolder, "machines.csv"));
-    // Every table and the page are whole before any replaces its old file.
-    ReplacingFile files[count + 1];
-    for (size_t i = 0; i < count; ++i) {
-        if (!WriteTable(kTables[i].name, kTables[i].rows, files[i])) {
-            console.err(msg::kTablesKept);
-            return false;
-        }
-    }
-    if (!WritePage(files[count])) {
+    // Every table, the page and the pages are whole before any replaces its old file.
+    ReplacingFile files[count + 2];
+    bool ok = true;
+    for (size_t i = 0; i < count && ok; ++i)
+        ok = WriteTable(kTables[i].name, kTables[i].rows, files[i]);
+    if (!ok || !WritePage(files[count]) || !WritePages(files[count + 1])) {
         console.err(msg::kTablesKept);
         return false;
     }
@@ -417,9 +416,34 @@ bool Run::WritePage(ReplacingFile& file)
         where += (where.empty() ? "" : ", ") + folder;
     std::string title = where.empty() ? std::string(msg::kPageTitle) : std::string(msg::kPageTitle) + " (" + where + ")";
     bool ok = file.Open(inputs.outputFolder, path) &&
-              file.Write(overview::PageHtml(table.Overview(title, inputs.quietDays)));
+              file.Write(page::Html(table.Overview(title, inputs.quietDays)));
     if (!ok)
         console.err(Format(msg::kCannotWrite, path.c_str(), file.error()));
+    return ok;
+}
+
+// The pages of pages/, each written into the new folder as it is made.
+bool Run::WritePages(ReplacingFile& folder)
+{
+    std::string path = JoinPath(inputs.outputFolder, page::kPagesFolder);
+    folder.KeepPreviousAs(JoinPath(inputs.outputFolder, page::kPreviousPagesFolder));
+    std::string made = JoinPath(inputs.outputFolder, page::kNewPagesFolder);
+    if (!folder.OpenFolder(made, path)) {
+        console.err(Format(msg::kCannotWrite, made.c_str(), folder.error()));
+        return false;
+    }
+    std::string failed;
+    DWORD error = 0;
+    bool ok = table.WritePages(
+        [&](SitePage& site) {
+            // A licence section for site.program's page goes here.
+            failed = JoinPath(folder.folder(), site.file);
+            error = WriteNewFile(failed, page::Html(site.page));
+            return error == 0;
+        },
+        inputs.quietDays);
+    if (!ok)
+        console.err(Format(msg::kCannotWrite, failed.c_str(), error));
     return ok;
 }
 

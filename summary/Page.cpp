@@ -1,4 +1,4 @@
-#include "Overview.h"
+#include "Page.h"
 
 #include <windows.h>
 
@@ -10,7 +10,7 @@
 
 namespace zkrsum {
 
-namespace overview {
+namespace page {
 
 namespace {
 
@@ -44,9 +44,14 @@ const char kStyle[] =
     ".data{margin:0 0 1.5em;font-size:.95em;border:1px solid #c8d0d8}"
     ".data th,.data td{border:1px solid #c8d0d8;padding:3px 8px;text-align:left}"
     ".data th{background:#eef2f6}"
-    ".data th.num,.data td.num{text-align:right}";
+    ".data th.num,.data td.num{text-align:right}"
+    ".data th[scope=row]{font-weight:normal;white-space:nowrap}"
+    ".data svg{vertical-align:middle;margin-right:.5em}"
+    ".home{margin:0 0 .8em}"
+    "a{color:#1f4f8a}";
 
-// 1234567 → "1,234,567"
+}  // namespace
+
 std::string Grouped(std::uint64_t n)
 {
     std::string digits = std::to_string(n), out;
@@ -57,6 +62,8 @@ std::string Grouped(std::uint64_t n)
     }
     return out;
 }
+
+namespace {
 
 // Whether a cell is a figure, to be set flush right.
 bool IsFigure(const std::string& s)
@@ -78,16 +85,30 @@ std::string Bar(std::uint64_t count, std::uint64_t most, const char* colour)
     return svg;
 }
 
+// Part of whole as a short bar: the part dark, the rest light.
+std::string Meter(std::uint64_t part, std::uint64_t whole)
+{
+    const unsigned track = 120;
+    unsigned width = whole ? static_cast<unsigned>(std::min(part, whole) * track / whole) : 0;
+    char svg[320];
+    std::snprintf(svg, sizeof svg,
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%u\" height=\"12\" aria-hidden=\"true\">"
+                  "<rect width=\"%u\" height=\"12\" fill=\"#d9efd9\"/>"
+                  "<rect width=\"%u\" height=\"12\" fill=\"#c0504d\"/></svg>",
+                  track, track, width);
+    return svg;
+}
+
 std::string ChartHtml(const Chart& chart, const char* colour)
 {
     bool wide = std::any_of(chart.bars.begin(), chart.bars.end(),
-                            [](const overview::Bar& bar) { return bar.label.size() > kNarrowLabel; });
+                            [](const page::Bar& bar) { return bar.label.size() > kNarrowLabel; });
     std::string html = std::string("<div class=\"chart") + (wide ? " wide" : "") + "\"><table>\n<caption>" +
                        HtmlText(chart.title) + "</caption>\n";
     std::uint64_t most = 0;
-    for (const overview::Bar& bar : chart.bars)
+    for (const page::Bar& bar : chart.bars)
         most = std::max(most, bar.count);
-    for (const overview::Bar& bar : chart.bars)
+    for (const page::Bar& bar : chart.bars)
         html += "<tr><td class=\"label\">" + HtmlText(bar.label) + "</td><td>" + Bar(bar.count, most, colour) +
                 "</td><td class=\"num\">" + Grouped(bar.count) + "</td></tr>\n";
     if (chart.bars.empty())
@@ -100,24 +121,52 @@ std::string ChartHtml(const Chart& chart, const char* colour)
 // flush left.
 std::vector<bool> FigureColumns(const Table& table)
 {
-    std::vector<bool> figures(table.header.size(), true), filled(table.header.size(), false);
+    size_t columns = table.header.size();
     for (const auto& row : table.rows)
-        for (size_t i = 0; i < row.size() && i < figures.size(); ++i)
-            if (!row[i].empty()) {
+        columns = std::max(columns, row.size());
+    std::vector<bool> figures(columns, true), filled(columns, false);
+    for (const auto& row : table.rows)
+        for (size_t i = 0; i < row.size(); ++i)
+            if (!row[i].text.empty()) {
                 filled[i] = true;
-                figures[i] = figures[i] && IsFigure(row[i]);
+                figures[i] = figures[i] && IsFigure(row[i].text) && !row[i].meter;
             }
     for (size_t i = 0; i < figures.size(); ++i)
         figures[i] = figures[i] && filled[i];
     return figures;
 }
 
-std::string Cells(const std::vector<std::string>& cells, const char* tag, const std::vector<bool>& figures)
+// A link only to a page of the site: a relative name of letters, digits
+// and "-_./", never a scheme or a root.
+bool IsSiteLink(const std::string& link)
+{
+    return !link.empty() && link[0] != '/' &&
+           std::all_of(link.begin(), link.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_' || c == '.' || c == '/';
+           });
+}
+
+std::string CellText(const Cell& cell)
+{
+    std::string html = HtmlText(cell.text);
+    if (IsSiteLink(cell.link))
+        html = "<a href=\"" + HtmlText(cell.link) + "\">" + html + "</a>";
+    if (cell.strong)
+        html = "<strong>" + html + "</strong>";
+    return cell.meter ? Meter(cell.part, cell.whole) + html : html;
+}
+
+std::string Cells(const std::vector<Cell>& cells, const char* tag, const std::vector<bool>& figures,
+                  bool rowHeading)
 {
     std::string html = "<tr>";
-    for (size_t i = 0; i < cells.size(); ++i)
-        html += std::string("<") + tag + (i < figures.size() && figures[i] ? " class=\"num\">" : ">") +
-                HtmlText(cells[i]) + "</" + tag + ">";
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const char* cellTag = rowHeading && i == 0 ? "th" : tag;
+        html += std::string("<") + cellTag + (rowHeading && i == 0 ? " scope=\"row\"" : "") +
+                (i < figures.size() && figures[i] ? " class=\"num\">" : ">") + CellText(cells[i]) + "</" +
+                cellTag + ">";
+    }
     return html + "</tr>\n";
 }
 
@@ -126,18 +175,40 @@ std::string TableHtml(const Table& table)
     // border="1" draws the cells' lines in a browser without style sheets.
     std::string html = "<table class=\"data\" border=\"1\">\n<caption>" + HtmlText(table.caption) + "</caption>\n";
     std::vector<bool> figures = FigureColumns(table);
-    html += "<thead>" + Cells(table.header, "th", figures) + "</thead>\n<tbody>\n";
+    bool headed = !table.header.empty();
+    if (headed) {
+        std::vector<Cell> header(table.header.begin(), table.header.end());
+        html += "<thead>" + Cells(header, "th", figures, false) + "</thead>\n";
+    }
+    html += "<tbody>\n";
     for (const auto& row : table.rows)
-        html += Cells(row, "td", figures);
+        html += Cells(row, "td", figures, !headed);
     if (table.rows.empty())
         html += "<tr><td class=\"none\" colspan=\"" + std::to_string(std::max<size_t>(1, table.header.size())) +
                 "\">" + HtmlText("該当なし") + "</td></tr>\n";
     return html + "</tbody></table>\n";
 }
 
-std::string Figure(const char* label, const std::string& value, const char* unit)
+std::string FigureHtml(const Figure& figure)
 {
-    return "<span>" + HtmlText(label) + "<strong>" + HtmlText(value) + "</strong>" + HtmlText(unit) + "</span>";
+    return "<span>" + HtmlText(figure.label) + "<strong>" + HtmlText(figure.value) + "</strong>" +
+           HtmlText(figure.unit) + "</span>";
+}
+
+std::string SectionHtml(const Section& section, size_t* chartsBefore)
+{
+    std::string html = "<h2>" + HtmlText(section.heading) + "</h2>\n";
+    for (const std::string& paragraph : section.paragraphs)
+        html += "<p>" + HtmlText(paragraph) + "</p>\n";
+    if (!section.charts.empty()) {
+        html += "<div class=\"charts\">\n";
+        for (const Chart& chart : section.charts)
+            html += ChartHtml(chart, kColours[(*chartsBefore)++ % (sizeof kColours / sizeof kColours[0])]);
+        html += "</div>\n";
+    }
+    for (const Table& table : section.tables)
+        html += TableHtml(table);
+    return html;
 }
 
 }  // namespace
@@ -164,30 +235,27 @@ std::string HtmlText(const std::string& sjis)
     return html;
 }
 
-std::string PageHtml(const OverviewPage& page)
+std::string Html(const Page& page)
 {
     std::string title = HtmlText(page.title);
     std::string html = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-                       title + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
-    html += "<p class=\"figures\">" + Figure("コンピュータ", Grouped(page.machines), "台") + "\n" +
-            Figure("レポート", Grouped(page.reports), "件") + "\n" +
-            Figure("最新のレポート", page.newestDate.empty() ? std::string("なし") : page.newestDate, "") +
-            "</p>\n";
-    if (!page.charts.empty()) {
-        html += "<h2>" + HtmlText("グラフ") + "</h2>\n<div class=\"charts\">\n";
-        for (size_t i = 0; i < page.charts.size(); ++i)
-            html += ChartHtml(page.charts[i], kColours[i % (sizeof kColours / sizeof kColours[0])]);
-        html += "</div>\n";
+                       title + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+    if (IsSiteLink(page.home))
+        html += "<p class=\"home\"><a href=\"" + HtmlText(page.home) + "\">" + HtmlText("← 集計に戻る") + "</a></p>\n";
+    html += "<h1>" + title + "</h1>\n";
+    if (!page.figures.empty()) {
+        html += "<p class=\"figures\">";
+        for (size_t i = 0; i < page.figures.size(); ++i)
+            html += (i ? "\n" : "") + FigureHtml(page.figures[i]);
+        html += "</p>\n";
     }
-    if (!page.tables.empty()) {
-        html += "<h2>" + HtmlText("表") + "</h2>\n";
-        for (const Table& table : page.tables)
-            html += TableHtml(table);
-    }
+    size_t charts = 0;
+    for (const Section& section : page.sections)
+        html += SectionHtml(section, &charts);
     return html + "</body>\n</html>\n";
 }
 
-}  // namespace overview
+}  // namespace page
 
 }  // namespace zkrsum
