@@ -17,7 +17,8 @@ inline const char* const kUsage[] = {
     "  /?           この説明を出します。",
     "  表: machines.csv（コンピュータごとに 1 行）、programs.csv（プログラムごとの台数）、",
     "      installed.csv（コンピュータとプログラムの組ごとに 1 行）、changes.csv（レポートの間の変更）、",
-    "      summary.html（グラフと一覧のページ）。前回の表は *.prev.csv と summary.prev.html に残します。",
+    "      summary.html（グラフと一覧のページ）、pages（コンピュータとプログラムごとのページ）。",
+    "      前回の表は *.prev.csv、summary.prev.html と pages.prev に残します。",
     "  表は、利用者が読めない、管理者だけが書けるフォルダに /o で書いてください。",
     "  終了コード: 0 すべての入力を読んで表を書いた、1 表を書かなかった、2 表は書いたが読めない入力があった。",
 };
@@ -84,7 +85,7 @@ inline constexpr char kNoTables[] = "表は書きませんでした。";
 // Writing.
 inline constexpr char kCellCut[] = "長すぎる値を %u 文字で切りました: %s の %ld 行目「%s」";  // limit, table, row, column
 inline constexpr char kCannotWrite[] = "書けませんでした: %s (エラー %lu)";  // path, error code
-inline constexpr char kTablesKept[] = "表は書きませんでした（前の表はそのままです）。";
+inline constexpr char kTablesKept[] = "表とページは書きませんでした（前の表とページはそのままです）。";
 inline constexpr char kFewerMachines[] =
     "コンピュータが前回の表より少なくなりました: 前回 %ld 台、今回 %u 台（前回の表は *.prev.csv に残しました）。";
 inline constexpr char kWrote[] = "書きました: %s";
@@ -94,7 +95,7 @@ inline constexpr char kOutputAmongReports[] =
 inline constexpr char kSomeUnread[] =
     "見つからない、または読めない入力が %d 個ありました（ほかの入力から表を作りました）。";  // count
 inline constexpr char kPageTitle[] = "ZKRSum 集計";
-inline constexpr char kOutOfMemory[] = "メモリーが足りなくなりました。表は書きませんでした（前の表はそのままです）。";
+inline constexpr char kOutOfMemory[] = "メモリーが足りなくなりました。表とページは書きませんでした（前の表とページはそのままです）。";
 
 // Started from Explorer, before the console closes.
 inline constexpr char kPressAKey[] = "何かキーを押すと閉じます。";

@@ -385,13 +385,14 @@ bool Run::WriteTables()
     bool ok = true;
     for (size_t i = 0; i < count && ok; ++i)
         ok = WriteTable(kTables[i].name, kTables[i].rows, files[i]);
-    if (!ok || !WritePage(files[count]) || !WritePages(files[count + 1])) {
+    if (!ok || !WritePage(files[count]) || (inputs.pages && !WritePages(files[count + 1]))) {
         console.err(msg::kTablesKept);
         return false;
     }
     std::vector<ReplacingFile*> all;
     for (ReplacingFile& file : files)
-        all.push_back(&file);
+        if (&file != &files[count + 1] || inputs.pages)
+            all.push_back(&file);
     ReplacingFile* failed = nullptr;
     if (!CommitTogether(all, &failed)) {
         console.err(Format(msg::kCannotWrite, failed->path().c_str(), failed->error()));
@@ -402,8 +403,8 @@ bool Run::WriteTables()
     if (previousMachines > static_cast<long>(table.machineCount()))
         console.out(Format(msg::kFewerMachines,
                            previousMachines, static_cast<unsigned>(table.machineCount())));
-    for (const ReplacingFile& file : files)
-        console.out(Format(msg::kWrote, file.path().c_str()));
+    for (const ReplacingFile* file : all)
+        console.out(Format(msg::kWrote, file->path().c_str()));
     return true;
 }
 

@@ -234,7 +234,7 @@ page::Page SummaryTable::MachinePage(const Machine& m, const Fleet& fleet) const
         return collected ? std::optional<std::string>(value) : std::nullopt;
     };
     p.sections.push_back(
-        {"識別", {}, {}, {Facts("識別", {{"コンピュータ", r.identity},
+        {"このコンピュータ", {}, {}, {Facts("識別", {{"コンピュータ", r.identity},
                                             {"コンピュータ名", r.computerName},
                                             {"識別", std::string(SourceLabel(r.identitySource))},
                                             {"ホスト名", have(r.hasWinsock, r.hostName)},

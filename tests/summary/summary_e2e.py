@@ -314,7 +314,7 @@ class Summary(FolderTest):
         code, said = summarize(win(reports), "/o:" + win(out))
         self.assertEqual(1, code)
         self.assertTrue(said[-2].startswith("書けませんでした: " + win(out) + "\\machines.csv (エラー "), said)
-        self.assertEqual("表は書きませんでした（前の表はそのままです）。", said[-1])
+        self.assertEqual("表とページは書きませんでした（前の表とページはそのままです）。", said[-1])
         with open(os.path.join(out, "programs.csv"), "rb") as f:
             self.assertEqual(b"old\r\n", f.read())
         self.assertEqual({"machines.csv", "programs.csv"}, set(os.listdir(out)), "no temporary file is left")

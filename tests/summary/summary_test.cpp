@@ -329,7 +329,7 @@ TEST(RunSummary, RunningOutOfMemoryEndsWithAMessageAndTheOldTables)
         run = Summarize({dir.path()});
     }
     EXPECT_EQ(1, run.code);
-    EXPECT_TRUE(run.Said("メモリーが足りなくなりました。表は書きませんでした（前の表はそのままです）。"));
+    EXPECT_TRUE(run.Said("メモリーが足りなくなりました。表とページは書きませんでした（前の表とページはそのままです）。"));
     EXPECT_EQ("old\r\n", ReadFileBytes(dir.File("machines.csv")));
     EXPECT_FALSE(FileExists(dir.File("programs.csv")));
 }
