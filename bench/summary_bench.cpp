@@ -244,6 +244,22 @@ double WriteHistories(const std::string& dir, int machines, int runs)
     return megabytes;
 }
 
+// Machines that appended ten reports each, and the inputs that read them
+// without a word on the console.
+struct HistoryShare {
+    HistoryShare(const std::string& dir, int reports)
+    {
+        const int runs = 10;
+        megabytes = WriteHistories(dir, reports / runs, runs);
+        quiet.out = quiet.err = [](const std::string&) {};
+        ok = ResolveInputs({dir}, &inputs, quiet);
+    }
+    Console quiet;
+    SummaryInputs inputs;
+    double megabytes = 0;
+    bool ok = false;
+};
+
 // This process's peak working set so far.
 double PeakWorkingSet()
 {
@@ -258,25 +274,21 @@ double PeakWorkingSet()
 // without it; the real program's memory on the same reports.
 int HistoryBench(const char* exe, const std::string& dir, int reports)
 {
-    const int runs = 10;
-    double megabytes = WriteHistories(dir, reports / runs, runs);
-    Console quiet;
-    quiet.out = quiet.err = [](const std::string&) {};
-    SummaryInputs inputs;
-    if (!ResolveInputs({dir}, &inputs, quiet))
+    HistoryShare share(dir, reports);
+    if (!share.ok)
         return 1;
-    inputs.pages = false;
+    share.inputs.pages = false;
     double seconds[2] = {};
     for (int keep = 0; keep < 2; ++keep) {
-        inputs.history = keep != 0;
+        share.inputs.history = keep != 0;
         double start = Now();
-        if (Summarize(inputs, quiet) != 0)
+        if (Summarize(share.inputs, share.quiet) != 0)
             return 1;
         seconds[keep] = Now() - start;
         std::printf("%6d reports  history  %-7s %7.1f MB  %7.3f s  (in this process)\n", reports,
-                    keep ? "on" : "off", megabytes, seconds[keep]);
+                    keep ? "on" : "off", share.megabytes, seconds[keep]);
     }
-    Measured run = RunSummary(exe, dir, reports, "history", "exe", megabytes);
+    Measured run = RunSummary(exe, dir, reports, "history", "exe", share.megabytes);
     std::printf("%6d reports  history  time %.2fx the run without it; peak working set %.1f MiB\n", reports,
                 seconds[1] / seconds[0], run.workingSet / 1048576.0);
     RemoveTree(dir);
@@ -290,24 +302,20 @@ int HistoryBench(const char* exe, const std::string& dir, int reports)
 // first does.
 int PagesBench(const std::string& dir, int reports)
 {
-    const int runs = 10;
-    double megabytes = WriteHistories(dir, reports / runs, runs);
-    Console quiet;
-    quiet.out = quiet.err = [](const std::string&) {};
-    SummaryInputs inputs;
-    if (!ResolveInputs({dir}, &inputs, quiet))
+    HistoryShare share(dir, reports);
+    if (!share.ok)
         return 1;
     const char* const kRuns[] = {"tables", "pages", "pages", "pages"};
     double seconds[4] = {}, peak[4] = {};
     for (int i = 0; i < 4; ++i) {
-        inputs.pages = i > 0;
+        share.inputs.pages = i > 0;
         double start = Now();
-        if (Summarize(inputs, quiet) != 0)
+        if (Summarize(share.inputs, share.quiet) != 0)
             return 1;
         seconds[i] = Now() - start;
         peak[i] = PeakWorkingSet();
         std::printf("%6d reports  %-7s %7.1f MB  %7.3f s  peak working set %.1f MiB  (in this process)\n", reports,
-                    kRuns[i], megabytes, seconds[i], peak[i] / 1048576.0);
+                    kRuns[i], share.megabytes, seconds[i], peak[i] / 1048576.0);
     }
     std::printf("%6d reports  pages    time %.2fx the tables alone (%.2fx with a set to replace); peak memory %.2fx\n",
                 reports, seconds[1] / seconds[0], seconds[3] / seconds[0], peak[3] / peak[0]);
