@@ -316,6 +316,7 @@ int PagesBench(const std::string& dir, int reports)
         peak[i] = PeakWorkingSet();
         std::printf("%6d reports  %-7s %7.1f MB  %7.3f s  peak working set %.1f MiB  (in this process)\n", reports,
                     kRuns[i], share.megabytes, seconds[i], peak[i] / 1048576.0);
+        std::fflush(stdout);
     }
     std::printf("%6d reports  pages    time %.2fx the tables alone (%.2fx with a set to replace); peak memory %.2fx\n",
                 reports, seconds[1] / seconds[0], seconds[3] / seconds[0], peak[3] / peak[0]);
@@ -327,6 +328,7 @@ int PagesBench(const std::string& dir, int reports)
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);  // each line as it comes, also into a pipe
     if (argc != 4) {
         std::fprintf(stderr, "usage: summary_bench ZKRSum.exe REPORTS files|onefile|history|pages\n");
         return 2;

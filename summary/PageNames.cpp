@@ -86,6 +86,18 @@ std::string Bounded(const std::string& id)
     return IsDeviceName(bounded) ? bounded + "_D" : bounded;
 }
 
+// "3F/" + file: the folder by the id's hash, folded as file systems fold
+// case (ids that differ only in case are never made).
+std::string InFolder(const std::string& id, const std::string& file)
+{
+    unsigned hash = 2166136261u;  // FNV-1a, 32 bits
+    for (char c : text::NameKey(id))
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char folder[8];
+    std::snprintf(folder, sizeof folder, "%02X/", (hash ^ hash >> 8 ^ hash >> 16 ^ hash >> 24) & 0xFF);
+    return folder + file;
+}
+
 }  // namespace
 
 std::string MachineId(const MachineReport& report)
@@ -110,12 +122,14 @@ std::string ProgramId(const std::string& name)
 
 std::string MachineFile(const MachineReport& report)
 {
-    return "m-" + MachineId(report) + ".html";
+    std::string id = MachineId(report);
+    return InFolder(id, "m-" + id + ".html");
 }
 
 std::string ProgramFile(const std::string& name)
 {
-    return "p-" + ProgramId(name) + ".html";
+    std::string id = ProgramId(name);
+    return InFolder(id, "p-" + id + ".html");
 }
 
 }  // namespace page

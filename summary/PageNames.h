@@ -14,6 +14,12 @@
 //   _H<hex>  the end of a long id cut off, a hash of the whole in its place;
 //   _E       a program without a name;
 //   _D       after an id that would be a device's name (CON, COM1 …).
+//
+// The pages stand in folders of pages/ named by two hex digits of a hash of
+// the id ("3F/m-PC_2D001.html"), the same for the id in every run: a folder
+// of many thousand files is slow to add to (Windows on FAT, and Wine, look
+// through the whole folder for every new name) and FAT holds only some
+// 16,000 long names in one folder.
 #pragma once
 #include <string>
 
@@ -34,9 +40,13 @@ inline constexpr char kPreviousPagesFolder[] = "pages.prev";
 
 std::string MachineId(const MachineReport& report);
 std::string ProgramId(const std::string& name);
-// "m-<id>.html", "p-<id>.html": the page's file in pages/.
+// "3F/m-<id>.html", "A0/p-<id>.html": the page's file in pages/, which is
+// also the link to it from the overview after "pages/", from another page
+// after "../".
 std::string MachineFile(const MachineReport& report);
 std::string ProgramFile(const std::string& name);
+// The overview, from a page.
+inline constexpr char kHomeFromPage[] = "../../summary.html";
 
 }  // namespace page
 

@@ -435,11 +435,18 @@ bool Run::WritePages(ReplacingFile& folder)
     }
     std::string failed;
     DWORD error = 0;
+    std::unordered_set<std::string> folders;  // those of pages/ made so far
     bool ok = table.WritePages(
         [&](SitePage& site) {
             // A licence section for site.program's page goes here.
-            failed = JoinPath(folder.folder(), site.file);
-            error = WriteNewFile(failed, page::Html(site.page));
+            std::string file = site.file;
+            std::replace(file.begin(), file.end(), '/', '\\');
+            std::string sub = JoinPath(folder.folder(), file.substr(0, file.find('\\')));
+            failed = JoinPath(folder.folder(), file);
+            if (folders.insert(sub).second && !CreateDirectoryA(sub.c_str(), nullptr))
+                error = GetLastError();
+            else
+                error = WriteNewFile(failed, page::Html(site.page));
             return error == 0;
         },
         inputs.quietDays);

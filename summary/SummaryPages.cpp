@@ -21,7 +21,12 @@ namespace {
 const unsigned kCommonPercent = 80, kRarePercent = 2, kRareMost = 3;
 const unsigned kLowFreePercent = 10;  // of drive C:
 
-const char kHome[] = "../summary.html";
+// A page's link to another page of pages/.
+std::string ToPage(const std::string& file)
+{
+    return "../" + file;
+}
+
 const char kFromFirst[] = "最初のレポートから";
 
 using Version = std::vector<unsigned long>;
@@ -117,6 +122,7 @@ SummaryTable::Fleet SummaryTable::FleetOf(int quietDays) const
     Fleet fleet;
     fleet.quietDays = quietDays;
     fleet.holders = Holders();
+    fleet.rank = ProgramRanks();
     std::vector<const MachineReport*> reports;
     for (const Machine& m : machines) {
         reports.push_back(&m.report);
@@ -143,7 +149,7 @@ std::vector<SummaryTable::Finding> SummaryTable::Unusual(const Machine& m, const
     std::vector<Finding> found;
     // A program's name leads to its page, which the program has while a machine has it.
     auto program = [&](std::uint32_t id, const std::string& note) {
-        return page::Cell(programNames[id] + note, fleet.holders[id] ? page::ProgramFile(programNames[id]) : "");
+        return page::Cell(programNames[id] + note, fleet.holders[id] ? ToPage(page::ProgramFile(programNames[id])) : "");
     };
     if (!r.sound())
         found.push_back({"完全なレポートがない", "途中で切れたか疑わしいレポートだけがあります"});
@@ -212,15 +218,15 @@ page::Section SummaryTable::MachinesSection(const Fleet& fleet) const
 page::Section SummaryTable::ProgramsSection(const Fleet& fleet) const
 {
     page::Table table{"プログラムの一覧", {"プログラム名", "コンピュータ数"}, {}};
-    std::vector<std::pair<std::string, std::uint32_t>> order;
+    std::vector<std::uint32_t> order;
     for (std::uint32_t id = 0; id < fleet.holders.size(); ++id)
         if (fleet.holders[id])
-            order.emplace_back(text::SortKey(programNames[id]), id);
-    std::sort(order.begin(), order.end());
-    for (const auto& o : order)
-        table.rows.push_back({page::Cell(programNames[o.second],
-                                         std::string(page::kPagesFolder) + "/" + page::ProgramFile(programNames[o.second])),
-                              std::to_string(fleet.holders[o.second])});
+            order.push_back(id);
+    std::sort(order.begin(), order.end(),
+              [&fleet](std::uint32_t a, std::uint32_t b) { return fleet.rank[a] < fleet.rank[b]; });
+    for (std::uint32_t id : order)
+        table.rows.push_back({page::Cell(programNames[id], std::string(page::kPagesFolder) + "/" + page::ProgramFile(programNames[id])),
+                              std::to_string(fleet.holders[id])});
     return {"プログラム", {}, {}, {table}};
 }
 
@@ -229,7 +235,7 @@ page::Page SummaryTable::MachinePage(const Machine& m, const Fleet& fleet) const
     const MachineReport& r = m.report;
     page::Page p;
     p.title = "コンピュータ: " + MachineName(r);
-    p.home = kHome;
+    p.home = page::kHomeFromPage;
     auto have = [](bool collected, const std::string& value) {
         return collected ? std::optional<std::string>(value) : std::nullopt;
     };
@@ -292,13 +298,12 @@ page::Page SummaryTable::MachinePage(const Machine& m, const Fleet& fleet) const
     }
     if (r.hasPrograms) {
         page::Table programs{"アプリケーションの追加と削除情報", {"プログラム名", "コンピュータ数"}, {}};
-        std::vector<std::pair<std::string, std::uint32_t>> order;
-        for (std::uint32_t id : m.programIds)
-            order.emplace_back(text::SortKey(programNames[id]), id);
-        std::sort(order.begin(), order.end());
-        for (const auto& o : order)
-            programs.rows.push_back({page::Cell(programNames[o.second], page::ProgramFile(programNames[o.second])),
-                                     std::to_string(fleet.holders[o.second])});
+        std::vector<std::uint32_t> order = m.programIds;
+        std::sort(order.begin(), order.end(),
+                  [&fleet](std::uint32_t a, std::uint32_t b) { return fleet.rank[a] < fleet.rank[b]; });
+        for (std::uint32_t id : order)
+            programs.rows.push_back({page::Cell(programNames[id], ToPage(page::ProgramFile(programNames[id]))),
+                                     std::to_string(fleet.holders[id])});
         newest.tables.push_back(programs);
     }
     newest.tables.erase(std::remove_if(newest.tables.begin(), newest.tables.end(),
@@ -326,7 +331,7 @@ page::Page SummaryTable::MachinePage(const Machine& m, const Fleet& fleet) const
                     auto id = programIds.find(cells[i].text);
                     if (!cells[i].text.empty() && id != programIds.end() && fleet.holders[id->second] &&
                         (row[3] == history::kProgramAdded || row[3] == history::kProgramRemoved))
-                        cells[i].link = page::ProgramFile(cells[i].text);
+                        cells[i].link = ToPage(page::ProgramFile(cells[i].text));
                 }
                 changes.rows.push_back(std::move(cells));
                 return true;
@@ -390,14 +395,14 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays) const
             const std::string& name = programNames[id];
             SitePage site{page::ProgramFile(name), {}, name};
             site.page.title = "プログラム: " + name;
-            site.page.home = kHome;
+            site.page.home = page::kHomeFromPage;
             site.page.figures = {{"コンピュータ", page::Grouped(fleet.holders[id]), "台"}};
             page::Table having{"インストールされているコンピュータ", {"コンピュータ", "Windows", "最初に現れた調査日時"}, {}};
             page::Table removed{"削除されたコンピュータ", {"コンピュータ", "削除された調査日時"}, {}};
             for (size_t i = at; i < end; ++i) {
                 const Holding& h = holdings[i];
                 const MachineReport& r = rows[h.machine & ~kRemoved]->report;
-                page::Cell machine(MachineName(r), page::MachineFile(r));
+                page::Cell machine(MachineName(r), ToPage(page::MachineFile(r)));
                 if (h.machine & kRemoved)
                     removed.rows.push_back({machine, history::DateText(h.date)});
                 else

@@ -286,9 +286,8 @@ bool SummaryTable::WritePrograms(const RowSink& row) const
     return true;
 }
 
-bool SummaryTable::WriteInstalled(const RowSink& row) const
+std::vector<std::uint32_t> SummaryTable::ProgramRanks() const
 {
-    // Each machine's programs in the order of the program table.
     std::vector<std::pair<std::string, std::uint32_t>> order;
     for (std::uint32_t id = 0; id < programNames.size(); ++id)
         order.emplace_back(text::SortKey(programNames[id]), id);
@@ -296,7 +295,13 @@ bool SummaryTable::WriteInstalled(const RowSink& row) const
     std::vector<std::uint32_t> rank(programNames.size());
     for (std::uint32_t i = 0; i < order.size(); ++i)
         rank[order[i].second] = i;
-    order = {};
+    return rank;
+}
+
+bool SummaryTable::WriteInstalled(const RowSink& row) const
+{
+    // Each machine's programs in the order of the program table.
+    std::vector<std::uint32_t> rank = ProgramRanks();
 
     if (!row({"コンピュータ", "プログラム名", "調査日時"}))
         return false;

@@ -87,6 +87,7 @@ private:
     // What the fleet is like, to tell what is unusual about one machine.
     struct Fleet {
         std::vector<unsigned> holders;       // machines having each program, by id
+        std::vector<std::uint32_t> rank;     // each program's place in name order, by id
         size_t listing = 0;                  // machines whose report lists programs
         std::vector<std::uint32_t> common;   // programs of 80 % of those or more
         std::string windows, ie;             // the most common Windows and IE
@@ -99,6 +100,8 @@ private:
         page::Cell detail;
     };
     std::vector<unsigned> Holders() const;
+    // Each program's place in name order (the locale's), by id.
+    std::vector<std::uint32_t> ProgramRanks() const;
     Fleet FleetOf(int quietDays) const;
     std::vector<Finding> Unusual(const Machine& m, const Fleet& fleet) const;
     page::Section MachinesSection(const Fleet& fleet) const;

@@ -2,6 +2,7 @@
 // of a program say of a small fleet.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -77,7 +78,12 @@ TEST(PageNames, IdsAreSafeStableAndDistinct)
     EXPECT_NE(std::string::npos, id.find("_H"));
     EXPECT_EQ(id, Machine(wide));
     EXPECT_NE(id, Machine(wide2));
-    EXPECT_EQ("m-" + id + ".html", page::MachineFile(Named(IdentitySource::ComputerName, wide)));
+    // In a folder of pages/ chosen by the id: two hex digits.
+    std::string file = page::MachineFile(Named(IdentitySource::ComputerName, wide));
+    EXPECT_EQ("/m-" + id + ".html", file.substr(2));
+    EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(file[0])) && std::isxdigit(static_cast<unsigned char>(file[1])))
+        << file;
+    EXPECT_EQ(file.substr(0, 3), page::MachineFile(Named(IdentitySource::HostName, wide)).substr(0, 3));
 }
 
 TEST(PageNames, CaseMakesTwoProgramsButOneMachine)
@@ -130,13 +136,22 @@ std::vector<std::string> Rows(const page::Page& p, const std::string& caption)
                 for (const auto& row : t.rows) {
                     std::string text;
                     for (const page::Cell& c : row)
-                        text += (text.empty() ? "" : " | ") + c.text + (c.link.empty() ? "" : " -> " + c.link);
+                        text += (text.empty() ? "" : " | ") + c.text +
+                                (c.link.empty() ? "" : " -> " + c.link.substr(c.link.rfind('/') + 1));
                     rows.push_back(text);
                 }
                 return rows;
             }
     ADD_FAILURE() << "no table " << caption;
     return {};
+}
+
+std::string MachineFile(const std::string& name)
+{
+    MachineReport r;
+    r.identitySource = IdentitySource::ComputerName;
+    r.identity = name;
+    return page::MachineFile(r);
 }
 
 std::set<std::string> Links(const page::Page& p)
@@ -190,13 +205,13 @@ TEST(SitePages, WhatTheMachinesAndProgramsPagesSay)
     // A page per machine and per program held.
     EXPECT_EQ(60u + 4u, pages.size());
     for (const auto& p : pages) {
-        EXPECT_EQ("../summary.html", p.second.page.home) << p.first;
-        // Every link of a page leads to a page of the set.
+        EXPECT_EQ("../../summary.html", p.second.page.home) << p.first;
+        // Every link of a page leads to a page of the set, from its folder.
         for (const std::string& link : Links(p.second.page))
-            EXPECT_TRUE(pages.count(link)) << p.first << " -> " << link;
+            EXPECT_TRUE(link.compare(0, 3, "../") == 0 && pages.count(link.substr(3))) << p.first << " -> " << link;
     }
 
-    const page::Page& machine = pages.at("m-PC_2D00.html").page;
+    const page::Page& machine = pages.at(MachineFile("PC-00")).page;
     EXPECT_EQ("コンピュータ: PC-00", machine.title);
     EXPECT_EQ((std::vector<std::string>{
                   "ほとんどのコンピュータにないプログラム | Rare（60 台中 1 台だけ） -> p-Rare_L7.html",
@@ -226,17 +241,17 @@ TEST(SitePages, WhatTheMachinesAndProgramsPagesSay)
     // Viewer is on 50 of 60: PC-50 lacks it, PC-30 lacks nothing.
     EXPECT_EQ((std::vector<std::string>{
                   "多くのコンピュータにあるプログラムがない | Viewer（60 台中 50 台にあります） -> p-Viewer_L7C.html"}),
-              Rows(pages.at("m-PC_2D50.html").page, "ほかのコンピュータと比べて"));
-    EXPECT_TRUE(Rows(pages.at("m-PC_2D30.html").page, "ほかのコンピュータと比べて").empty());
+              Rows(pages.at(MachineFile("PC-50")).page, "ほかのコンピュータと比べて"));
+    EXPECT_TRUE(Rows(pages.at(MachineFile("PC-30")).page, "ほかのコンピュータと比べて").empty());
 
-    const SitePage& rare = pages.at("p-Rare_L7.html");
+    const SitePage& rare = pages.at(page::ProgramFile("Rare"));
     EXPECT_EQ("Rare", rare.program);
     EXPECT_EQ((std::vector<std::string>{"PC-00 -> m-PC_2D00.html | Windows 98 | 2001/03/20 09:00:00"}),
               Rows(rare.page, "インストールされているコンピュータ"));
-    std::vector<std::string> office = Rows(pages.at("p-Office_L7C.html").page, "インストールされているコンピュータ");
+    std::vector<std::string> office = Rows(pages.at(page::ProgramFile("Office")).page, "インストールされているコンピュータ");
     ASSERT_EQ(60u, office.size());
     EXPECT_EQ("PC-00 -> m-PC_2D00.html | Windows 98 | 最初のレポートから", office[0]);
-    const page::Page& gone = pages.at("p-Old_L6.html").page;
+    const page::Page& gone = pages.at(page::ProgramFile("Old")).page;
     EXPECT_EQ((std::vector<std::string>{"PC-01 -> m-PC_2D01.html | Windows 2000 | 最初のレポートから"}),
               Rows(gone, "インストールされているコンピュータ"));
     EXPECT_EQ((std::vector<std::string>{"PC-00 -> m-PC_2D00.html | 2001/03/20 09:00:00"}), Rows(gone, "削除されたコンピュータ"));
