@@ -150,26 +150,25 @@ class Pages(base.FolderTest):
         self.assertFalse(os.path.exists(os.path.join(out, "pages.new")), "the new set moved into place")
         reached, dead = crawl(out)
         self.assertEqual([], dead)
-        written = {os.path.join(pages, n) for n in os.listdir(pages)}
-        self.assertEqual(written, reached - {os.path.join(out, "summary.html")}, "no page unreached")
+        files = walk(pages)
+        self.assertEqual(set(files.values()), reached - {os.path.join(out, "summary.html")}, "no page unreached")
         # A page per machine of machines.csv, and per program of programs.csv.
         machines = base.read_table(os.path.join(out, "machines.csv"))
         programs = base.read_table(os.path.join(out, "programs.csv"))
-        names = sorted(os.listdir(pages))
+        names = sorted(files)
         self.assertEqual(len(machines) - 1, len([n for n in names if n.startswith("m-")]))
         self.assertEqual(len(programs) - 1, len([n for n in names if n.startswith("p-")]))
-        for name in names:
+        for name, path in files.items():
             with self.subTest(page=name):
                 self.assertRegex(name, r"^[mp]-[A-Za-z0-9_]{1,100}\.html$")
-                path = os.path.join(pages, name)
-                page = read_page(path)
-                self.assertIn("../summary.html", links_of(path).links, "each page leads back")
+                self.assertRegex(os.path.relpath(path, pages), r"^[0-9A-F]{2}/")
+                self.assertIn("../../summary.html", links_of(path).links, "each page leads back")
                 tidy = hist.subprocess.run(["tidy", "-errors", "-q", path], capture_output=True)
                 self.assertEqual(0, tidy.returncode, tidy.stderr.decode("utf-8", "replace"))
         # Names that are no file names, or too long to be one, are safe ones.
         for name, page in [("CON", "m-CON_D.html"), ("a/b:c", "m-A_2FB_3AC.html"), ("PC-CASE", "m-PC_2DCASE.html")]:
             self.assertIn(page, names, name)
-            self.assertEqual("コンピュータ: " + name, links_of(os.path.join(pages, page)).heading)
+            self.assertEqual("コンピュータ: " + name, links_of(files[page]).heading)
         wide = [n for n in names if n.startswith("m-_8A_BF")]
         self.assertEqual(1, len(wide), names)
         self.assertLessEqual(len(wide[0]) - len("m-.html"), 100)
@@ -181,7 +180,7 @@ class Pages(base.FolderTest):
 
     def test_what_the_pages_say(self):
         out, said = self.run_fleet()
-        pages = os.path.join(out, "pages")
+        files = walk(os.path.join(out, "pages"))
         overview = read_page(os.path.join(out, "summary.html"))
         self.assertIn("インストール台数の多いプログラム", overview.tables)
         labels = [row[0] for row in overview.tables["IE"]]
@@ -194,7 +193,7 @@ class Pages(base.FolderTest):
         self.assertIn("30 日以上レポートがない", rows["PC-QUIET"][5])
 
         # The history's machine: its reports, the changes between them.
-        page = read_page(os.path.join(pages, "m-PC_2DHIST.html"))
+        page = read_page(files["m-PC_2DHIST.html"])
         reports = page.tables["レポート"]
         self.assertEqual(["調査日時", "レポートファイル", "行"], reports[0])
         self.assertEqual([[date_text(d), win(self.reports) + "\\PC-HIST.txt"] for d in hist.RUN_DAYS],
@@ -210,17 +209,17 @@ class Pages(base.FolderTest):
                          sorted(r[0] for r in page.tables["アプリケーションの追加と削除情報"][1:]))
 
         # A report of every section: printers with the default marked, drives with bars.
-        nt = read_page(os.path.join(pages, "m-PC_2DNT40.html"))
+        nt = read_page(files["m-PC_2DNT40.html"])
         self.assertEqual([["プリンタ", "通常使うプリンタ"], ["Canon 2F", ""], ["経理部 LP-9000", "○"]],
                          nt.tables["プリンタ情報"])
         self.assertEqual([["接続"]] + [[e] for e in DIAL_UP], nt.tables["ダイアルアップネットワーク情報"])
         self.assertTrue(any(r[0] == "C:" and r[3].startswith("使用 ") for r in nt.tables["ドライブ情報"]))
-        full = read_page(os.path.join(pages, "m-PC_2DFULL.html"))
+        full = read_page(files["m-PC_2DFULL.html"])
         self.assertIn("C: の空きが 10% 未満", [r[0] for r in full.tables["ほかのコンピュータと比べて"]])
 
         # A program's pages: where it is, since when, where it went.
         program = links_of(os.path.join(out, "summary.html")).named
-        self.assertTrue(program["画像ビューア 2.0"].startswith("pages/p-_89_E6"), program["画像ビューア 2.0"])
+        self.assertRegex(program["画像ビューア 2.0"], r"^pages/[0-9A-F]{2}/p-_89_E6")
         viewer = read_page(os.path.join(out, program["画像ビューア 2.0"]))
         self.assertEqual([["コンピュータ", "Windows", "最初に現れた調査日時"], ["PC-HIST", "Windows 10", date_text(hist.RUN_DAYS[1])]],
                          viewer.tables["インストールされているコンピュータ"])
@@ -231,13 +230,14 @@ class Pages(base.FolderTest):
         self.assertEqual([["コンピュータ", "削除された調査日時"], ["PC-HIST", date_text(hist.RUN_DAYS[2])]],
                          agent.tables["削除されたコンピュータ"])
         # One machine by two spellings: one page, both reports in its history.
-        case = read_page(os.path.join(pages, "m-PC_2DCASE.html"))
+        case = read_page(files["m-PC_2DCASE.html"])
         self.assertEqual(3, len(case.tables["レポート"]))
 
         build = os.environ.get("ZKR_BUILD_DIR", out)
-        for name, picture in [("../summary.html", "summary-pages-overview.png"), ("m-PC_2DNT40.html", "summary-pages-machine.png"),
-                              (program["007 Agent"][len("pages/"):], "summary-pages-program.png")]:
-            hist.check_in_browser(os.path.normpath(os.path.join(pages, name)), os.path.join(build, picture))
+        for path, picture in [(os.path.join(out, "summary.html"), "summary-pages-overview.png"),
+                              (files["m-PC_2DNT40.html"], "summary-pages-machine.png"),
+                              (os.path.join(out, program["007 Agent"]), "summary-pages-program.png")]:
+            hist.check_in_browser(path, os.path.join(build, picture))
 
     def test_a_failed_commit_keeps_the_old_pages_whole(self):
         reports, old = self.write_fleet()
@@ -249,7 +249,7 @@ class Pages(base.FolderTest):
         # The second run keeps the first's pages as pages.prev.
         code, said = summarize(win(reports), win(old), "/o", win(out))
         self.assertEqual(0, code, said)
-        self.assertEqual(sorted(before), sorted(os.listdir(os.path.join(out, "pages.prev"))))
+        self.assertEqual(before, contents(os.path.join(out, "pages.prev")))
         now = contents(pages)
         # A file where the kept set goes: nothing is replaced, and the console says so.
         shutil.rmtree(os.path.join(out, "pages.prev"))
@@ -262,12 +262,17 @@ class Pages(base.FolderTest):
         self.assertFalse(os.path.exists(os.path.join(out, "pages.new")))
 
 
+def walk(folder):
+    """{name: path} of the files in a folder and its folders."""
+    return {n: os.path.join(d, n) for d, _, names in os.walk(folder) for n in names}
+
+
 def contents(folder):
-    """{name: bytes} of a folder's files."""
+    """{path below the folder: bytes} of its files."""
     files = {}
-    for name in os.listdir(folder):
-        with open(os.path.join(folder, name), "rb") as f:
-            files[name] = f.read()
+    for path in walk(folder).values():
+        with open(path, "rb") as f:
+            files[os.path.relpath(path, folder)] = f.read()
     return files
 
 
