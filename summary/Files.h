@@ -4,8 +4,10 @@
 #pragma once
 #include <windows.h>
 
+#include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Encoding.h"
@@ -168,6 +170,46 @@ bool RemoveTree(const std::string& folder);
 // Writes a new file whole (replacing one of that name); 0, or the
 // system's error code.
 DWORD WriteNewFile(const std::string& path, const std::string& bytes);
+
+// Writes new files (the site's pages) behind the caller on a few threads:
+// under Wine each file is some round trips to the system (create, write,
+// close), which several threads overlap.  Files go in batches, so that the
+// threads meet seldom; only a few batches wait at a time, so that memory
+// stays within them whatever the number of files.
+class FileWriter {
+public:
+    explicit FileWriter(int threads = 4);
+    ~FileWriter();  // waits for the files queued
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // Queues a file, waiting while too many wait; false once a file failed.
+    bool Write(std::string path, std::string bytes);
+    // Waits until every file queued is written; false when one failed.
+    bool Finish();
+    // The first file that failed, and the system's error code.
+    const std::string& failedPath() const { return failed; }
+    DWORD error() const { return failure; }
+
+    static const size_t kBatch = 16;
+    static const LONG kBatchesAhead = 8;
+
+private:
+    using Batch = std::vector<std::pair<std::string, std::string>>;
+    static DWORD WINAPI Work(void* self);
+    bool Queue();
+    bool Failed();
+
+    Batch current;
+    std::deque<Batch> queue;
+    CRITICAL_SECTION lock;
+    HANDLE items = nullptr;  // counts the batches queued (and, at the end, one stop for each thread)
+    HANDLE room = nullptr;   // counts the batches that may still be queued
+    std::vector<HANDLE> threads;
+    bool finished = false;
+    std::string failed;
+    DWORD failure = 0;
+};
 
 // The number of lines of a file (its rows, for a table), or -1 when it
 // cannot be read.

@@ -433,25 +433,28 @@ bool Run::WritePages(ReplacingFile& folder)
         console.err(Format(msg::kCannotWrite, made.c_str(), folder.error()));
         return false;
     }
+    FileWriter writer;
+    std::unordered_set<std::string> folders;  // those of pages/ made so far
     std::string failed;
     DWORD error = 0;
-    std::unordered_set<std::string> folders;  // those of pages/ made so far
     bool ok = table.WritePages(
         [&](SitePage& site) {
             // A licence section for site.program's page goes here.
             std::string file = site.file;
             std::replace(file.begin(), file.end(), '/', '\\');
             std::string sub = JoinPath(folder.folder(), file.substr(0, file.find('\\')));
-            failed = JoinPath(folder.folder(), file);
-            if (folders.insert(sub).second && !CreateDirectoryA(sub.c_str(), nullptr))
+            if (folders.insert(sub).second && !CreateDirectoryA(sub.c_str(), nullptr)) {
+                failed = sub;
                 error = GetLastError();
-            else
-                error = WriteNewFile(failed, page::Html(site.page));
-            return error == 0;
+                return false;
+            }
+            return writer.Write(JoinPath(folder.folder(), file), page::Html(site.page));
         },
         inputs.quietDays);
+    ok = writer.Finish() && ok;
     if (!ok)
-        console.err(Format(msg::kCannotWrite, failed.c_str(), error));
+        console.err(Format(msg::kCannotWrite, (error ? failed : writer.failedPath()).c_str(),
+                           error ? error : writer.error()));
     return ok;
 }
 
