@@ -72,6 +72,21 @@ bool IsFigure(const std::string& s)
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == ','; });
 }
 
+// The text as UTF-8 with & < > " ' escaped, after what out holds.
+void AppendText(std::string* out, const std::string& sjis)
+{
+    for (char c : encoding::Utf8FromShiftJis(sjis)) {
+        switch (c) {
+        case '&': *out += "&amp;"; break;
+        case '<': *out += "&lt;"; break;
+        case '>': *out += "&gt;"; break;
+        case '"': *out += "&quot;"; break;
+        case '\'': *out += "&#39;"; break;
+        default: *out += c;
+        }
+    }
+}
+
 std::string Bar(std::uint64_t count, std::uint64_t most, const char* colour)
 {
     unsigned width = most ? static_cast<unsigned>(count * kBarTrack / most) : 0;
@@ -148,27 +163,42 @@ bool IsSiteLink(const std::string& link)
            });
 }
 
-std::string CellText(const Cell& cell)
+void AppendCell(std::string* html, const Cell& cell)
 {
-    std::string html = HtmlText(cell.text);
-    if (IsSiteLink(cell.link))
-        html = "<a href=\"" + HtmlText(cell.link) + "\">" + html + "</a>";
+    if (cell.meter)
+        *html += Meter(cell.part, cell.whole);
     if (cell.strong)
-        html = "<strong>" + html + "</strong>";
-    return cell.meter ? Meter(cell.part, cell.whole) + html : html;
+        *html += "<strong>";
+    bool linked = IsSiteLink(cell.link);
+    if (linked) {
+        *html += "<a href=\"";
+        *html += cell.link;  // letters, digits and -_./ only: nothing to escape
+        *html += "\">";
+    }
+    AppendText(html, cell.text);
+    if (linked)
+        *html += "</a>";
+    if (cell.strong)
+        *html += "</strong>";
 }
 
-std::string Cells(const std::vector<Cell>& cells, const char* tag, const std::vector<bool>& figures,
-                  bool rowHeading)
+void AppendCells(std::string* html, const std::vector<Cell>& cells, const char* tag, const std::vector<bool>& figures,
+                 bool rowHeading)
 {
-    std::string html = "<tr>";
+    *html += "<tr>";
     for (size_t i = 0; i < cells.size(); ++i) {
         const char* cellTag = rowHeading && i == 0 ? "th" : tag;
-        html += std::string("<") + cellTag + (rowHeading && i == 0 ? " scope=\"row\"" : "") +
-                (i < figures.size() && figures[i] ? " class=\"num\">" : ">") + CellText(cells[i]) + "</" +
-                cellTag + ">";
+        *html += '<';
+        *html += cellTag;
+        if (rowHeading && i == 0)
+            *html += " scope=\"row\"";
+        *html += i < figures.size() && figures[i] ? " class=\"num\">" : ">";
+        AppendCell(html, cells[i]);
+        *html += "</";
+        *html += cellTag;
+        *html += '>';
     }
-    return html + "</tr>\n";
+    *html += "</tr>\n";
 }
 
 std::string TableHtml(const Table& table)
@@ -179,11 +209,13 @@ std::string TableHtml(const Table& table)
     bool headed = !table.header.empty();
     if (headed) {
         std::vector<Cell> header(table.header.begin(), table.header.end());
-        html += "<thead>" + Cells(header, "th", figures, false) + "</thead>\n";
+        html += "<thead>";
+        AppendCells(&html, header, "th", figures, false);
+        html += "</thead>\n";
     }
     html += "<tbody>\n";
     for (const auto& row : table.rows)
-        html += Cells(row, "td", figures, !headed);
+        AppendCells(&html, row, "td", figures, !headed);
     if (table.rows.empty())
         html += "<tr><td class=\"none\" colspan=\"" + std::to_string(std::max<size_t>(1, table.header.size())) +
                 "\">" + HtmlText("該当なし") + "</td></tr>\n";
@@ -221,18 +253,8 @@ std::string Utf8(const std::string& sjis)
 
 std::string HtmlText(const std::string& sjis)
 {
-    static const struct {
-        char c;
-        const char* entity;
-    } kEntities[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
     std::string html;
-    for (char c : Utf8(sjis)) {
-        const auto* e = std::find_if(std::begin(kEntities), std::end(kEntities), [c](const auto& x) { return x.c == c; });
-        if (e != std::end(kEntities))
-            html += e->entity;
-        else
-            html += c;
-    }
+    AppendText(&html, sjis);
     return html;
 }
 

@@ -123,6 +123,10 @@ SummaryTable::Fleet SummaryTable::FleetOf(int quietDays) const
     fleet.quietDays = quietDays;
     fleet.holders = Holders();
     fleet.rank = ProgramRanks();
+    fleet.files.resize(programNames.size());
+    for (std::uint32_t id = 0; id < programNames.size(); ++id)
+        if (fleet.holders[id])
+            fleet.files[id] = page::ProgramFile(programNames[id]);
     std::vector<const MachineReport*> reports;
     for (const Machine& m : machines) {
         reports.push_back(&m.report);
@@ -149,7 +153,7 @@ std::vector<SummaryTable::Finding> SummaryTable::Unusual(const Machine& m, const
     std::vector<Finding> found;
     // A program's name leads to its page, which the program has while a machine has it.
     auto program = [&](std::uint32_t id, const std::string& note) {
-        return page::Cell(programNames[id] + note, fleet.holders[id] ? ToPage(page::ProgramFile(programNames[id])) : "");
+        return page::Cell(programNames[id] + note, fleet.holders[id] ? ToPage(fleet.files[id]) : "");
     };
     if (!r.sound())
         found.push_back({"完全なレポートがない", "途中で切れたか疑わしいレポートだけがあります"});
@@ -225,7 +229,7 @@ page::Section SummaryTable::ProgramsSection(const Fleet& fleet) const
     std::sort(order.begin(), order.end(),
               [&fleet](std::uint32_t a, std::uint32_t b) { return fleet.rank[a] < fleet.rank[b]; });
     for (std::uint32_t id : order)
-        table.rows.push_back({page::Cell(programNames[id], std::string(page::kPagesFolder) + "/" + page::ProgramFile(programNames[id])),
+        table.rows.push_back({page::Cell(programNames[id], std::string(page::kPagesFolder) + "/" + fleet.files[id]),
                               std::to_string(fleet.holders[id])});
     return {"プログラム", {}, {}, {table}};
 }
@@ -302,7 +306,7 @@ page::Page SummaryTable::MachinePage(const Machine& m, const Fleet& fleet) const
         std::sort(order.begin(), order.end(),
                   [&fleet](std::uint32_t a, std::uint32_t b) { return fleet.rank[a] < fleet.rank[b]; });
         for (std::uint32_t id : order)
-            programs.rows.push_back({page::Cell(programNames[id], ToPage(page::ProgramFile(programNames[id]))),
+            programs.rows.push_back({page::Cell(programNames[id], ToPage(fleet.files[id])),
                                      std::to_string(fleet.holders[id])});
         newest.tables.push_back(programs);
     }
@@ -331,7 +335,7 @@ page::Page SummaryTable::MachinePage(const Machine& m, const Fleet& fleet) const
                     auto id = programIds.find(cells[i].text);
                     if (!cells[i].text.empty() && id != programIds.end() && fleet.holders[id->second] &&
                         (row[3] == history::kProgramAdded || row[3] == history::kProgramRemoved))
-                        cells[i].link = ToPage(page::ProgramFile(cells[i].text));
+                        cells[i].link = ToPage(fleet.files[id->second]);
                 }
                 changes.rows.push_back(std::move(cells));
                 return true;
@@ -393,7 +397,7 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays) const
             ++end;
         if (fleet.holders[id]) {
             const std::string& name = programNames[id];
-            SitePage site{page::ProgramFile(name), {}, name};
+            SitePage site{fleet.files[id], {}, name};
             site.page.title = "プログラム: " + name;
             site.page.home = page::kHomeFromPage;
             site.page.figures = {{"コンピュータ", page::Grouped(fleet.holders[id]), "台"}};

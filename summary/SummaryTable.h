@@ -88,6 +88,7 @@ private:
     struct Fleet {
         std::vector<unsigned> holders;       // machines having each program, by id
         std::vector<std::uint32_t> rank;     // each program's place in name order, by id
+        std::vector<std::string> files;      // each held program's page in pages/, by id
         size_t listing = 0;                  // machines whose report lists programs
         std::vector<std::uint32_t> common;   // programs of 80 % of those or more
         std::string windows, ie;             // the most common Windows and IE

@@ -193,6 +193,33 @@ TEST(ReplacingFile, AFolderIsReplacedWholeWithTheTables)
     EXPECT_EQ("t3", ReadFileBytes(table));
 }
 
+TEST(FileWriter, WritesEveryFileOrNamesTheFirstThatFailed)
+{
+    TempDir dir;
+    const int files = 3 * static_cast<int>(FileWriter::kBatch) * FileWriter::kBatchesAhead + 5;
+    {
+        FileWriter writer;
+        for (int i = 0; i < files; ++i)
+            ASSERT_TRUE(writer.Write(dir.File(("f" + std::to_string(i)).c_str()), std::string(i, 'x')));
+        EXPECT_TRUE(writer.Finish());
+    }
+    EXPECT_EQ(files, FilesIn(dir.path()));
+    for (int i : {0, 1, files / 2, files - 1})
+        EXPECT_EQ(std::string(i, 'x'), ReadFileBytes(dir.File(("f" + std::to_string(i)).c_str())));
+
+    FileWriter writer(2);
+    std::string missing = dir.File("missing\\a.html");
+    EXPECT_TRUE(writer.Write(missing, "a"));
+    bool refused = false;
+    for (int i = 0; i < files && !refused; ++i)
+        refused = !writer.Write(dir.File(("g" + std::to_string(i)).c_str()), "g");
+    EXPECT_FALSE(writer.Finish());
+    EXPECT_EQ(missing, writer.failedPath());
+    EXPECT_EQ(static_cast<DWORD>(ERROR_PATH_NOT_FOUND), writer.error());
+    EXPECT_TRUE(refused) << "no file more is taken once one failed";
+    EXPECT_FALSE(writer.Write(dir.File("late"), "late"));
+}
+
 TEST(LineReader, ReadsReportsResavedInOtherEncodings)
 {
     TempDir dir;
