@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Files.h"
 #include "Prefetch.h"
 #include "Summary.h"
 
@@ -125,20 +126,6 @@ bool WriteAll(HANDLE file, const std::string& bytes)
     return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) && wrote == bytes.size();
 }
 
-void RemoveTree(const std::string& dir)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &found);
-    if (h != INVALID_HANDLE_VALUE) {
-        do
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA((dir + "\\" + found.cFileName).c_str());
-        while (FindNextFileA(h, &found));
-        FindClose(h);
-    }
-    RemoveDirectoryA(dir.c_str());
-}
-
 struct Measured {
     bool ok = false;
     double seconds = 0;
@@ -238,13 +225,10 @@ double ReadWhole(const std::vector<std::string>& paths, bool oneFile)
 
 }  // namespace
 
-// The cost of the history: machines that appended ten reports each to a
-// file of their own, summarised in this process with the history and
-// without it; the real program's memory on the same reports.
-int HistoryBench(const char* exe, const std::string& dir, int reports)
+// Machines that appended ten reports each to a file of their own; the
+// megabytes written.
+double WriteHistories(const std::string& dir, int machines, int runs)
 {
-    const int runs = 10;
-    int machines = reports / runs;
     double megabytes = 0;
     for (int machine = 0; machine < machines; ++machine) {
         char name[32];
@@ -257,32 +241,96 @@ int HistoryBench(const char* exe, const std::string& dir, int reports)
         }
         CloseHandle(file);
     }
+    return megabytes;
+}
+
+// Machines that appended ten reports each, and the inputs that read them
+// without a word on the console.
+struct HistoryShare {
+    HistoryShare(const std::string& dir, int reports)
+    {
+        const int runs = 10;
+        megabytes = WriteHistories(dir, reports / runs, runs);
+        quiet.out = quiet.err = [](const std::string&) {};
+        ok = ResolveInputs({dir}, &inputs, quiet);
+    }
     Console quiet;
-    quiet.out = quiet.err = [](const std::string&) {};
     SummaryInputs inputs;
-    if (!ResolveInputs({dir}, &inputs, quiet))
+    double megabytes = 0;
+    bool ok = false;
+};
+
+// This process's peak working set so far.
+double PeakWorkingSet()
+{
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    return static_cast<double>(memory.PeakWorkingSetSize);
+}
+
+// The cost of the history: machines that appended ten reports each to a
+// file of their own, summarised in this process with the history and
+// without it; the real program's memory on the same reports.
+int HistoryBench(const char* exe, const std::string& dir, int reports)
+{
+    HistoryShare share(dir, reports);
+    if (!share.ok)
         return 1;
+    share.inputs.pages = false;
     double seconds[2] = {};
     for (int keep = 0; keep < 2; ++keep) {
-        inputs.history = keep != 0;
+        share.inputs.history = keep != 0;
         double start = Now();
-        if (Summarize(inputs, quiet) != 0)
+        if (Summarize(share.inputs, share.quiet) != 0)
             return 1;
         seconds[keep] = Now() - start;
         std::printf("%6d reports  history  %-7s %7.1f MB  %7.3f s  (in this process)\n", reports,
-                    keep ? "on" : "off", megabytes, seconds[keep]);
+                    keep ? "on" : "off", share.megabytes, seconds[keep]);
     }
-    Measured run = RunSummary(exe, dir, reports, "history", "exe", megabytes);
+    Measured run = RunSummary(exe, dir, reports, "history", "exe", share.megabytes);
     std::printf("%6d reports  history  time %.2fx the run without it; peak working set %.1f MiB\n", reports,
                 seconds[1] / seconds[0], run.workingSet / 1048576.0);
     RemoveTree(dir);
     return run.ok ? 0 : 1;
 }
 
+// The cost of the pages: the same share summarised in this process, the
+// tables alone first (its peak memory is the process's peak then), then
+// the tables and the pages, twice: the second run also keeps the first's
+// pages as pages.prev and drops the older set, as every run after the
+// first does.
+int PagesBench(const std::string& dir, int reports)
+{
+    HistoryShare share(dir, reports);
+    if (!share.ok)
+        return 1;
+    const char* const kRuns[] = {"tables", "pages", "pages", "pages"};
+    double seconds[4] = {}, peak[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        share.inputs.pages = i > 0;
+        double start = Now();
+        if (Summarize(share.inputs, share.quiet) != 0)
+            return 1;
+        seconds[i] = Now() - start;
+        peak[i] = PeakWorkingSet();
+        std::printf("%6d reports  %-7s %7.1f MB  %7.3f s  peak working set %.1f MiB  (in this process)\n", reports,
+                    kRuns[i], share.megabytes, seconds[i], peak[i] / 1048576.0);
+        std::fflush(stdout);
+    }
+    std::printf("%6d reports  pages    time %.2fx the tables alone (%.2fx with a set to replace); peak memory %.2fx\n",
+                reports, seconds[1] / seconds[0], seconds[3] / seconds[0], peak[3] / peak[0]);
+    RemoveTree(dir + "\\pages");
+    RemoveTree(dir + "\\pages.prev");
+    RemoveTree(dir);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);  // each line as it comes, also into a pipe
     if (argc != 4) {
-        std::fprintf(stderr, "usage: summary_bench ZKRSum.exe REPORTS files|onefile|history\n");
+        std::fprintf(stderr, "usage: summary_bench ZKRSum.exe REPORTS files|onefile|history|pages\n");
         return 2;
     }
     int reports = std::atoi(argv[2]);
@@ -293,6 +341,8 @@ int main(int argc, char** argv)
     CreateDirectoryA(dir.c_str(), nullptr);
     if (std::strcmp(argv[3], "history") == 0)
         return HistoryBench(argv[1], dir, reports);
+    if (std::strcmp(argv[3], "pages") == 0)
+        return PagesBench(dir, reports);
 
     // One machine in twenty has an older report too.
     double megabytes = 0;

@@ -49,3 +49,6 @@ for mode in files onefile; do
     "$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 10000 "$mode"
 done
 "$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 100000 history
+# The pages of those 10,000 machines against the tables alone (goals: 2x
+# the time, 1.25x the peak memory).
+"$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 100000 pages

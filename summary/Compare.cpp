@@ -8,7 +8,8 @@
 #include "Files.h"
 #include "History.h"
 #include "Messages.h"
-#include "Overview.h"
+#include "Page.h"
+#include "PageNames.h"
 #include "SummaryTable.h"
 #include "Text.h"
 #include "Versions.h"
@@ -162,7 +163,7 @@ const char kFileLine[] = "%s の %d 行目から";  // the report's file and lin
 std::string Cell(const char* tag, const char* cls, const std::string& sjis)
 {
     return std::string("<") + tag + (cls ? std::string(" class=\"") + cls + "\"" : std::string()) + ">" +
-           overview::HtmlText(sjis) + "</" + tag + ">";
+           page::HtmlText(sjis) + "</" + tag + ">";
 }
 
 std::string ValueCell(const Value& v)
@@ -182,7 +183,7 @@ std::string TableStart(const std::string& caption, const Side& a, const Side& b,
                        const char* classes = "data compare")
 {
     // border="1" draws the cells' lines in a browser without style sheets.
-    return std::string("<table class=\"") + classes + "\" border=\"1\">\n<caption>" + overview::HtmlText(caption) +
+    return std::string("<table class=\"") + classes + "\" border=\"1\">\n<caption>" + page::HtmlText(caption) +
            "</caption>\n<thead><tr>" + Cell("th", "item", first) + Cell("th", nullptr, a.identity) +
            Cell("th", nullptr, b.identity) + Cell("th", "mark", kMark) + "</tr></thead>\n<tbody>\n";
 }
@@ -204,14 +205,14 @@ std::string ProgramTable(const Side& a, const Side& b)
     for (const auto& row : rows)
         html += Row(row.second.first.value_or(*row.second.second), has(row.second.first), has(row.second.second));
     if (rows.empty())
-        html += "<tr><td class=\"none\" colspan=\"4\">" + overview::HtmlText("該当なし") + "</td></tr>\n";
+        html += "<tr><td class=\"none\" colspan=\"4\">" + page::HtmlText("該当なし") + "</td></tr>\n";
     return html + kTableEnd;
 }
 
 std::string Figure(const char* label, size_t count, const char* unit)
 {
-    return "<span>" + overview::HtmlText(label) + "<strong>" + overview::Grouped(count) + "</strong>" +
-           overview::HtmlText(unit) + "</span>\n";
+    return "<span>" + page::HtmlText(label) + "<strong>" + page::Grouped(count) + "</strong>" +
+           page::HtmlText(unit) + "</span>\n";
 }
 
 // The counts of what differs.
@@ -306,43 +307,15 @@ std::vector<std::string> NearMisses(const std::string& given, const std::vector<
     return same;
 }
 
-std::string PageId(const std::string& name)
-{
-    const size_t kMost = 100, kHashPart = 9;  // "-" and eight hex digits
-    std::string id;
-    std::vector<size_t> starts;  // where each byte's part begins: a cut never splits "_XX"
-    auto escaped = [](unsigned char c) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "_%02X", c);
-        return std::string(hex);
-    };
-    for (unsigned char c : name) {
-        starts.push_back(id.size());
-        bool kept = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        id += kept ? std::string(1, static_cast<char>(c)) : escaped(c);
-    }
-    if (IsDeviceName(id))
-        id = escaped(static_cast<unsigned char>(id[0])) + id.substr(1);
-    if (id.size() <= kMost)
-        return id;
-    std::uint32_t hash = 2166136261u;  // FNV-1a of the whole name
-    for (unsigned char c : name)
-        hash = (hash ^ c) * 16777619u;
-    size_t keep = *(std::upper_bound(starts.begin(), starts.end(), kMost - kHashPart) - 1);
-    char tail[16];
-    std::snprintf(tail, sizeof tail, "-%08lX", static_cast<unsigned long>(hash));
-    return id.substr(0, keep) + tail;
-}
-
 std::string PageHtml(const Side& a, const Side& b)
 {
     std::vector<Item> items = Items(a.report, b.report);
-    std::string title = overview::HtmlText(Format(msg::kCompareTitle, a.identity.c_str(), b.identity.c_str()));
+    std::string title = page::HtmlText(Format(msg::kCompareTitle, a.identity.c_str(), b.identity.c_str()));
     std::string html = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-                       title + "</title>\n<style>" + overview::kStyle + kCompareStyle +
+                       title + "</title>\n<style>" + page::kStyle + kCompareStyle +
                        "</style>\n</head>\n<body>\n<p class=\"back\"><a href=\"summary.html\">" +
-                       overview::HtmlText("← 集計（summary.html）") + "</a></p>\n<h1>" + title + "</h1>\n";
+                       page::HtmlText("← 集計（summary.html）") + "</a></p>\n<h1>" + title + "</h1>\n";
     html += Figures(a, b, items) + ReportTable(a, b) + ItemTables(a, b, items) + ProgramTable(a, b);
     return html + "</body>\n</html>\n";
 }
@@ -361,7 +334,7 @@ bool CompareMachines(const SummaryTable& table, const std::string& a, const std:
     }
     Tell(sides[0], sides[1], Items(sides[0].report, sides[1].report), console);
     std::string path =
-        JoinPath(outputFolder, "compare-" + PageId(sides[0].identity) + "-" + PageId(sides[1].identity) + ".html");
+        JoinPath(outputFolder, "compare-" + page::MachineId(sides[0].report) + "-" + page::MachineId(sides[1].report) + ".html");
     ReplacingFile page;
     if (!page.Open(outputFolder, path) || !page.Write(PageHtml(sides[0], sides[1])) || !page.Commit()) {
         console.err(Format(msg::kCannotWrite, path.c_str(), page.error()));

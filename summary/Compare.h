@@ -36,13 +36,6 @@ std::vector<std::string> Lacking(const std::vector<std::string>& of, const std::
 std::vector<std::string> NearMisses(const std::string& given, const std::vector<std::string>& identifiers,
                                     size_t most = 5);
 
-// The pages' rule for a file name made from machine text: ASCII letters
-// and digits kept, every other byte "_" and two hex digits, a device name
-// (CON, COM1 …) with its first letter so written, and a longer result cut
-// to 100 characters ending in "-" and a hash of the whole name.  Equal
-// names give equal ids in every run.
-std::string PageId(const std::string& name);
-
 // A machine as the comparison shows it.
 struct Side {
     std::string identity;

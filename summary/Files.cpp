@@ -231,7 +231,10 @@ void ReplacingFile::Drop()
         handle = INVALID_HANDLE_VALUE;
     }
     if (!temporary.empty()) {
-        DeleteFileA(temporary.c_str());
+        if (isFolder)
+            RemoveTree(temporary);
+        else
+            DeleteFileA(temporary.c_str());
         temporary.clear();
     }
 }
@@ -254,6 +257,19 @@ bool ReplacingFile::Open(const std::string& folder, const std::string& path)
     handle = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return Fail();
+    return true;
+}
+
+bool ReplacingFile::OpenFolder(const std::string& folder, const std::string& path)
+{
+    Drop();
+    isFolder = true;
+    target = path;
+    if (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES && !RemoveTree(folder))
+        return Fail();
+    if (!CreateDirectoryA(folder.c_str(), nullptr))
+        return Fail();
+    temporary = folder;
     return true;
 }
 
@@ -283,6 +299,8 @@ bool ReplacingFile::Write(const std::string& bytes)
 
 bool ReplacingFile::Finish()
 {
+    if (isFolder)
+        return !temporary.empty();
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     if (!Flush() || !FlushFileBuffers(handle))
@@ -310,6 +328,21 @@ std::string AsideName(const std::string& path)
         return std::string();
     DeleteFileA(name);
     return name;
+}
+
+// Whether what stands at a name is not of the kind to replace (a folder
+// for a file, a file for a folder), or is read-only: not ours.
+bool NotOurs(DWORD attributes, bool folder)
+{
+    return (attributes & FILE_ATTRIBUTE_READONLY) || !(attributes & FILE_ATTRIBUTE_DIRECTORY) == folder;
+}
+
+void Remove(const std::string& path, bool folder)
+{
+    if (folder)
+        RemoveTree(path);
+    else
+        DeleteFileA(path.c_str());
 }
 
 }  // namespace
@@ -350,7 +383,7 @@ bool CommitTogether(const std::vector<ReplacingFile*>& files, ReplacingFile** fa
         if (attributes == INVALID_FILE_ATTRIBUTES)
             continue;
         // A folder or a read-only file of that name is not ours to replace.
-        if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+        if (NotOurs(attributes, file->isFolder)) {
             SetLastError(ERROR_ACCESS_DENIED);
             return undo(file);
         }
@@ -359,7 +392,7 @@ bool CommitTogether(const std::vector<ReplacingFile*>& files, ReplacingFile** fa
             // The older kept file steps aside, to be dropped at the end.
             DWORD kept = GetFileAttributesA(movedTo.c_str());
             if (kept != INVALID_FILE_ATTRIBUTES) {
-                if (kept & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+                if (NotOurs(kept, file->isFolder)) {
                     SetLastError(ERROR_ACCESS_DENIED);
                     return undo(file);
                 }
@@ -387,10 +420,144 @@ bool CommitTogether(const std::vector<ReplacingFile*>& files, ReplacingFile** fa
     }
     for (size_t i = 0; i < files.size(); ++i) {
         if (!steps[i].aside.empty())
-            DeleteFileA(steps[i].aside.c_str());
+            Remove(steps[i].aside, files[i]->isFolder);
         files[i]->temporary.clear();
     }
     return true;
+}
+
+bool RemoveTree(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    {
+        FindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
+        if (search.get() != INVALID_HANDLE_VALUE) {
+            do {
+                std::string name = found.cFileName;
+                if (name == "." || name == "..")
+                    continue;
+                std::string path = folder + "\\" + name;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveTree(path);
+                else
+                    DeleteFileA(path.c_str());
+            } while (FindNextFileA(search.get(), &found));
+        }
+    }
+    return RemoveDirectoryA(folder.c_str()) != 0;
+}
+
+DWORD WriteNewFile(const std::string& path, const std::string& bytes)
+{
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    DWORD wrote = 0;
+    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr))
+        return GetLastError();
+    return wrote == bytes.size() ? 0 : ERROR_DISK_FULL;
+}
+
+FileWriter::FileWriter(int threadCount)
+{
+    InitializeCriticalSection(&lock);
+    items = CreateSemaphoreA(nullptr, 0, kBatchesAhead + threadCount, nullptr);
+    room = CreateSemaphoreA(nullptr, kBatchesAhead, kBatchesAhead, nullptr);
+    for (int i = 0; items && room && i < threadCount; ++i) {
+        DWORD id = 0;
+        HANDLE thread = CreateThread(nullptr, 64 * 1024, Work, this, 0, &id);
+        if (thread)
+            threads.push_back(thread);
+    }
+}
+
+FileWriter::~FileWriter()
+{
+    Finish();
+    for (HANDLE thread : threads)
+        CloseHandle(thread);
+    if (items)
+        CloseHandle(items);
+    if (room)
+        CloseHandle(room);
+    DeleteCriticalSection(&lock);
+}
+
+DWORD WINAPI FileWriter::Work(void* self)
+{
+    auto* me = static_cast<FileWriter*>(self);
+    for (;;) {
+        WaitForSingleObject(me->items, INFINITE);
+        EnterCriticalSection(&me->lock);
+        if (me->queue.empty()) {  // the stop: every batch is taken
+            LeaveCriticalSection(&me->lock);
+            return 0;
+        }
+        Batch batch = std::move(me->queue.front());
+        me->queue.pop_front();
+        LeaveCriticalSection(&me->lock);
+        ReleaseSemaphore(me->room, 1, nullptr);
+        for (const auto& file : batch) {
+            if (me->Failed())
+                break;
+            DWORD error = WriteNewFile(file.first, file.second);
+            EnterCriticalSection(&me->lock);
+            if (error && !me->failure) {
+                me->failure = error;
+                me->failed = file.first;
+            }
+            LeaveCriticalSection(&me->lock);
+        }
+    }
+}
+
+bool FileWriter::Failed()
+{
+    EnterCriticalSection(&lock);
+    bool failedYet = failure != 0;
+    LeaveCriticalSection(&lock);
+    return failedYet;
+}
+
+bool FileWriter::Queue()
+{
+    if (current.empty())
+        return !Failed();
+    if (threads.empty()) {  // no thread to be had: written here
+        for (const auto& file : current)
+            if (!failure && (failure = WriteNewFile(file.first, file.second)) != 0)
+                failed = file.first;
+        current.clear();
+        return !failure;
+    }
+    WaitForSingleObject(room, INFINITE);
+    EnterCriticalSection(&lock);
+    queue.push_back(std::move(current));
+    LeaveCriticalSection(&lock);
+    current = Batch();
+    ReleaseSemaphore(items, 1, nullptr);
+    return !Failed();
+}
+
+bool FileWriter::Write(std::string path, std::string bytes)
+{
+    if (finished || Failed())
+        return false;
+    current.emplace_back(std::move(path), std::move(bytes));
+    return current.size() < kBatch || Queue();
+}
+
+bool FileWriter::Finish()
+{
+    if (!finished) {
+        finished = true;
+        Queue();
+        if (!threads.empty()) {
+            ReleaseSemaphore(items, static_cast<LONG>(threads.size()), nullptr);
+            WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
+        }
+    }
+    return !failure;
 }
 
 long CountLines(const std::string& path)

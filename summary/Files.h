@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Encoding.h"
@@ -128,6 +130,12 @@ public:
 
     // Creates the temporary file in folder, for the final name path.
     bool Open(const std::string& folder, const std::string& path);
+    // The same for a folder of files (the site's pages): made empty under
+    // the name temporary (a folder left there by a run that stopped goes
+    // first), filled by the caller, and moved into place as a whole.
+    bool OpenFolder(const std::string& temporary, const std::string& path);
+    // The temporary folder to fill.
+    const std::string& folder() const { return temporary; }
     // On commit, the file it replaces is kept under this name (one
     // generation: an older file of that name goes).
     void KeepPreviousAs(const std::string& path) { previous = path; }
@@ -146,6 +154,7 @@ private:
     void Drop();
 
     HANDLE handle = INVALID_HANDLE_VALUE;
+    bool isFolder = false;
     std::string temporary;
     std::string target;
     std::string previous;
@@ -159,6 +168,52 @@ private:
 // everything is moved back.  Only plain moves, which Windows 95 has too.
 // *failed names the file that failed.
 bool CommitTogether(const std::vector<ReplacingFile*>& files, ReplacingFile** failed);
+
+// Removes a folder and everything in it; false when something stays.
+bool RemoveTree(const std::string& folder);
+// Writes a new file whole (replacing one of that name); 0, or the
+// system's error code.
+DWORD WriteNewFile(const std::string& path, const std::string& bytes);
+
+// Writes new files (the site's pages) behind the caller on a few threads:
+// under Wine each file is some round trips to the system (create, write,
+// close), which several threads overlap.  Files go in batches, so that the
+// threads meet seldom; only a few batches wait at a time, so that memory
+// stays within them whatever the number of files.
+class FileWriter {
+public:
+    explicit FileWriter(int threads = 4);
+    ~FileWriter();  // waits for the files queued
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // Queues a file, waiting while too many wait; false once a file failed.
+    bool Write(std::string path, std::string bytes);
+    // Waits until every file queued is written; false when one failed.
+    bool Finish();
+    // The first file that failed, and the system's error code.
+    const std::string& failedPath() const { return failed; }
+    DWORD error() const { return failure; }
+
+    static const size_t kBatch = 16;
+    static const LONG kBatchesAhead = 8;
+
+private:
+    using Batch = std::vector<std::pair<std::string, std::string>>;
+    static DWORD WINAPI Work(void* self);
+    bool Queue();
+    bool Failed();
+
+    Batch current;
+    std::deque<Batch> queue;
+    CRITICAL_SECTION lock;
+    HANDLE items = nullptr;  // counts the batches queued (and, at the end, one stop for each thread)
+    HANDLE room = nullptr;   // counts the batches that may still be queued
+    std::vector<HANDLE> threads;
+    bool finished = false;
+    std::string failed;
+    DWORD failure = 0;
+};
 
 // The number of lines of a file (its rows, for a table), or -1 when it
 // cannot be read.

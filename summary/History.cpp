@@ -19,6 +19,8 @@ namespace {
 
 using Value = std::optional<std::string>;
 
+const History::Row kChangesHeader = {"コンピュータ", "前回の調査日時", "調査日時", "項目", "変更前", "変更後"};
+
 // The addresses of a list joined by blanks.
 std::vector<std::string> Addresses(const std::string& joined)
 {
@@ -353,27 +355,90 @@ std::vector<const History::Machine*> History::ByComputer() const
     return order;
 }
 
+std::vector<History::Row> History::MachineRows(const Machine& m, const ProgramName& name, std::uint64_t since) const
+{
+    std::vector<std::pair<const Entry*, const Entry*>> pairs;
+    for (const Line& line : Lines(m, Shared(m)))
+        for (size_t i = 1; i < line.size(); ++i)
+            if (line[i]->dateKey >= since)
+                pairs.emplace_back(line[i - 1], line[i]);
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+        return a.second->dateKey < b.second->dateKey;
+    });
+    std::vector<Row> rows;
+    for (const auto& p : pairs)
+        PairRows(m, *p.first, *p.second, &name, &rows);
+    return rows;
+}
+
+const History::Machine* History::Find(const std::string& machineKey) const
+{
+    auto found = byKey.find(machineKey);
+    return found == byKey.end() ? nullptr : &machines[found->second];
+}
+
 bool History::WriteChanges(const RowSink& row, const ProgramName& name, std::uint64_t since) const
 {
-    if (!row({"コンピュータ", "前回の調査日時", "調査日時", "項目", "変更前", "変更後"}))
+    if (!row(kChangesHeader))
         return false;
-    for (const Machine* m : ByComputer()) {
-        std::vector<std::pair<const Entry*, const Entry*>> pairs;
-        for (const Line& line : Lines(*m, Shared(*m)))
-            for (size_t i = 1; i < line.size(); ++i)
-                if (line[i]->dateKey >= since)
-                    pairs.emplace_back(line[i - 1], line[i]);
-        std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-            return a.second->dateKey < b.second->dateKey;
-        });
-        std::vector<Row> rows;
-        for (const auto& p : pairs)
-            PairRows(*m, *p.first, *p.second, &name, &rows);
-        for (const Row& r : rows)
+    for (const Machine* m : ByComputer())
+        for (const Row& r : MachineRows(*m, name, since))
             if (!row(r))
                 return false;
-    }
     return true;
+}
+
+bool History::WriteChangesOf(const std::string& machineKey, const RowSink& row, const ProgramName& name) const
+{
+    if (!row(kChangesHeader))
+        return false;
+    const Machine* m = Find(machineKey);
+    if (m)
+        for (const Row& r : MachineRows(*m, name, 0))
+            if (!row(r))
+                return false;
+    return true;
+}
+
+std::vector<ReportAt> History::ReportsOf(const std::string& machineKey) const
+{
+    std::vector<ReportAt> reports;
+    if (const Machine* m = Find(machineKey))
+        for (const Entry& e : m->entries)
+            reports.push_back({e.dateKey, strings[e.source], e.line});
+    return reports;
+}
+
+std::vector<ProgramSpan> History::ProgramsOf(const std::string& machineKey) const
+{
+    std::vector<ProgramSpan> spans;  // by program id
+    const Machine* m = Find(machineKey);
+    if (!m)
+        return spans;
+    auto span = [&spans](std::uint32_t id) {
+        return std::lower_bound(spans.begin(), spans.end(), id,
+                                [](const ProgramSpan& s, std::uint32_t n) { return s.program < n; });
+    };
+    bool first = true;
+    ListPool::Span was{nullptr, nullptr};
+    for (const Entry& e : m->entries) {
+        if (e.programs == kNone)
+            continue;
+        ListPool::Span is = lists[e.programs];
+        for (const std::uint32_t* p = is.begin; p < is.end; ++p) {
+            auto at = span(*p);
+            if (at == spans.end() || at->program != *p)
+                spans.insert(at, {*p, first ? 0 : e.dateKey, 0});
+            else
+                at->removed = 0;  // back again
+        }
+        for (const std::uint32_t* p = was.begin; p < was.end; ++p)
+            if (!std::binary_search(is.begin, is.end, *p))
+                span(*p)->removed = e.dateKey;
+        was = is;
+        first = false;
+    }
+    return spans;
 }
 
 Figures History::FiguresOf(const std::string& machineKey) const

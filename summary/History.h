@@ -74,6 +74,22 @@ struct SameTime {
     int earlierLine = 0, laterLine = 0;
 };
 
+// One report of a machine, as its history keeps it.
+struct ReportAt {
+    std::uint64_t dateKey = 0;
+    std::string source;
+    int line = 0;
+};
+
+// A program in one machine's reports that list programs: the date it first
+// appeared (0: in the first of them), and the date of the report that last
+// lacked it after one that had it (0: its newest report has it).
+struct ProgramSpan {
+    std::uint32_t program = 0;
+    std::uint64_t since = 0;
+    std::uint64_t removed = 0;
+};
+
 // What became of a report given to the history.
 enum class Added {
     New,       // kept, at a time of its own
@@ -102,6 +118,12 @@ public:
     // whose newer report is at or after `since` (0: all).  Stops at the
     // first row the sink refuses and returns false.
     bool WriteChanges(const RowSink& row, const ProgramName& name, std::uint64_t since = 0) const;
+    // The same rows (header first) of one machine, of all its pairs.
+    bool WriteChangesOf(const std::string& machineKey, const RowSink& row, const ProgramName& name) const;
+    // A machine's reports, oldest first; none for a key never added.
+    std::vector<ReportAt> ReportsOf(const std::string& machineKey) const;
+    // Every program a machine's reports list or listed, by program id.
+    std::vector<ProgramSpan> ProgramsOf(const std::string& machineKey) const;
     // The figures of a machine; all zero for a key never added.
     Figures FiguresOf(const std::string& machineKey) const;
     // Machines whose newest report is `days` days or more before the newest
@@ -164,6 +186,8 @@ private:
     void PairRows(const Machine& m, const Entry& before, const Entry& after, const ProgramName* name,
                   std::vector<Row>* rows) const;
     std::vector<const Machine*> ByComputer() const;
+    std::vector<Row> MachineRows(const Machine& m, const ProgramName& name, std::uint64_t since) const;
+    const Machine* Find(const std::string& machineKey) const;
 
     int sharedDays;
     StringPool strings;

@@ -449,19 +449,21 @@ size_t ShortCount(const Check& check)
     return std::count_if(check.begin(), check.end(), [](const Line& line) { return line.balance() < 0; });
 }
 
-overview::Table PageTable(const Check& check, const std::string& caption)
+page::Table PageTable(const Check& check, const std::string& caption)
 {
     Check order = check;
     std::stable_sort(order.begin(), order.end(), [](const Line& a, const Line& b) {
         return std::min(a.balance(), 0ll) < std::min(b.balance(), 0ll);
     });
-    overview::Table table{caption, std::vector<std::string>(std::begin(kCheckHeader), std::end(kCheckHeader)), {}};
-    for (const Line& line : order)
-        table.rows.push_back(CheckRow(line));
+    page::Table table{caption, std::vector<std::string>(std::begin(kCheckHeader), std::end(kCheckHeader)), {}};
+    for (const Line& line : order) {
+        std::vector<std::string> row = CheckRow(line);
+        table.rows.emplace_back(row.begin(), row.end());
+    }
     return table;
 }
 
-overview::Table OverviewTable(const Check& check)
+page::Table OverviewTable(const Check& check)
 {
     return PageTable(check, msg::kLicenceCaption);
 }

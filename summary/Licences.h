@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Overview.h"
+#include "Page.h"
 
 namespace zkrsum {
 
@@ -95,9 +95,9 @@ Check ForProgram(const Check& check, const std::string& programName);
 size_t ShortCount(const Check& check);
 // Rows of the check as a page's table: the products short of licences
 // first, the most short first, then the others in their order.
-overview::Table PageTable(const Check& check, const std::string& caption);
+page::Table PageTable(const Check& check, const std::string& caption);
 // The overview's licence section.
-overview::Table OverviewTable(const Check& check);
+page::Table OverviewTable(const Check& check);
 
 }  // namespace licences
 

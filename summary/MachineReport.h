@@ -60,6 +60,10 @@ struct MachineReport {
     bool hasPrinters = false;
     std::string defaultPrinter;
     unsigned printerCount = 0;
+    std::vector<std::string> printers;  // as listed, the default's mark taken off; the first few only
+
+    bool hasDialUp = false;
+    std::vector<std::string> dialUps;  // the phone book's entries as listed; the first few only
 
     bool hasWinsock = false;
     std::string hostName;

@@ -20,7 +20,8 @@ inline const char* const kUsage[] = {
     "  /?           この説明を出します。",
     "  表: machines.csv（コンピュータごとに 1 行）、programs.csv（プログラムごとの台数）、",
     "      installed.csv（コンピュータとプログラムの組ごとに 1 行）、changes.csv（レポートの間の変更）、",
-    "      summary.html（グラフと一覧のページ）。前回の表は *.prev.csv と summary.prev.html に残します。",
+    "      summary.html（グラフと一覧のページ）、pages（コンピュータとプログラムごとのページ）。",
+    "      前回の表は *.prev.csv、summary.prev.html と pages.prev に残します。",
     "  licenses.csv（製品,保有数[,照合]）が表のフォルダにあれば、license-check.csv（過不足）も書きます。",
     "  表は、利用者が読めない、管理者だけが書けるフォルダに /o で書いてください。",
     "  終了コード: 0 すべての入力を読んで表を書いた、1 表を書かなかった（/compare: 比べるコンピュータが見つからない）、",
@@ -108,7 +109,7 @@ inline constexpr char kCompareTitle[] = "%s と %s の比較";  // A, B: the pag
 // Writing.
 inline constexpr char kCellCut[] = "長すぎる値を %u 文字で切りました: %s の %ld 行目「%s」";  // limit, table, row, column
 inline constexpr char kCannotWrite[] = "書けませんでした: %s (エラー %lu)";  // path, error code
-inline constexpr char kTablesKept[] = "表は書きませんでした（前の表はそのままです）。";
+inline constexpr char kTablesKept[] = "表とページは書きませんでした（前の表とページはそのままです）。";
 inline constexpr char kFewerMachines[] =
     "コンピュータが前回の表より少なくなりました: 前回 %ld 台、今回 %u 台（前回の表は *.prev.csv に残しました）。";
 inline constexpr char kWrote[] = "書きました: %s";
@@ -120,7 +121,7 @@ inline constexpr char kSomeUnread[] =
 inline constexpr char kSomeUnreadCompared[] =
     "見つからない、または読めない入力が %d 個ありました（ほかの入力から比べました）。";  // count
 inline constexpr char kPageTitle[] = "ZKRSum 集計";
-inline constexpr char kOutOfMemory[] = "メモリーが足りなくなりました。表は書きませんでした（前の表はそのままです）。";
+inline constexpr char kOutOfMemory[] = "メモリーが足りなくなりました。表とページは書きませんでした（前の表とページはそのままです）。";
 
 // Licences: licenses.csv, read from the tables' folder.
 inline constexpr char kLicenceRowSkipped[] = "%s の %ld 行目は使いませんでした: %s";  // file, row, why (below)
@@ -141,6 +142,8 @@ inline constexpr char kLicenceUtf16[] =
     "%s は UTF-16 なので、ライセンスを数えませんでした（Excel の「CSV（コンマ区切り）」で保存してください）";
 inline constexpr char kLicencesShort[] = "保有数より多くのコンピュータにインストールされている製品が %u 個あります（%s）。";
     // count, license-check.csv
+// On a program's page: the products whose licences count it.
+inline constexpr char kProgramLicenceCaption[] = "ライセンス（このプログラムを数える licenses.csv の製品）";
 inline constexpr char kLicenceCaption[] = "ライセンス（licenses.csv の保有数とインストール台数。不足の多い製品から）";
 
 // Started from Explorer, before the console closes.

@@ -402,6 +402,7 @@ void ReportReader::TopLevel(const std::string& line)
         {"ＯＥＭ情報", nullptr, Section::OEM},
         {"ドライブ情報", &MachineReport::hasDrives, Section::Drives},
         {"プリンタ情報", &MachineReport::hasPrinters, Section::Printers},
+        {"ダイアルアップネットワーク情報", &MachineReport::hasDialUp, Section::DialUp},
         {"WinSock による情報取得", &MachineReport::hasWinsock, Section::Winsock},
         {"Netbios によるＭａｃアドレスの列挙", &MachineReport::hasAdapters, Section::Netbios},
         {"アプリケーションの追加と削除情報", &MachineReport::hasPrograms, Section::Programs},
@@ -484,13 +485,21 @@ void ReportReader::Indented(const std::string& line)
         // The mark stands at the end of the whole line, however long: the
         // name is cut only after it is taken off.
         std::string name = After(line, 2);
-        if (report.defaultPrinter.empty() && text::EndsWithText(name, kDefaultMark)) {
+        bool isDefault = text::EndsWithText(name, kDefaultMark);
+        if (isDefault)
             name.resize(name.size() - std::strlen(kDefaultMark));
-            report.defaultPrinter = Keep(std::move(name), "通常使うプリンタ");
-        }
+        name = Keep(std::move(name), isDefault ? "通常使うプリンタ" : "プリンタ");
+        if (report.printers.size() < kEntryLimit)
+            report.printers.push_back(name);
+        if (isDefault && report.defaultPrinter.empty())
+            report.defaultPrinter = std::move(name);
         ++report.printerCount;
         return;
     }
+    case Section::DialUp:
+        if (report.dialUps.size() < kEntryLimit)
+            report.dialUps.push_back(Keep(After(line, 2), "ダイアルアップ"));
+        return;
     case Section::Winsock:
         if (StartsWith(line, "  ＩＰアドレス："))
             Join(&report.hostAddresses, &addressesFull, After(line, std::strlen("  ＩＰアドレス：")), "IPアドレス");

@@ -49,9 +49,12 @@ public:
     // The most programs one report keeps, and the most bytes of their names.
     static constexpr size_t kProgramLimit = 65536;
     static constexpr size_t kProgramBytes = 8 * 1024 * 1024;
+    // The most printers and dial-up entries one report keeps by name (the
+    // collector lists as many as 400 bytes and 20 entries hold).
+    static constexpr size_t kEntryLimit = 32;
 
 private:
-    enum class Section { None, OEM, OS, IE, Drives, Printers, Winsock, Netbios, Programs };
+    enum class Section { None, OEM, OS, IE, Drives, Printers, DialUp, Winsock, Netbios, Programs };
     // A line held back while a header's text waits for the lines that make it one.
     struct Held {
         std::string text;

@@ -15,7 +15,8 @@
 #include "Files.h"
 #include "Licences.h"
 #include "Messages.h"
-#include "Overview.h"
+#include "Page.h"
+#include "PageNames.h"
 #include "Paths.h"
 #include "Prefetch.h"
 #include "Progress.h"
@@ -189,6 +190,8 @@ private:
     void CheckLicences();
     bool WriteTables();
     bool WritePage(ReplacingFile& file);
+    bool WritePages(ReplacingFile& folder);
+    void AddLicences(SitePage& site) const;
     bool WriteTable(const char* name, bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const,
                     ReplacingFile& file);
 
@@ -387,8 +390,8 @@ bool Run::WriteTables()
     };
     const size_t count = sizeof kTables / sizeof kTables[0];
     long previousRows = CountLines(JoinPath(inputs.outputFolder, "machines.csv"));
-    // Every table and the page are whole before any replaces its old file.
-    ReplacingFile files[count + 1];
+    // Every table, the page and the pages are whole before any replaces its old file.
+    ReplacingFile files[count + 2];
     std::vector<ReplacingFile*> all;
     for (size_t i = 0; i < count; ++i) {
         if (kTables[i].wanted && !(table.*kTables[i].wanted)())
@@ -399,11 +402,13 @@ bool Run::WriteTables()
         }
         all.push_back(&files[i]);
     }
-    if (!WritePage(files[count])) {
+    if (!WritePage(files[count]) || (inputs.pages && !WritePages(files[count + 1]))) {
         console.err(msg::kTablesKept);
         return false;
     }
     all.push_back(&files[count]);
+    if (inputs.pages)
+        all.push_back(&files[count + 1]);
     ReplacingFile* failed = nullptr;
     if (!CommitTogether(all, &failed)) {
         console.err(Format(msg::kCannotWrite, failed->path().c_str(), failed->error()));
@@ -428,7 +433,7 @@ bool Run::WritePage(ReplacingFile& file)
         where += (where.empty() ? "" : ", ") + folder;
     std::string title = where.empty() ? std::string(msg::kPageTitle) : std::string(msg::kPageTitle) + " (" + where + ")";
     bool ok = file.Open(inputs.outputFolder, path) &&
-              file.Write(overview::PageHtml(table.Overview(title, inputs.quietDays)));
+              file.Write(page::Html(table.Overview(title, inputs.quietDays)));
     if (!ok)
         console.err(Format(msg::kCannotWrite, path.c_str(), file.error()));
     return ok;
@@ -448,6 +453,52 @@ void Run::CheckLicences()
     table.CheckLicences(sheet.products);
     if (size_t shortCount = licences::ShortCount(*table.licenceCheck()))
         console.out(Format(msg::kLicencesShort, static_cast<unsigned>(shortCount), licences::kCheckName));
+}
+
+// A program's page gets the licences that count it, when there is a list.
+void Run::AddLicences(SitePage& site) const
+{
+    const licences::Check* check = table.licenceCheck();
+    if (!check || site.program.empty())
+        return;
+    licences::Check rows = licences::ForProgram(*check, site.program);
+    if (!rows.empty())
+        site.page.sections.push_back({"", {}, {}, {licences::PageTable(rows, msg::kProgramLicenceCaption)}});
+}
+
+// The pages of pages/, each written into the new folder as it is made.
+bool Run::WritePages(ReplacingFile& folder)
+{
+    std::string path = JoinPath(inputs.outputFolder, page::kPagesFolder);
+    folder.KeepPreviousAs(JoinPath(inputs.outputFolder, page::kPreviousPagesFolder));
+    std::string made = JoinPath(inputs.outputFolder, page::kNewPagesFolder);
+    if (!folder.OpenFolder(made, path)) {
+        console.err(Format(msg::kCannotWrite, made.c_str(), folder.error()));
+        return false;
+    }
+    FileWriter writer;
+    std::unordered_set<std::string> folders;  // those of pages/ made so far
+    std::string failed;
+    DWORD error = 0;
+    bool ok = table.WritePages(
+        [&](SitePage& site) {
+            AddLicences(site);
+            std::string file = site.file;
+            std::replace(file.begin(), file.end(), '/', '\\');
+            std::string sub = JoinPath(folder.folder(), file.substr(0, file.find('\\')));
+            if (folders.insert(sub).second && !CreateDirectoryA(sub.c_str(), nullptr)) {
+                failed = sub;
+                error = GetLastError();
+                return false;
+            }
+            return writer.Write(JoinPath(folder.folder(), file), page::Html(site.page));
+        },
+        inputs.quietDays);
+    ok = writer.Finish() && ok;
+    if (!ok)
+        console.err(Format(msg::kCannotWrite, (error ? failed : writer.failedPath()).c_str(),
+                           error ? error : writer.error()));
+    return ok;
 }
 
 void Run::TellHistory()

@@ -33,7 +33,7 @@ const Band kFreeBands[] = {
 // Counts in the bands, from the first band that holds a machine to the
 // last, so that the chart shows no empty ends but every gap between.
 template <size_t N>
-overview::Chart BandChart(const char* title, const Band (&bands)[N], const std::vector<std::string>& figures)
+page::Chart BandChart(const char* title, const Band (&bands)[N], const std::vector<std::string>& figures)
 {
     std::vector<std::uint64_t> counts(N, 0);
     for (const std::string& figure : figures) {
@@ -44,7 +44,7 @@ overview::Chart BandChart(const char* title, const Band (&bands)[N], const std::
             if (value >= bands[i].from && value < bands[i].to)
                 ++counts[i];
     }
-    overview::Chart chart{title, {}};
+    page::Chart chart{title, {}};
     size_t first = 0, last = N;
     while (first < N && counts[first] == 0)
         ++first;
@@ -56,17 +56,17 @@ overview::Chart BandChart(const char* title, const Band (&bands)[N], const std::
 }
 
 // The most frequent names first; of equal counts, in name order.
-overview::Chart CountChart(const char* title, const std::vector<std::string>& names)
+page::Chart CountChart(const char* title, const std::vector<std::string>& names)
 {
     std::map<std::string, std::uint64_t> counts;
     for (const std::string& name : names)
         if (!name.empty())
             ++counts[name];
-    overview::Chart chart{title, {}};
+    page::Chart chart{title, {}};
     for (const auto& c : counts)
         chart.bars.push_back({c.first, c.second});
     std::stable_sort(chart.bars.begin(), chart.bars.end(),
-                     [](const overview::Bar& a, const overview::Bar& b) { return a.count > b.count; });
+                     [](const page::Bar& a, const page::Bar& b) { return a.count > b.count; });
     return chart;
 }
 
@@ -93,12 +93,9 @@ std::uint64_t DaysBefore(std::uint64_t key, long days)
 
 }  // namespace
 
-overview::Chart SummaryTable::ProgramChart() const
+page::Chart SummaryTable::ProgramChart() const
 {
-    std::vector<std::uint64_t> holders(programNames.size(), 0);
-    for (const Machine& m : machines)
-        for (std::uint32_t id : m.programIds)
-            ++holders[id];
+    std::vector<unsigned> holders = Holders();
     std::vector<std::uint32_t> ids;
     for (std::uint32_t id = 0; id < holders.size(); ++id)
         if (holders[id])
@@ -108,30 +105,31 @@ overview::Chart SummaryTable::ProgramChart() const
     });
     if (ids.size() > 20)
         ids.resize(20);
-    overview::Chart chart{"コンピュータの多いプログラム（上位 20）", {}};
+    page::Chart chart{"インストール台数の多いプログラム", {}};
     for (std::uint32_t id : ids)
         chart.bars.push_back({programNames[id], holders[id]});
     return chart;
 }
 
-overview::OverviewPage SummaryTable::Overview(const std::string& title, int quietDays) const
+page::Page SummaryTable::Overview(const std::string& title, int quietDays) const
 {
-    overview::OverviewPage page;
+    page::Page page;
     page.title = title;
-    page.machines = machines.size();
-    page.reports = history.reportCount();
     std::uint64_t newest = 0;
     std::vector<std::string> windows, ies, memory, freeC, sinceNewest;
     for (const Machine& m : machines)
         newest = std::max(newest, m.report.dateKey);
-    page.newestDate = newest ? history::DateText(newest) : std::string();
+    page.figures = {{"コンピュータ", page::Grouped(machines.size()), "台"},
+                    {"レポート", page::Grouped(history.reportCount()), "件"},
+                    {"最新のレポート", newest ? history::DateText(newest) : std::string("なし"), ""}};
     std::vector<std::uint64_t> days(3, 0);
     const int recentDays = std::min(7, quietDays);
     for (const Machine& m : machines) {
         const MachineReport& r = m.report;
         windows.push_back(WindowsName(r.osKind, r.version));
         std::string ie = IeName(r.ieRelease, r.ieVersion);
-        ies.push_back(ie.substr(0, ie.find(" (")));  // the release, not each build of it
+        if (!ie.empty())
+            ies.push_back("IE " + ie.substr(0, ie.find(" (")));  // the release, not each build of it
         memory.push_back(r.memoryMB.value_or(std::string()));
         for (const DriveSpace& d : r.drives)
             if (d.letter == 'C')
@@ -145,42 +143,46 @@ overview::OverviewPage SummaryTable::Overview(const std::string& title, int quie
     std::snprintf(recent, sizeof recent, "%d 日未満", recentDays);
     std::snprintf(later, sizeof later, "%d～%d 日", recentDays, quietDays - 1);
     std::snprintf(quiet, sizeof quiet, "%d 日以上", quietDays);
-    page.charts = {CountChart("Windows", windows),
+    page::Section charts{"グラフ", {}, {}, {}};
+    charts.charts = {CountChart("Windows", windows),
                    CountChart("IE", ies),
                    BandChart("メモリー", kMemoryBands, memory),
                    BandChart("C: の空き", kFreeBands, freeC),
                    {"最終調査から今日までの日数", {{recent, days[0]}, {later, days[1]}, {quiet, days[2]}}},
                    ProgramChart()};
     if (recentDays == quietDays)
-        page.charts[4].bars.erase(page.charts[4].bars.begin() + 1);
+        charts.charts[4].bars.erase(charts.charts[4].bars.begin() + 1);
 
     // The quiet rule counts from the newest report, as its caption says;
     // every count of days, from today.
-    overview::Table quietTable{
+    page::Table quietTable{
         "最新のレポートより " + std::to_string(quietDays) + " 日以上前からレポートのないコンピュータ",
         {"コンピュータ", "最新の調査日時", "最終調査からの日数"},
         {}};
     for (const history::QuietMachine& q : Quiet(quietDays))
         quietTable.rows.push_back({q.computer, history::DateText(q.newest), Number(q.days)});
-    overview::Table shared{"名前の重複の疑い", {"コンピュータ", "アダプタアドレス"}, {}};
+    page::Table shared{"名前の重複の疑い", {"コンピュータ", "アダプタアドレス"}, {}};
     for (const auto& name : history.SharedNames())
         shared.rows.push_back({name.first, name.second});
-    overview::Table changes{"最新のレポートまでの 30 日間の変更", {}, {}};
+    page::Table changes{"最新のレポートまでの 30 日間の変更", {}, {}};
     bool first = true;
     history.WriteChanges(
         [&](const history::History::Row& row) {
             if (first)
                 changes.header = row;
             else
-                changes.rows.push_back(row);
+                changes.rows.emplace_back(row.begin(), row.end());
             first = false;
             return true;
         },
         [this](std::uint32_t id) -> const std::string& { return programNames[id]; },
         newest ? DaysBefore(newest, 30) : 0);
-    page.tables = {quietTable, shared, changes};
+    Fleet fleet = FleetOf(quietDays);
+    page::Section tables{"表", {}, {}, {quietTable, shared, changes}};
+    // The licences first, when the administrator keeps a list of them.
     if (hasLicences)
-        page.tables.insert(page.tables.begin(), licences::OverviewTable(licenceLines));
+        tables.tables.insert(tables.tables.begin(), licences::OverviewTable(licenceLines));
+    page.sections = {charts, tables, MachinesSection(fleet), ProgramsSection(fleet)};
     return page;
 }
 

@@ -28,8 +28,9 @@ const char* SourceName(IdentitySource source)
     }
 }
 
-// One name space for computer and host names (a host is named after its
-// computer), one each for adapters and file names.
+}  // namespace
+
+// A host is named after its computer: one name space for both.
 std::string IdentityKey(const MachineReport& r)
 {
     switch (r.identitySource) {
@@ -42,6 +43,8 @@ std::string IdentityKey(const MachineReport& r)
         return "F" + text::NameKey(r.identity);
     }
 }
+
+namespace {
 
 // Of two reports of one machine, whether a replaces b: a sound report
 // beats a cut or doubtful one; then the newer, and of two of the same
@@ -289,12 +292,18 @@ bool SummaryTable::WriteMachines(const RowSink& row) const
     return true;
 }
 
-bool SummaryTable::WritePrograms(const RowSink& row) const
+std::vector<unsigned> SummaryTable::Holders() const
 {
     std::vector<unsigned> holders(programNames.size(), 0);
     for (const Machine& m : machines)
         for (std::uint32_t id : m.programIds)
             ++holders[id];
+    return holders;
+}
+
+bool SummaryTable::WritePrograms(const RowSink& row) const
+{
+    std::vector<unsigned> holders = Holders();
     std::vector<std::pair<std::string, std::uint32_t>> order;
     for (std::uint32_t id = 0; id < holders.size(); ++id)
         if (holders[id])
@@ -309,9 +318,8 @@ bool SummaryTable::WritePrograms(const RowSink& row) const
     return true;
 }
 
-bool SummaryTable::WriteInstalled(const RowSink& row) const
+std::vector<std::uint32_t> SummaryTable::ProgramRanks() const
 {
-    // Each machine's programs in the order of the program table.
     std::vector<std::pair<std::string, std::uint32_t>> order;
     for (std::uint32_t id = 0; id < programNames.size(); ++id)
         order.emplace_back(text::SortKey(programNames[id]), id);
@@ -319,7 +327,13 @@ bool SummaryTable::WriteInstalled(const RowSink& row) const
     std::vector<std::uint32_t> rank(programNames.size());
     for (std::uint32_t i = 0; i < order.size(); ++i)
         rank[order[i].second] = i;
-    order = {};
+    return rank;
+}
+
+bool SummaryTable::WriteInstalled(const RowSink& row) const
+{
+    // Each machine's programs in the order of the program table.
+    std::vector<std::uint32_t> rank = ProgramRanks();
 
     if (!row({"コンピュータ", "プログラム名", "調査日時"}))
         return false;

@@ -11,7 +11,7 @@
 #include "History.h"
 #include "Licences.h"
 #include "MachineReport.h"
-#include "Overview.h"
+#include "Page.h"
 
 namespace zkrsum {
 
@@ -21,11 +21,22 @@ namespace zkrsum {
 void Identify(MachineReport& report);
 // The same from the name of the file that holds only this report.
 void IdentifyByFile(MachineReport& report, const std::string& path);
+// The key the table and the history know an identified machine by: one
+// name space for computer and host names, one each for adapters and files.
+std::string IdentityKey(const MachineReport& report);
+
+// A page of the site's folder pages/: its file name there, and its content.
+struct SitePage {
+    std::string file;
+    page::Page page;
+    std::string program;  // on a program's page, the program's name
+};
 
 class SummaryTable {
 public:
     using Row = std::vector<std::string>;
     using RowSink = std::function<bool(const Row&)>;
+    using PageSink = std::function<bool(SitePage&)>;
 
     // keepHistory off leaves changes.csv empty: only to measure its cost.
     explicit SummaryTable(bool keepHistory = true);
@@ -52,7 +63,11 @@ public:
 
     // summary.html's figures, charts and tables; machines quiet for
     // quietDays days or more before the newest report are listed.
-    overview::OverviewPage Overview(const std::string& title, int quietDays) const;
+    page::Page Overview(const std::string& title, int quietDays) const;
+    // The page of every machine, then of every program that a machine has,
+    // each made, given to the sink and dropped; false at the first page the
+    // sink refuses.
+    bool WritePages(const PageSink& sink, int quietDays) const;
     const history::History& changes() const { return history; }
     // The machines quiet for quietDays days or more before the newest
     // report, their days counted to today.
@@ -86,7 +101,31 @@ private:
     std::vector<const Machine*> RowOrder() const;
     std::vector<char> DriveLetters() const;
     Row MachineRow(const Machine& m, const std::vector<char>& letters) const;
-    overview::Chart ProgramChart() const;
+    // What the fleet is like, to tell what is unusual about one machine.
+    struct Fleet {
+        std::vector<unsigned> holders;       // machines having each program, by id
+        std::vector<std::uint32_t> rank;     // each program's place in name order, by id
+        std::vector<std::string> files;      // each held program's page in pages/, by id
+        size_t listing = 0;                  // machines whose report lists programs
+        std::vector<std::uint32_t> common;   // programs of 80 % of those or more
+        std::string windows, ie;             // the most common Windows and IE
+        std::vector<unsigned long> windowsLeast, ieLeast;  // the oldest version of each
+        std::uint64_t newest = 0;            // the newest report of all
+        int quietDays = 30;
+    };
+    struct Finding {
+        std::string what;
+        page::Cell detail;
+    };
+    std::vector<unsigned> Holders() const;
+    // Each program's place in name order (the locale's), by id.
+    std::vector<std::uint32_t> ProgramRanks() const;
+    Fleet FleetOf(int quietDays) const;
+    std::vector<Finding> Unusual(const Machine& m, const Fleet& fleet) const;
+    page::Section MachinesSection(const Fleet& fleet) const;
+    page::Section ProgramsSection(const Fleet& fleet) const;
+    page::Page MachinePage(const Machine& m, const Fleet& fleet) const;
+    page::Chart ProgramChart() const;
     std::string DaysSince(const MachineReport& r) const;
     long DaysAgo(std::uint64_t dateKey) const;
 

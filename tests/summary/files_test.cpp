@@ -147,6 +147,79 @@ TEST(ReplacingFile, KeepsThePreviousTablesOneGeneration)
     RemoveDirectoryA(dir.File("b.prev.csv").c_str());
 }
 
+// The pages' folder: made whole under its new name, committed with a
+// table, the old one kept one generation; on a failure the old set stays
+// whole and the new one goes.
+TEST(ReplacingFile, AFolderIsReplacedWholeWithTheTables)
+{
+    TempDir dir;
+    std::string table = dir.Write("t.csv", "t1");
+    auto commit = [&](const char* bytes, const char* page) {
+        ReplacingFile file, folder;
+        folder.KeepPreviousAs(dir.File("pages.prev"));
+        ReplacingFile* failed = nullptr;
+        bool ok = file.Open(dir.path(), table) && file.Write(bytes) &&
+                  folder.OpenFolder(dir.File("pages.new"), dir.File("pages")) &&
+                  WriteNewFile(folder.folder() + "\\m-a.html", page) == 0 &&
+                  WriteNewFile(folder.folder() + "\\p-b.html", page) == 0;
+        EXPECT_TRUE(ok);
+        return ok && CommitTogether({&file, &folder}, &failed);
+    };
+    // A set left by a run that stopped is no hindrance.
+    ASSERT_TRUE(CreateDirectoryA(dir.File("pages.new").c_str(), nullptr));
+    dir.Write("pages.new\\stale.html", "stale");
+    ASSERT_TRUE(commit("t2", "1"));
+    ASSERT_TRUE(commit("t3", "2"));
+    EXPECT_EQ("t3", ReadFileBytes(table));
+    EXPECT_EQ("2", ReadFileBytes(dir.File("pages\\m-a.html")));
+    EXPECT_EQ("1", ReadFileBytes(dir.File("pages.prev\\p-b.html")));
+    EXPECT_EQ(2, FilesIn(dir.File("pages")));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.File("pages.new").c_str()));
+
+    // A file where the kept set goes: nothing moves, the new set is dropped.
+    ASSERT_TRUE(RemoveTree(dir.File("pages.prev")));
+    dir.Write("pages.prev", "a file");
+    EXPECT_FALSE(commit("t4", "3"));
+    EXPECT_EQ("t3", ReadFileBytes(table));
+    EXPECT_EQ("2", ReadFileBytes(dir.File("pages\\m-a.html")));
+    EXPECT_EQ("a file", ReadFileBytes(dir.File("pages.prev")));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.File("pages.new").c_str()));
+    // A file where the set goes is not ours to replace either.
+    ASSERT_TRUE(DeleteFileA(dir.File("pages.prev").c_str()));
+    ASSERT_TRUE(RemoveTree(dir.File("pages")));
+    dir.Write("pages", "a file");
+    EXPECT_FALSE(commit("t5", "4"));
+    EXPECT_EQ("a file", ReadFileBytes(dir.File("pages")));
+    EXPECT_EQ("t3", ReadFileBytes(table));
+}
+
+TEST(FileWriter, WritesEveryFileOrNamesTheFirstThatFailed)
+{
+    TempDir dir;
+    const int files = 3 * static_cast<int>(FileWriter::kBatch) * FileWriter::kBatchesAhead + 5;
+    {
+        FileWriter writer;
+        for (int i = 0; i < files; ++i)
+            ASSERT_TRUE(writer.Write(dir.File(("f" + std::to_string(i)).c_str()), std::string(i, 'x')));
+        EXPECT_TRUE(writer.Finish());
+    }
+    EXPECT_EQ(files, FilesIn(dir.path()));
+    for (int i : {0, 1, files / 2, files - 1})
+        EXPECT_EQ(std::string(i, 'x'), ReadFileBytes(dir.File(("f" + std::to_string(i)).c_str())));
+
+    FileWriter writer(2);
+    std::string missing = dir.File("missing\\a.html");
+    EXPECT_TRUE(writer.Write(missing, "a"));
+    bool refused = false;
+    for (int i = 0; i < files && !refused; ++i)
+        refused = !writer.Write(dir.File(("g" + std::to_string(i)).c_str()), "g");
+    EXPECT_FALSE(writer.Finish());
+    EXPECT_EQ(missing, writer.failedPath());
+    EXPECT_EQ(static_cast<DWORD>(ERROR_PATH_NOT_FOUND), writer.error());
+    EXPECT_TRUE(refused) << "no file more is taken once one failed";
+    EXPECT_FALSE(writer.Write(dir.File("late"), "late"));
+}
+
 TEST(LineReader, ReadsReportsResavedInOtherEncodings)
 {
     TempDir dir;

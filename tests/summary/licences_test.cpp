@@ -8,7 +8,7 @@
 #include "Licences.h"
 #include "Messages.h"
 #include "Encoding.h"
-#include "Overview.h"
+#include "Page.h"
 #include "report_text.h"
 #include "summary_run.h"
 #include "temp_dir.h"
@@ -252,12 +252,18 @@ TEST(Licences, EachMachineCountsOncePerProduct)
 
     // The overview: the short products first, then the others in order;
     // the balance set flush right as a figure.
-    overview::Table table = licences::OverviewTable(counter.check());
+    page::Table table = licences::OverviewTable(counter.check());
     EXPECT_EQ(rows[0], table.header);
-    EXPECT_EQ((std::vector<std::vector<std::string>>{rows[1], rows[3], rows[2], rows[4], rows[5]}), table.rows);
-    overview::OverviewPage page;
-    page.tables = {table};
-    EXPECT_NE(std::string::npos, overview::PageHtml(page).find("<td class=\"num\">-1</td>"));
+    std::vector<std::vector<std::string>> texts;
+    for (const auto& row : table.rows) {
+        texts.emplace_back();
+        for (const page::Cell& cell : row)
+            texts.back().push_back(cell.text);
+    }
+    EXPECT_EQ((std::vector<std::vector<std::string>>{rows[1], rows[3], rows[2], rows[4], rows[5]}), texts);
+    page::Page page;
+    page.sections = {{"", {}, {}, {table}}};
+    EXPECT_NE(std::string::npos, page::Html(page).find("<td class=\"num\">-1</td>"));
 }
 
 TEST(Licences, TheCheckIsWrittenWithTheTablesOrNotAtAll)
@@ -275,7 +281,7 @@ TEST(Licences, TheCheckIsWrittenWithTheTablesOrNotAtAll)
     Outcome none = Summarize({reports, "/o", out});
     EXPECT_EQ(0, none.code);
     EXPECT_FALSE(FileExists(check));
-    EXPECT_EQ(std::string::npos, ReadFileBytes(out + "\\summary.html").find(overview::HtmlText("ライセンス")));
+    EXPECT_EQ(std::string::npos, ReadFileBytes(out + "\\summary.html").find(page::HtmlText("ライセンス")));
 
     WriteFileBytes(out + "\\licenses.csv", "製品,保有数,照合\r\nOffice,1,microsoft*\r\n一太郎,5,\r\n,3,\r\n");
     Outcome run = Summarize({reports, "/o", out});
@@ -286,7 +292,7 @@ TEST(Licences, TheCheckIsWrittenWithTheTablesOrNotAtAll)
     std::string written = "製品,保有数,インストール台数,過不足\r\nOffice,1,2,-1\r\n一太郎,5,2,3\r\n";
     EXPECT_EQ(written, ReadFileBytes(check));
     std::string page = ReadFileBytes(out + "\\summary.html");
-    EXPECT_NE(std::string::npos, page.find(overview::HtmlText(msg::kLicenceCaption)));
+    EXPECT_NE(std::string::npos, page.find(page::HtmlText(msg::kLicenceCaption)));
 
     // Again, in UTF-8: the last check is kept as the previous one.
     ASSERT_EQ(0, Summarize({"/utf8", reports, "/o", out}).code);
@@ -299,7 +305,7 @@ TEST(Licences, TheCheckIsWrittenWithTheTablesOrNotAtAll)
     CreateDirectoryA(check.c_str(), nullptr);
     Outcome blocked = Summarize({reports, "/o", out});
     EXPECT_EQ(1, blocked.code);
-    EXPECT_TRUE(blocked.Said("表は書きませんでした（前の表はそのままです）。"));
+    EXPECT_TRUE(blocked.Said("表とページは書きませんでした（前の表とページはそのままです）。"));
     EXPECT_EQ(machines, ReadFileBytes(out + "\\machines.csv"));
     EXPECT_EQ(page, ReadFileBytes(out + "\\summary.prev.html"));
     RemoveDirectoryA(check.c_str());
@@ -313,5 +319,5 @@ TEST(Licences, TheCheckIsWrittenWithTheTablesOrNotAtAll)
                                   "製品,保有数,照合 の見出しです）"));
     EXPECT_FALSE(FileExists(check));
     EXPECT_TRUE(broken.Said("書きました: " + out + "\\machines.csv"));
-    EXPECT_EQ(std::string::npos, ReadFileBytes(out + "\\summary.html").find(overview::HtmlText(msg::kLicenceCaption)));
+    EXPECT_EQ(std::string::npos, ReadFileBytes(out + "\\summary.html").find(page::HtmlText(msg::kLicenceCaption)));
 }

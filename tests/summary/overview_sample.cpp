@@ -3,7 +3,7 @@
 // an empty chart and table, long names and text that must be escaped.
 #include <cstdio>
 
-#include "Overview.h"
+#include "Page.h"
 
 using namespace zkrsum;
 
@@ -13,12 +13,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: overview_sample OUTPUT.html\n");
         return 1;
     }
-    overview::OverviewPage page;
+    page::Page page;
     page.title = "ZKRSum 集計 (\\\\server\\share\\reports)";
-    page.machines = 1234;
-    page.reports = 12345;
-    page.newestDate = "2001/03/15 17:42:09";
-    page.charts = {
+    page.figures = {{"コンピュータ", "1,234", "台"}, {"レポート", "12,345", "件"}, {"最新のレポート", "2001/03/15 17:42:09", ""}};
+    page::Section charts{"グラフ", {}, {}, {}}, tables{"表", {}, {}, {}};
+    charts.charts = {
         {"Windows", {{"Windows 95", 112}, {"Windows 98", 640}, {"Windows Me", 35}, {"Windows NT 4.0", 98},
                      {"Windows 2000", 301}, {"Windows XP", 48}}},
         {"IE", {{"4.01", 80}, {"5.01", 402}, {"5.5", 690}, {"6 (6.0.2600.0000)", 62}}},
@@ -31,7 +30,7 @@ int main(int argc, char** argv)
           {"A <very> long & \"quoted\" name that goes on and on to test the wrapping of labels", 9}}},
         {"名前の重複の疑い", {}},
     };
-    page.tables = {
+    tables.tables = {
         {"最新のレポートより 30 日以上前からレポートのないコンピュータ",
          {"コンピュータ", "最新の調査日時", "最終調査からの日数"},
          {{"PC-014", "2001/01/10 08:55:01", "64"}, {"経理-03", "2001/02/12 09:01:44", "31"}}},
@@ -43,7 +42,8 @@ int main(int argc, char** argv)
           {"PC-002", "2001/03/02 10:11:12", "2001/03/09 10:11:12", "Windows", "Windows 98 4.10.1998",
            "Windows 98 4.10.2222"}}},
     };
-    std::string html = overview::PageHtml(page);
+    page.sections = {charts, tables};
+    std::string html = page::Html(page);
     FILE* f = std::fopen(argv[1], "wb");
     if (!f || std::fwrite(html.data(), 1, html.size(), f) != html.size() || std::fclose(f) != 0) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);

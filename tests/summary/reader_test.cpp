@@ -83,6 +83,29 @@ TEST(ReportReader, ReadsEveryColumnOfAFullReport)
     EXPECT_EQ("0", r.drives[1].totalMB);
     // Error lines among the names are no programs; the listing is as written.
     EXPECT_EQ((std::vector<std::string>{"Microsoft Office", "Microsoft Office", "一太郎"}), r.programs);
+    // Every printer by name, the default's mark taken off; the dial-up entries.
+    EXPECT_EQ((std::vector<std::string>{"EPSON LP-1400", "事務所のプリンタ"}), r.printers);
+    EXPECT_TRUE(r.hasDialUp);
+    EXPECT_EQ((std::vector<std::string>{"会社"}), r.dialUps);
+}
+
+TEST(ReportReader, KeepsTheFirstFewPrintersAndEntriesByName)
+{
+    std::vector<std::string> lines = {"プリンタ情報"};
+    for (size_t i = 0; i < ReportReader::kEntryLimit + 8; ++i)
+        lines.push_back("  P" + std::to_string(i) + (i == ReportReader::kEntryLimit + 2 ? "：通常使うプリンタ" : ""));
+    lines.insert(lines.end(), {"", "ダイアルアップネットワーク情報"});
+    for (size_t i = 0; i < ReportReader::kEntryLimit + 1; ++i)
+        lines.push_back("  D" + std::to_string(i));
+    lines.push_back("");
+    auto reports = Read(fixture::Header() + fixture::Lines(lines));
+    ASSERT_EQ(1u, reports.size());
+    const MachineReport& r = reports[0];
+    EXPECT_EQ(ReportReader::kEntryLimit, r.printers.size());
+    EXPECT_EQ(ReportReader::kEntryLimit + 8, r.printerCount);
+    EXPECT_EQ("P" + std::to_string(ReportReader::kEntryLimit + 2), r.defaultPrinter) << "counted beyond the names kept";
+    EXPECT_EQ(ReportReader::kEntryLimit, r.dialUps.size());
+    EXPECT_EQ("D0", r.dialUps.front());
 }
 
 TEST(ReportReader, SectionsNotCollectedStayEmpty)

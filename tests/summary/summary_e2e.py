@@ -303,8 +303,11 @@ class Summary(FolderTest):
         self.assertFalse(any(l.startswith("使い方") for l in said), said)
         self.assertEqual(1, len(read_table(os.path.join(reports, "machines.csv"))) - 1)
         for name in os.listdir(reports):
-            if name != "r.txt":
-                os.remove(os.path.join(reports, name))
+            path = os.path.join(reports, name)
+            if os.path.isdir(path):
+                shutil.rmtree(path)  # pages/
+            elif name != "r.txt":
+                os.remove(path)
 
         # An output folder where machines.csv cannot be put: both old tables stay.
         out = self.folder("out")
@@ -314,7 +317,7 @@ class Summary(FolderTest):
         code, said = summarize(win(reports), "/o:" + win(out))
         self.assertEqual(1, code)
         self.assertTrue(said[-2].startswith("書けませんでした: " + win(out) + "\\machines.csv (エラー "), said)
-        self.assertEqual("表は書きませんでした（前の表はそのままです）。", said[-1])
+        self.assertEqual("表とページは書きませんでした（前の表とページはそのままです）。", said[-1])
         with open(os.path.join(out, "programs.csv"), "rb") as f:
             self.assertEqual(b"old\r\n", f.read())
         self.assertEqual({"machines.csv", "programs.csv"}, set(os.listdir(out)), "no temporary file is left")

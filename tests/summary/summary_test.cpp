@@ -308,7 +308,7 @@ TEST(RunSummary, RunningOutOfMemoryEndsWithAMessageAndTheOldTables)
         run = Summarize({dir.path()});
     }
     EXPECT_EQ(1, run.code);
-    EXPECT_TRUE(run.Said("メモリーが足りなくなりました。表は書きませんでした（前の表はそのままです）。"));
+    EXPECT_TRUE(run.Said("メモリーが足りなくなりました。表とページは書きませんでした（前の表とページはそのままです）。"));
     EXPECT_EQ("old\r\n", ReadFileBytes(dir.File("machines.csv")));
     EXPECT_FALSE(FileExists(dir.File("programs.csv")));
 }
@@ -552,6 +552,6 @@ TEST(RunSummary, CompareNamesAMachineNotFoundAndWhatComesNear)
     Outcome found = Summarize({"/compare", "00-40-05-1A-2B-FF", "PC-A", dir.path(), dir.File("none.txt")});
     EXPECT_EQ(2, found.code);  // compared, but an input was missing
     EXPECT_TRUE(found.Said("見つからない、または読めない入力が 1 個ありました（ほかの入力から比べました）。"));
-    EXPECT_TRUE(FileExists(dir.File("compare-00_2D40_2D05_2D1A_2D2B_2DFF-PC_2DA.html")));
+    EXPECT_TRUE(FileExists(dir.File("compare-_M00_2D40_2D05_2D1A_2D2B_2DFF-PC_2DA.html")));
     EXPECT_FALSE(FileExists(dir.File("machines.csv")));
 }

@@ -73,13 +73,26 @@ std::set<std::string> Column(const Rows& rows, const std::string& column)
     return cells;
 }
 
-const overview::Table& PageTable(const overview::OverviewPage& page, const std::string& caption)
+const page::Table& PageTable(const page::Page& page, const std::string& caption)
 {
-    for (const overview::Table& t : page.tables)
-        if (t.caption == caption)
-            return t;
+    for (const page::Section& s : page.sections)
+        for (const page::Table& t : s.tables)
+            if (t.caption == caption)
+                return t;
     ADD_FAILURE() << "no table " << caption;
-    return page.tables.at(0);
+    return page.sections.at(0).tables.at(0);
+}
+
+// A table's texts, without their links.
+std::vector<std::vector<std::string>> Texts(const page::Table& table)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& row : table.rows) {
+        rows.emplace_back();
+        for (const page::Cell& cell : row)
+            rows.back().push_back(cell.text);
+    }
+    return rows;
 }
 
 }  // namespace
@@ -405,19 +418,20 @@ TEST(SummaryTable, OneIdentifierNamesTheMachineInEveryTable)
     EXPECT_EQ(changed, Column(changes, "コンピュータ"));
     EXPECT_EQ(4u, changes.size() - 1);
 
-    overview::OverviewPage page = table.Overview("t", 30);
-    const overview::Table& quietTable = PageTable(page, "最新のレポートより 30 日以上前からレポートのないコンピュータ");
+    page::Page page = table.Overview("t", 30);
+    const page::Table& quietTable = PageTable(page, "最新のレポートより 30 日以上前からレポートのないコンピュータ");
     EXPECT_EQ((std::vector<std::string>{"コンピュータ", "最新の調査日時", "最終調査からの日数"}), quietTable.header);
-    EXPECT_EQ((std::vector<std::vector<std::string>>{{"quiet-host", "1999/12/01 09:00:00", "91"}}), quietTable.rows);
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"quiet-host", "1999/12/01 09:00:00", "91"}}), Texts(quietTable));
     EXPECT_EQ("コンピュータ", PageTable(page, "名前の重複の疑い").header.at(0));
     EXPECT_EQ("コンピュータ", PageTable(page, "最新のレポートまでの 30 日間の変更").header.at(0));
     for (size_t i = 1; i < rows.size(); ++i)
         EXPECT_EQ(Cell(rows, i, "コンピュータ") == "quiet-host" ? "91" : "29", Cell(rows, i, "最終調査からの日数"));
     // The days of the chart count to today too: the newest reports are 29 days old.
-    const overview::Chart* days = nullptr;
-    for (const overview::Chart& chart : page.charts)
-        if (chart.title == "最終調査から今日までの日数")
-            days = &chart;
+    const page::Chart* days = nullptr;
+    for (const page::Section& s : page.sections)
+        for (const page::Chart& chart : s.charts)
+            if (chart.title == "最終調査から今日までの日数")
+                days = &chart;
     ASSERT_NE(nullptr, days);
     ASSERT_EQ(3u, days->bars.size());
     EXPECT_EQ((std::vector<std::uint64_t>{0, 4, 1}),

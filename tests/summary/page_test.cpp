@@ -1,9 +1,9 @@
-// summary.html: Shift-JIS texts as UTF-8, escaped, and the page's figures,
-// charts and tables.
+// The pages: Shift-JIS texts as UTF-8, escaped, and a page's figures,
+// sections, charts, tables and links.
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "Overview.h"
+#include "Page.h"
 
 using namespace zkrsum;
 
@@ -50,9 +50,9 @@ TEST(Overview, ShiftJisBecomesUtf8ByCodePage932)
         {"\\", "\\"},             // a yen sign on the screen, a backslash in the bytes
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.utf8, overview::Utf8(c.sjis)) << c.utf8;
+        EXPECT_EQ(c.utf8, page::Utf8(c.sjis)) << c.utf8;
     // A name cut inside a character still gives valid UTF-8.
-    std::string cut = overview::Utf8(std::string("AB") + "表"[0]);
+    std::string cut = page::Utf8(std::string("AB") + "表"[0]);
     EXPECT_TRUE(ValidUtf8(cut));
     EXPECT_EQ("AB", cut.substr(0, 2));
 }
@@ -60,26 +60,25 @@ TEST(Overview, ShiftJisBecomesUtf8ByCodePage932)
 TEST(Overview, EveryTextIsEscaped)
 {
     EXPECT_EQ(u8"&lt;b&gt;Tom &amp; Jerry&#39;s &quot;表&quot;&lt;/b&gt;",
-              overview::HtmlText("<b>Tom & Jerry's \"表\"</b>"));
-    overview::OverviewPage page;
+              page::HtmlText("<b>Tom & Jerry's \"表\"</b>"));
+    page::Page page;
     const std::string evil = "<script>alert('x')</script>";
     page.title = evil;
-    page.newestDate = evil;
-    page.charts = {{evil, {{evil, 1}}}};
-    page.tables = {{evil, {evil}, {{evil}}}};
-    std::string html = overview::PageHtml(page);
+    page.figures = {{evil, evil, evil}};
+    page.sections = {{evil, {evil}, {{evil, {{evil, 1}}}}, {{evil, {evil}, {{evil, page::Cell(evil, "p-x.html")}}}}}};
+    std::string html = page::Html(page);
     EXPECT_EQ(std::string::npos, html.find("<script"));
-    EXPECT_EQ(8u, Count(html, "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"));
+    EXPECT_EQ(13u, Count(html, "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"));
 }
 
 TEST(Overview, ThePageStandsAloneInUtf8WithItsFigures)
 {
-    overview::OverviewPage page;
+    page::Page page;
     page.title = "ZKRSum 集計";
-    page.machines = 12345;
-    page.reports = 1234567;
-    page.newestDate = "2001/03/15 17:42:09";
-    std::string html = overview::PageHtml(page);
+    page.figures = {{"コンピュータ", page::Grouped(12345), "台"},
+                    {"レポート", page::Grouped(1234567), "件"},
+                    {"最新のレポート", "2001/03/15 17:42:09", ""}};
+    std::string html = page::Html(page);
     EXPECT_EQ(0u, html.find("<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">"));
     EXPECT_TRUE(ValidUtf8(html));
     EXPECT_EQ(u8"ZKRSum 集計", Between(html, "<title>", "</title>"));
@@ -90,18 +89,16 @@ TEST(Overview, ThePageStandsAloneInUtf8WithItsFigures)
     // Nothing to fetch, nothing to run.
     for (const char* outside : {"src=", "href=", "url(", "@import", "<script", "<link"})
         EXPECT_EQ(std::string::npos, html.find(outside)) << outside;
-    // Without charts or tables, no heading for them.
+    // Without sections, no heading for them; on the overview, no way home.
     EXPECT_EQ(std::string::npos, html.find("<h2>"));
-    page.newestDate.clear();
-    EXPECT_NE(std::string::npos, overview::PageHtml(page).find(u8"最新のレポート<strong>なし</strong>"));
 }
 
 TEST(Overview, ABarChartIsATableOfLabelBarAndCount)
 {
-    overview::OverviewPage page;
-    page.charts = {{"Windows", {{"Windows 98", 640}, {"Windows 2000", 320}, {"Windows 95", 1}, {"Windows Me", 0}}},
-                   {"名前の重複の疑い", {}}};
-    std::string html = overview::PageHtml(page);
+    page::Page page;
+    page.sections = {{"グラフ", {}, {{"Windows", {{"Windows 98", 640}, {"Windows 2000", 320}, {"Windows 95", 1}, {"Windows Me", 0}}},
+                   {"名前の重複の疑い", {}}}, {}}};
+    std::string html = page::Html(page);
     EXPECT_EQ(2u, Count(html, "<div class=\"chart\">"));
     EXPECT_EQ("Windows", Between(html, "<caption>", "</caption>"));
     const struct {
@@ -130,12 +127,12 @@ TEST(Overview, ABarChartIsATableOfLabelBarAndCount)
 
 TEST(Overview, TablesHaveTheirCaptionHeaderAndRows)
 {
-    overview::OverviewPage page;
-    page.tables = {{"変更",
+    page::Page page;
+    page.sections = {{"表", {}, {}, {{"変更",
                     {"コンピュータ名", "日数", "変更前"},
                     {{"PC-014", "64", "Windows 98"}, {"経理-03", "", "64"}, {"PC-2", "1,031", ""}}},
-                   {"名前の重複の疑い", {"コンピュータ名", "アダプタアドレス", "調査回数"}, {}}};
-    std::string html = overview::PageHtml(page);
+                   {"名前の重複の疑い", {"コンピュータ名", "アダプタアドレス", "調査回数"}, {}}}}};
+    std::string html = page::Html(page);
     std::string first = Between(html, u8"<caption>変更</caption>", "</table>");
     // A column of figures only is flush right, its heading too; a column of
     // mixed values is not.
@@ -147,4 +144,63 @@ TEST(Overview, TablesHaveTheirCaptionHeaderAndRows)
     std::string empty = Between(html, u8"<caption>名前の重複の疑い</caption>", "</table>");
     EXPECT_NE(std::string::npos, empty.find(u8"<th>調査回数</th>")) << empty;
     EXPECT_NE(std::string::npos, empty.find(u8"<td class=\"none\" colspan=\"3\">該当なし</td>")) << empty;
+}
+
+TEST(Page, LinksLeadOnlyToPagesOfTheSite)
+{
+    page::Page page;
+    page.title = "PC-001";
+    page.home = "../summary.html";
+    const struct {
+        const char* link;
+        bool kept;
+    } cases[] = {
+        {"p-Office_L7C.html", true},      {"../summary.html", true}, {"pages/m-PC_2D001.html", true},
+        {"javascript:alert(1)", false},   {"http://example.com/", false}, {"/etc/passwd", false},
+        {"a\\b.html", false},            {"m-x.html\" onclick=\"x", false}, {"", false},
+    };
+    page::Table table{"links", {"name"}, {}};
+    for (const auto& c : cases)
+        table.rows.push_back({page::Cell("text", c.link)});
+    page.sections = {{"s", {}, {}, {table}}};
+    std::string html = page::Html(page);
+    EXPECT_NE(std::string::npos, html.find(u8"<p class=\"home\"><a href=\"../summary.html\">← 集計に戻る</a></p>"));
+    for (const auto& c : cases)
+        if (*c.link) {
+            EXPECT_EQ(c.kept, html.find(std::string("<a href=\"") + c.link + "\">text</a>") != std::string::npos)
+                << c.link;
+        }
+    EXPECT_EQ(std::string::npos, html.find("javascript"));
+    EXPECT_EQ(std::string::npos, html.find("http://example"));
+    EXPECT_EQ(std::string::npos, html.find("onclick"));
+    EXPECT_EQ(4u, Count(html, "<a href="));  // home and the three kept
+}
+
+TEST(Page, MetersMarksAndTablesWithoutHeading)
+{
+    page::Cell used("使用 75%");
+    used.meter = true;
+    used.part = 3072;
+    used.whole = 4096;
+    page::Cell printer("経理部 LP-9000");
+    printer.strong = true;
+    page::Page page;
+    page.sections = {{"最新のレポート", {"調査日時 2001/04/30"}, {}, {
+        {"ドライブ情報", {"ドライブ", "使用"}, {{"C:", used}}},
+        {"識別", {}, {{"コンピュータ名", "PC-001"}, {"ユーザ名", "suzuki"}}},
+        {"プリンタ情報", {"プリンタ"}, {{printer}, {"Canon 2F"}}},
+    }}};
+    std::string html = page::Html(page);
+    EXPECT_NE(std::string::npos, html.find(u8"<h2>最新のレポート</h2>\n<p>調査日時 2001/04/30</p>"));
+    // The used part of 120 px: 3072 of 4096 is 90.
+    std::string drive = Between(html, u8"<caption>ドライブ情報</caption>", "</table>");
+    EXPECT_NE(std::string::npos, drive.find("<rect width=\"90\" height=\"12\"")) << drive;
+    EXPECT_NE(std::string::npos, drive.find(u8"</svg>使用 75%</td>")) << drive;
+    // Without a header, each row's first cell heads it.
+    std::string facts = Between(html, u8"<caption>識別</caption>", "</table>");
+    EXPECT_EQ(std::string::npos, facts.find("<thead>"));
+    EXPECT_NE(std::string::npos, facts.find(u8"<tr><th scope=\"row\">コンピュータ名</th><td>PC-001</td></tr>")) << facts;
+    std::string printers = Between(html, u8"<caption>プリンタ情報</caption>", "</table>");
+    EXPECT_NE(std::string::npos, printers.find(u8"<td><strong>経理部 LP-9000</strong></td>")) << printers;
+    EXPECT_NE(std::string::npos, printers.find(u8"<td>Canon 2F</td>")) << printers;
 }

@@ -1,0 +1,428 @@
+// The site's pages from the table: a page per machine (its newest sound
+// report section by section, its history, what is unusual about it against
+// the fleet) and a page per program (where it is and since when), and the
+// overview's lists that lead to them.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "PageNames.h"
+#include "SummaryTable.h"
+#include "Text.h"
+#include "Versions.h"
+
+namespace zkrsum {
+
+namespace {
+
+// How a program is common or rare, in per cent of the machines that list
+// programs; a rare program is on no more than kRareMost machines too.
+const unsigned kCommonPercent = 80, kRarePercent = 2, kRareMost = 3;
+const unsigned kLowFreePercent = 10;  // of drive C:
+
+// A page's link to another page of pages/.
+std::string ToPage(const std::string& file)
+{
+    return "../" + file;
+}
+
+const char kFromFirst[] = "最初のレポートから";
+
+using Version = std::vector<unsigned long>;
+
+// "5.00.2314.1003" → {5, 0, 2314, 1003}; none for text that is no version.
+Version VersionOf(const std::optional<std::string>& text)
+{
+    Version v;
+    if (!text)
+        return v;
+    for (const char* at = text->c_str(); *at;) {
+        char* end = nullptr;
+        unsigned long n = std::strtoul(at, &end, 10);
+        if (end == at)
+            return Version();
+        v.push_back(n);
+        at = *end == '.' ? end + 1 : end;
+        if (*end != '.' && *end)
+            return Version();
+    }
+    return v;
+}
+
+std::string IeRelease(const MachineReport& r)
+{
+    std::string ie = IeName(r.ieRelease, r.ieVersion);
+    return ie.empty() ? ie : "IE " + ie.substr(0, ie.find(" ("));
+}
+
+// The most frequent name among the machines, and the oldest version any of
+// them has under it.
+template <typename Name, typename Numbers>
+std::pair<std::string, Version> MostCommon(const std::vector<const MachineReport*>& reports, Name name,
+                                           Numbers numbers)
+{
+    std::map<std::string, std::pair<unsigned, Version>> seen;
+    for (const MachineReport* r : reports) {
+        std::string n = name(*r);
+        Version v = numbers(*r);
+        if (n.empty() || v.empty())
+            continue;
+        auto& entry = seen[n];
+        if (entry.first++ == 0 || v < entry.second)
+            entry.second = v;
+    }
+    std::pair<std::string, Version> most;
+    unsigned count = 0;
+    for (const auto& s : seen)
+        if (s.second.first > count) {
+            count = s.second.first;
+            most = {s.first, s.second.second};
+        }
+    return most;
+}
+
+std::string Percent(std::uint64_t part, std::uint64_t whole)
+{
+    return whole ? std::to_string(part * 100 / whole) + "%" : std::string();
+}
+
+std::uint64_t Figure(const std::string& digits)
+{
+    return text::AllDigits(digits) ? std::strtoull(digits.c_str(), nullptr, 10) : 0;
+}
+
+// A machine as the lists name it; one known by nothing, by its file.
+std::string MachineName(const MachineReport& r)
+{
+    if (r.identitySource != IdentitySource::None)
+        return r.identity;
+    return "（識別できないレポート: " + r.source + " の " + std::to_string(r.line) + " 行目）";
+}
+
+page::Table Facts(const char* caption, std::vector<std::pair<const char*, std::optional<std::string>>> rows)
+{
+    page::Table table{caption, {}, {}};
+    for (auto& row : rows)
+        if (row.second)
+            table.rows.push_back({row.first, *row.second});
+    return table;
+}
+
+const char* SourceLabel(IdentitySource source)
+{
+    static const char* const kLabels[] = {"", "コンピュータ名", "ホスト名", "アダプタアドレス", "ファイル名"};
+    return kLabels[static_cast<int>(source)];
+}
+
+}  // namespace
+
+SummaryTable::Fleet SummaryTable::FleetOf(int quietDays) const
+{
+    Fleet fleet;
+    fleet.quietDays = quietDays;
+    fleet.holders = Holders();
+    fleet.rank = ProgramRanks();
+    fleet.files.resize(programNames.size());
+    for (std::uint32_t id = 0; id < programNames.size(); ++id)
+        if (fleet.holders[id])
+            fleet.files[id] = page::ProgramFile(programNames[id]);
+    std::vector<const MachineReport*> reports;
+    for (const Machine& m : machines) {
+        reports.push_back(&m.report);
+        fleet.listing += m.report.hasPrograms;
+        fleet.newest = std::max(fleet.newest, m.report.dateKey);
+    }
+    for (std::uint32_t id = 0; id < fleet.holders.size(); ++id)
+        if (fleet.listing > 1 && fleet.holders[id] * 100 >= kCommonPercent * fleet.listing)
+            fleet.common.push_back(id);
+    auto windows = MostCommon(
+        reports, [](const MachineReport& r) { return WindowsName(r.osKind, r.version); },
+        [](const MachineReport& r) { return VersionOf(r.version); });
+    auto ie = MostCommon(reports, IeRelease, [](const MachineReport& r) { return VersionOf(r.ieVersion); });
+    fleet.windows = windows.first;
+    fleet.windowsLeast = windows.second;
+    fleet.ie = ie.first;
+    fleet.ieLeast = ie.second;
+    return fleet;
+}
+
+std::vector<SummaryTable::Finding> SummaryTable::Unusual(const Machine& m, const Fleet& fleet) const
+{
+    const MachineReport& r = m.report;
+    std::vector<Finding> found;
+    // A program's name leads to its page, which the program has while a machine has it.
+    auto program = [&](std::uint32_t id, const std::string& note) {
+        return page::Cell(programNames[id] + note, fleet.holders[id] ? ToPage(fleet.files[id]) : "");
+    };
+    if (!r.sound())
+        found.push_back({"完全なレポートがない", "途中で切れたか疑わしいレポートだけがあります"});
+    if (r.hasPrograms) {
+        char note[96];
+        for (std::uint32_t id : fleet.common) {
+            if (std::binary_search(m.programIds.begin(), m.programIds.end(), id))
+                continue;
+            std::snprintf(note, sizeof note, "（%u 台中 %u 台にあります）", static_cast<unsigned>(fleet.listing),
+                          fleet.holders[id]);
+            found.push_back({"多くのコンピュータにあるプログラムがない", program(id, note)});
+        }
+        for (std::uint32_t id : m.programIds) {
+            unsigned n = fleet.holders[id];
+            if (n <= kRareMost && n * 100 <= kRarePercent * fleet.listing) {
+                std::snprintf(note, sizeof note, "（%u 台中 %u 台だけ）", static_cast<unsigned>(fleet.listing), n);
+                found.push_back({"ほとんどのコンピュータにないプログラム", program(id, note)});
+            }
+        }
+    }
+    std::string windows = WindowsName(r.osKind, r.version);
+    Version version = VersionOf(r.version);
+    if (!version.empty() && windows != fleet.windows && version < fleet.windowsLeast)
+        found.push_back({"Windows が古い", windows + "（最も多いのは " + fleet.windows + "）"});
+    std::string ie = IeRelease(r);
+    Version ieVersion = VersionOf(r.ieVersion);
+    if (!ieVersion.empty() && ie != fleet.ie && ieVersion < fleet.ieLeast)
+        found.push_back({"IE が古い", ie + "（最も多いのは " + fleet.ie + "）"});
+    for (const DriveSpace& d : r.drives) {
+        std::uint64_t total = Figure(d.totalMB), free = Figure(d.freeMB);
+        if (d.letter == 'C' && total && !d.freeMB.empty() && free * 100 < kLowFreePercent * total)
+            found.push_back({"C: の空きが 10% 未満", "空き " + page::Grouped(free) + " MB / " + page::Grouped(total) +
+                                                     " MB（" + Percent(free, total) + "）"});
+    }
+    if (r.dateKey && fleet.newest &&
+        history::DayNumber(fleet.newest) - history::DayNumber(r.dateKey) >= fleet.quietDays)
+        found.push_back({std::to_string(fleet.quietDays) + " 日以上レポートがない",
+                         "最新の調査 " + r.date + "（最新のレポートより " +
+                             std::to_string(history::DayNumber(fleet.newest) - history::DayNumber(r.dateKey)) +
+                             " 日前）"});
+    if (r.identitySource != IdentitySource::None) {
+        std::string shared = history.FiguresOf(IdentityKey(r)).sharedAdapters;
+        if (!shared.empty())
+            found.push_back({"名前の重複の疑い", "アダプタアドレス " + shared});
+    }
+    return found;
+}
+
+page::Section SummaryTable::MachinesSection(const Fleet& fleet) const
+{
+    page::Table table{"コンピュータの一覧",
+                      {"コンピュータ", "Windows", "IE", "最終調査日時", "最終調査からの日数", "注意"},
+                      {}};
+    for (const Machine* m : RowOrder()) {
+        const MachineReport& r = m->report;
+        std::string flags;
+        for (const Finding& f : Unusual(*m, fleet))
+            if (flags.find(f.what) == std::string::npos)
+                flags += (flags.empty() ? "" : "、") + f.what;
+        table.rows.push_back({page::Cell(MachineName(r), std::string(page::kPagesFolder) + "/" + page::MachineFile(r)),
+                              WindowsName(r.osKind, r.version), IeRelease(r), r.date, DaysSince(r), flags});
+    }
+    return {"コンピュータ", {}, {}, {table}};
+}
+
+page::Section SummaryTable::ProgramsSection(const Fleet& fleet) const
+{
+    page::Table table{"プログラムの一覧", {"プログラム名", "コンピュータ数"}, {}};
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t id = 0; id < fleet.holders.size(); ++id)
+        if (fleet.holders[id])
+            order.push_back(id);
+    std::sort(order.begin(), order.end(),
+              [&fleet](std::uint32_t a, std::uint32_t b) { return fleet.rank[a] < fleet.rank[b]; });
+    for (std::uint32_t id : order)
+        table.rows.push_back({page::Cell(programNames[id], std::string(page::kPagesFolder) + "/" + fleet.files[id]),
+                              std::to_string(fleet.holders[id])});
+    return {"プログラム", {}, {}, {table}};
+}
+
+page::Page SummaryTable::MachinePage(const Machine& m, const Fleet& fleet) const
+{
+    const MachineReport& r = m.report;
+    page::Page p;
+    p.title = "コンピュータ: " + MachineName(r);
+    p.home = page::kHomeFromPage;
+    auto have = [](bool collected, const std::string& value) {
+        return collected ? std::optional<std::string>(value) : std::nullopt;
+    };
+    p.sections.push_back(
+        {"このコンピュータ", {}, {}, {Facts("識別", {{"コンピュータ", r.identity},
+                                            {"コンピュータ名", r.computerName},
+                                            {"識別", std::string(SourceLabel(r.identitySource))},
+                                            {"ホスト名", have(r.hasWinsock, r.hostName)},
+                                            {"IPアドレス", have(r.hasWinsock, r.hostAddresses)},
+                                            {"アダプタアドレス", have(r.hasAdapters, r.adapters)},
+                                            {"ユーザ名", r.userName}})}});
+
+    page::Section newest{"最新のレポート", {}, {}, {}};
+    newest.paragraphs.push_back("調査日時 " + (r.date.empty() ? std::string("不明") : r.date) + "、" + r.source +
+                                " の " + std::to_string(r.line) + " 行目から。");
+    if (!r.sound())
+        newest.paragraphs.push_back("完全なレポートがないので、途中で切れたか疑わしいレポートを示します。");
+    std::string windows = WindowsName(r.osKind, r.version);
+    newest.tables.push_back(Facts("ＯＥＭ情報", {{"メーカー", r.manufacturer}, {"モデル", r.model}}));
+    newest.tables.push_back(Facts("ＯＳ", {{"OSの種類", r.osKind},
+                                          {"Windows", have(!windows.empty(), windows)},
+                                          {"バージョン", r.version},
+                                          {"サービス情報", r.service ? std::optional<std::string>(Trimmed(*r.service))
+                                                                     : std::nullopt}}));
+    std::string ie = IeName(r.ieRelease, r.ieVersion);
+    newest.tables.push_back(Facts("ＩＥバージョン", {{"IE", have(!ie.empty(), ie)}, {"レジストリ Version", r.ieVersion}}));
+    newest.tables.push_back(Facts("メモリーと画面", {{"メモリー(MB)", r.memoryMB}, {"画面の解像度", r.screen}}));
+    if (r.hasDrives) {
+        page::Table drives{"ドライブ情報", {"ドライブ", "合計(MB)", "空き(MB)", "使用"}, {}};
+        for (const DriveSpace& d : r.drives) {
+            std::uint64_t total = Figure(d.totalMB), free = Figure(d.freeMB);
+            page::Cell use(total ? "使用 " + Percent(total - std::min(free, total), total) : std::string());
+            use.meter = total > 0;
+            use.part = total - std::min(free, total);
+            use.whole = total;
+            drives.rows.push_back({std::string(1, d.letter) + ":", d.totalMB, d.freeMB, use});
+        }
+        newest.tables.push_back(drives);
+    }
+    if (r.hasPrinters) {
+        page::Table printers{"プリンタ情報", {"プリンタ", "通常使うプリンタ"}, {}};
+        bool marked = false;
+        for (const std::string& name : r.printers) {
+            bool isDefault = !marked && name == r.defaultPrinter && !r.defaultPrinter.empty();
+            marked = marked || isDefault;
+            page::Cell cell(name);
+            cell.strong = isDefault;
+            printers.rows.push_back({cell, isDefault ? "○" : ""});
+        }
+        if (r.printerCount > r.printers.size())
+            newest.paragraphs.push_back("プリンタ " + std::to_string(r.printerCount) + " 台のうち、最初の " +
+                                        std::to_string(r.printers.size()) + " 台を示します。");
+        newest.tables.push_back(printers);
+    }
+    if (r.hasDialUp) {
+        page::Table dialUps{"ダイアルアップネットワーク情報", {"接続"}, {}};
+        for (const std::string& name : r.dialUps)
+            dialUps.rows.push_back({name});
+        newest.tables.push_back(dialUps);
+    }
+    if (r.hasPrograms) {
+        page::Table programs{"アプリケーションの追加と削除情報", {"プログラム名", "コンピュータ数"}, {}};
+        std::vector<std::uint32_t> order = m.programIds;
+        std::sort(order.begin(), order.end(),
+                  [&fleet](std::uint32_t a, std::uint32_t b) { return fleet.rank[a] < fleet.rank[b]; });
+        for (std::uint32_t id : order)
+            programs.rows.push_back({page::Cell(programNames[id], ToPage(fleet.files[id])),
+                                     std::to_string(fleet.holders[id])});
+        newest.tables.push_back(programs);
+    }
+    newest.tables.erase(std::remove_if(newest.tables.begin(), newest.tables.end(),
+                                       [](const page::Table& t) { return t.header.empty() && t.rows.empty(); }),
+                        newest.tables.end());
+    p.sections.push_back(newest);
+
+    page::Section past{"履歴", {}, {}, {}};
+    if (r.identitySource != IdentitySource::None) {
+        std::string key = IdentityKey(r);
+        page::Table reports{"レポート", {"調査日時", "レポートファイル", "行"}, {}};
+        for (const history::ReportAt& at : history.ReportsOf(key))
+            reports.rows.push_back({history::DateText(at.dateKey), at.source, std::to_string(at.line)});
+        page::Table changes{"前回からの変更", {}, {}};
+        history.WriteChangesOf(
+            key,
+            [&](const history::History::Row& row) {
+                if (changes.header.empty()) {
+                    changes.header.assign(row.begin() + 1, row.end());
+                    return true;
+                }
+                std::vector<page::Cell> cells(row.begin() + 1, row.end());
+                // An added or removed program leads to its page, while one is made for it.
+                for (size_t i = 3; i < cells.size(); ++i) {
+                    auto id = programIds.find(cells[i].text);
+                    if (!cells[i].text.empty() && id != programIds.end() && fleet.holders[id->second] &&
+                        (row[3] == history::kProgramAdded || row[3] == history::kProgramRemoved))
+                        cells[i].link = ToPage(fleet.files[id->second]);
+                }
+                changes.rows.push_back(std::move(cells));
+                return true;
+            },
+            [this](std::uint32_t id) -> const std::string& { return programNames[id]; });
+        past.tables = {reports, changes};
+    } else {
+        past.paragraphs.push_back("何のコンピュータか分からないレポートなので、履歴はありません。");
+    }
+    p.sections.push_back(past);
+
+    page::Table unusual{"ほかのコンピュータと比べて", {"項目", "内容"}, {}};
+    for (Finding& f : Unusual(m, fleet))
+        unusual.rows.push_back({f.what, f.detail});
+    p.sections.push_back({"気になる点", {}, {}, {unusual}});
+    return p;
+}
+
+bool SummaryTable::WritePages(const PageSink& sink, int quietDays) const
+{
+    Fleet fleet = FleetOf(quietDays);
+    // Who has each program, gathered while the machines' pages are made:
+    // the machine's place in the row order, with a date and whether it
+    // is the date of a removal.
+    struct Holding {
+        std::uint32_t program, machine;  // machine: its row; kRemoved set for a removal
+        std::uint64_t date;              // first seen (0: from the first report; kUnknown: no history)
+    };
+    const std::uint32_t kRemoved = 0x80000000u;
+    const std::uint64_t kUnknown = ~0ull;
+    std::vector<Holding> holdings;
+    std::vector<const Machine*> rows = RowOrder();
+    for (std::uint32_t row = 0; row < rows.size(); ++row) {
+        const Machine& m = *rows[row];
+        std::vector<history::ProgramSpan> spans;
+        if (m.report.identitySource != IdentitySource::None)
+            spans = history.ProgramsOf(IdentityKey(m.report));
+        auto span = spans.begin();
+        for (std::uint32_t id : m.programIds) {
+            while (span != spans.end() && span->program < id)
+                ++span;
+            bool known = span != spans.end() && span->program == id;
+            holdings.push_back({id, row, known ? span->since : kUnknown});
+        }
+        for (const history::ProgramSpan& s : spans)
+            if (s.removed && !std::binary_search(m.programIds.begin(), m.programIds.end(), s.program))
+                holdings.push_back({s.program, row | kRemoved, s.removed});
+        SitePage site{page::MachineFile(m.report), MachinePage(m, fleet), std::string()};
+        if (!sink(site))
+            return false;
+    }
+    std::sort(holdings.begin(), holdings.end(),
+              [](const Holding& a, const Holding& b) { return a.program != b.program ? a.program < b.program : a.machine < b.machine; });
+
+    for (size_t at = 0; at < holdings.size();) {
+        std::uint32_t id = holdings[at].program;
+        size_t end = at;
+        while (end < holdings.size() && holdings[end].program == id)
+            ++end;
+        if (fleet.holders[id]) {
+            const std::string& name = programNames[id];
+            SitePage site{fleet.files[id], {}, name};
+            site.page.title = "プログラム: " + name;
+            site.page.home = page::kHomeFromPage;
+            site.page.figures = {{"コンピュータ", page::Grouped(fleet.holders[id]), "台"}};
+            page::Table having{"インストールされているコンピュータ", {"コンピュータ", "Windows", "最初に現れた調査日時"}, {}};
+            page::Table removed{"削除されたコンピュータ", {"コンピュータ", "削除された調査日時"}, {}};
+            for (size_t i = at; i < end; ++i) {
+                const Holding& h = holdings[i];
+                const MachineReport& r = rows[h.machine & ~kRemoved]->report;
+                page::Cell machine(MachineName(r), ToPage(page::MachineFile(r)));
+                if (h.machine & kRemoved)
+                    removed.rows.push_back({machine, history::DateText(h.date)});
+                else
+                    having.rows.push_back({machine, WindowsName(r.osKind, r.version),
+                                           h.date == kUnknown ? std::string()
+                                           : h.date == 0      ? std::string(kFromFirst)
+                                                              : history::DateText(h.date)});
+            }
+            site.page.sections = {{"コンピュータ", {}, {}, {having, removed}}};
+            // The licences' section of the program is added by the sink (site.program).
+            if (!sink(site))
+                return false;
+        }
+        at = end;
+    }
+    return true;
+}
+
+}  // namespace zkrsum
