@@ -303,8 +303,11 @@ class Summary(FolderTest):
         self.assertFalse(any(l.startswith("使い方") for l in said), said)
         self.assertEqual(1, len(read_table(os.path.join(reports, "machines.csv"))) - 1)
         for name in os.listdir(reports):
-            if name != "r.txt":
-                os.remove(os.path.join(reports, name))
+            path = os.path.join(reports, name)
+            if os.path.isdir(path):
+                shutil.rmtree(path)  # the pages
+            elif name != "r.txt":
+                os.remove(path)
 
         # An output folder where machines.csv cannot be put: both old tables stay.
         out = self.folder("out")
