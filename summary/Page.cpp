@@ -107,18 +107,33 @@ std::string ChartHtml(const Chart& chart, const char* colour)
 // Per column, whether every cell it fills is a figure: such a column is
 // set flush right, a column of mixed values (a change's before and after)
 // flush left.
+// Each row of the table, those given and those made, to f.
+template <typename F>
+void EachRow(const Table& table, F f)
+{
+    for (const auto& row : table.rows)
+        f(row);
+    std::vector<Cell> made;
+    for (size_t i = 0; table.rowAt && table.rowAt(i, &made); ++i) {
+        f(made);
+        made.clear();
+    }
+}
+
 std::vector<bool> FigureColumns(const Table& table)
 {
-    size_t columns = table.header.size();
-    for (const auto& row : table.rows)
-        columns = std::max(columns, row.size());
-    std::vector<bool> figures(columns, true), filled(columns, false);
-    for (const auto& row : table.rows)
+    std::vector<bool> figures(table.header.size(), true), filled(table.header.size(), false);
+    EachRow(table, [&](const std::vector<Cell>& row) {
+        if (row.size() > figures.size()) {
+            figures.resize(row.size(), true);
+            filled.resize(row.size(), false);
+        }
         for (size_t i = 0; i < row.size(); ++i)
             if (!row[i].text.empty()) {
                 filled[i] = true;
                 figures[i] = figures[i] && IsFigure(row[i].text) && !row[i].meter;
             }
+    });
     for (size_t i = 0; i < figures.size(); ++i)
         figures[i] = figures[i] && filled[i];
     return figures;
@@ -173,10 +188,13 @@ void AppendCells(std::string* html, const std::vector<Cell>& cells, const char* 
     *html += "</tr>\n";
 }
 
-std::string TableHtml(const Table& table)
+// Appended in place: a table of a whole fleet is megabytes, and no second
+// copy of it is made.
+void AppendTable(std::string* out, const Table& table)
 {
+    std::string& html = *out;
     // border="1" draws the cells' lines in a browser without style sheets.
-    std::string html = "<table class=\"data\" border=\"1\">\n<caption>" + HtmlText(table.caption) + "</caption>\n";
+    html += "<table class=\"data\" border=\"1\">\n<caption>" + HtmlText(table.caption) + "</caption>\n";
     std::vector<bool> figures = FigureColumns(table);
     bool headed = !table.header.empty();
     if (headed) {
@@ -186,12 +204,15 @@ std::string TableHtml(const Table& table)
         html += "</thead>\n";
     }
     html += "<tbody>\n";
-    for (const auto& row : table.rows)
+    bool any = false;
+    EachRow(table, [&](const std::vector<Cell>& row) {
         AppendCells(&html, row, "td", figures, !headed);
-    if (table.rows.empty())
+        any = true;
+    });
+    if (!any)
         html += "<tr><td class=\"none\" colspan=\"" + std::to_string(std::max<size_t>(1, table.header.size())) +
                 "\">" + HtmlText("該当なし") + "</td></tr>\n";
-    return html + "</tbody></table>\n";
+    html += "</tbody></table>\n";
 }
 
 std::string FigureHtml(const Figure& figure)
@@ -200,9 +221,10 @@ std::string FigureHtml(const Figure& figure)
            HtmlText(figure.unit) + "</span>";
 }
 
-std::string SectionHtml(const Section& section, size_t* chartsBefore)
+void AppendSection(std::string* out, const Section& section, size_t* chartsBefore)
 {
-    std::string html = "<h2>" + HtmlText(section.heading) + "</h2>\n";
+    std::string& html = *out;
+    html += "<h2>" + HtmlText(section.heading) + "</h2>\n";
     for (const std::string& paragraph : section.paragraphs)
         html += "<p>" + HtmlText(paragraph) + "</p>\n";
     if (!section.charts.empty()) {
@@ -212,8 +234,7 @@ std::string SectionHtml(const Section& section, size_t* chartsBefore)
         html += "</div>\n";
     }
     for (const Table& table : section.tables)
-        html += TableHtml(table);
-    return html;
+        AppendTable(&html, table);
 }
 
 }  // namespace
@@ -247,7 +268,7 @@ std::string Html(const Page& page)
     }
     size_t charts = 0;
     for (const Section& section : page.sections)
-        html += SectionHtml(section, &charts);
+        AppendSection(&html, section, &charts);
     return html + "</body>\n</html>\n";
 }
 

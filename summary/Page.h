@@ -7,6 +7,7 @@
 // page is UTF-8; every text is escaped here, so no caller writes HTML.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,10 @@ struct Table {
     std::string caption;
     std::vector<std::string> header;  // none: a list of rows (label, value) without a heading
     std::vector<std::vector<Cell>> rows;
+    // Rows made one at a time as the page is written, after rows (a whole
+    // fleet's list, never held at once): fills the row of that index and
+    // returns true, or returns false after the last.
+    std::function<bool(size_t, std::vector<Cell>*)> rowAt = nullptr;
 };
 
 struct Section {

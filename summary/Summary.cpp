@@ -491,7 +491,9 @@ bool Run::WritePages(ReplacingFile& folder)
                 error = GetLastError();
                 return false;
             }
-            return writer.Write(JoinPath(folder.folder(), file), page::Html(site.page));
+            std::string html = page::Html(site.page);
+            site.page = page::Page();  // its cells go before its bytes wait to be written
+            return writer.Write(JoinPath(folder.folder(), file), std::move(html));
         },
         inputs.quietDays);
     ok = writer.Finish() && ok;

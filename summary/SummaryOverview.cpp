@@ -177,7 +177,7 @@ page::Page SummaryTable::Overview(const std::string& title, int quietDays) const
         },
         [this](std::uint32_t id) -> const std::string& { return programNames[id]; },
         newest ? DaysBefore(newest, 30) : 0);
-    Fleet fleet = FleetOf(quietDays);
+    auto fleet = std::make_shared<const Fleet>(FleetOf(quietDays));
     page::Section tables{"表", {}, {}, {quietTable, shared, changes}};
     // The licences first, when the administrator keeps a list of them.
     if (hasLicences)

@@ -202,40 +202,56 @@ std::vector<SummaryTable::Finding> SummaryTable::Unusual(const Machine& m, const
     return found;
 }
 
-page::Section SummaryTable::MachinesSection(const Fleet& fleet) const
+page::Section SummaryTable::MachinesSection(const std::shared_ptr<const Fleet>& fleet) const
 {
     page::Table table{"コンピュータの一覧",
                       {"コンピュータ", "Windows", "IE", "最終調査日時", "最終調査からの日数", "注意"},
+                      {},
                       {}};
-    for (const Machine* m : RowOrder()) {
-        const MachineReport& r = m->report;
+    table.rowAt = [this, fleet, order = RowOrder()](size_t i, std::vector<page::Cell>* row) {
+        if (i >= order.size())
+            return false;
+        const MachineReport& r = order[i]->report;
         std::string flags;
-        for (const Finding& f : Unusual(*m, fleet))
+        for (const Finding& f : Unusual(*order[i], *fleet))
             if (flags.find(f.what) == std::string::npos)
                 flags += (flags.empty() ? "" : "、") + f.what;
-        table.rows.push_back({page::Cell(MachineName(r), std::string(page::kPagesFolder) + "/" + page::MachineFile(r)),
-                              WindowsName(r.osKind, r.version), IeRelease(r), r.date, DaysSince(r), flags});
-    }
+        *row = {page::Cell(MachineName(r), std::string(page::kPagesFolder) + "/" + page::MachineFile(r)),
+                WindowsName(r.osKind, r.version), IeRelease(r), r.date, DaysSince(r), flags};
+        return true;
+    };
     return {"コンピュータ", {}, {}, {table}};
 }
 
-page::Section SummaryTable::ProgramsSection(const Fleet& fleet) const
+// The programs held, in name order.
+static std::vector<std::uint32_t> Held(const std::vector<std::uint32_t>& ids, const std::vector<std::uint32_t>& rank)
 {
-    page::Table table{"プログラムの一覧", {"プログラム名", "コンピュータ数"}, {}};
-    std::vector<std::uint32_t> order;
-    for (std::uint32_t id = 0; id < fleet.holders.size(); ++id)
-        if (fleet.holders[id])
-            order.push_back(id);
-    std::sort(order.begin(), order.end(),
-              [&fleet](std::uint32_t a, std::uint32_t b) { return fleet.rank[a] < fleet.rank[b]; });
-    for (std::uint32_t id : order)
-        table.rows.push_back({page::Cell(programNames[id], std::string(page::kPagesFolder) + "/" + fleet.files[id]),
-                              std::to_string(fleet.holders[id])});
+    std::vector<std::uint32_t> order = ids;
+    std::sort(order.begin(), order.end(), [&rank](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
+    return order;
+}
+
+page::Section SummaryTable::ProgramsSection(const std::shared_ptr<const Fleet>& fleet) const
+{
+    page::Table table{"プログラムの一覧", {"プログラム名", "コンピュータ数"}, {}, {}};
+    std::vector<std::uint32_t> held;
+    for (std::uint32_t id = 0; id < fleet->holders.size(); ++id)
+        if (fleet->holders[id])
+            held.push_back(id);
+    table.rowAt = [this, fleet, order = Held(held, fleet->rank)](size_t i, std::vector<page::Cell>* row) {
+        if (i >= order.size())
+            return false;
+        std::uint32_t id = order[i];
+        *row = {page::Cell(programNames[id], std::string(page::kPagesFolder) + "/" + fleet->files[id]),
+                std::to_string(fleet->holders[id])};
+        return true;
+    };
     return {"プログラム", {}, {}, {table}};
 }
 
-page::Page SummaryTable::MachinePage(const Machine& m, const Fleet& fleet) const
+page::Page SummaryTable::MachinePage(const Machine& m, const std::shared_ptr<const Fleet>& shared) const
 {
+    const Fleet& fleet = *shared;
     const MachineReport& r = m.report;
     page::Page p;
     p.title = "コンピュータ: " + MachineName(r);
@@ -301,17 +317,18 @@ page::Page SummaryTable::MachinePage(const Machine& m, const Fleet& fleet) const
         newest.tables.push_back(dialUps);
     }
     if (r.hasPrograms) {
-        page::Table programs{"アプリケーションの追加と削除情報", {"プログラム名", "コンピュータ数"}, {}};
-        std::vector<std::uint32_t> order = m.programIds;
-        std::sort(order.begin(), order.end(),
-                  [&fleet](std::uint32_t a, std::uint32_t b) { return fleet.rank[a] < fleet.rank[b]; });
-        for (std::uint32_t id : order)
-            programs.rows.push_back({page::Cell(programNames[id], ToPage(fleet.files[id])),
-                                     std::to_string(fleet.holders[id])});
+        page::Table programs{"アプリケーションの追加と削除情報", {"プログラム名", "コンピュータ数"}, {}, {}};
+        programs.rowAt = [this, shared, order = Held(m.programIds, fleet.rank)](size_t i, std::vector<page::Cell>* row) {
+            if (i >= order.size())
+                return false;
+            std::uint32_t id = order[i];
+            *row = {page::Cell(programNames[id], ToPage(shared->files[id])), std::to_string(shared->holders[id])};
+            return true;
+        };
         newest.tables.push_back(programs);
     }
     newest.tables.erase(std::remove_if(newest.tables.begin(), newest.tables.end(),
-                                       [](const page::Table& t) { return t.header.empty() && t.rows.empty(); }),
+                                       [](const page::Table& t) { return t.header.empty() && t.rows.empty() && !t.rowAt; }),
                         newest.tables.end());
     p.sections.push_back(newest);
 
@@ -356,7 +373,8 @@ page::Page SummaryTable::MachinePage(const Machine& m, const Fleet& fleet) const
 
 bool SummaryTable::WritePages(const PageSink& sink, int quietDays) const
 {
-    Fleet fleet = FleetOf(quietDays);
+    auto shared = std::make_shared<const Fleet>(FleetOf(quietDays));
+    const Fleet& fleet = *shared;
     // Who has each program, gathered while the machines' pages are made:
     // the machine's place in the row order, with a date and whether it
     // is the date of a removal.
@@ -383,7 +401,7 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays) const
         for (const history::ProgramSpan& s : spans)
             if (s.removed && !std::binary_search(m.programIds.begin(), m.programIds.end(), s.program))
                 holdings.push_back({s.program, row | kRemoved, s.removed});
-        SitePage site{page::MachineFile(m.report), MachinePage(m, fleet), std::string()};
+        SitePage site{page::MachineFile(m.report), MachinePage(m, shared), std::string()};
         if (!sink(site))
             return false;
     }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -122,9 +123,11 @@ private:
     std::vector<std::uint32_t> ProgramRanks() const;
     Fleet FleetOf(int quietDays) const;
     std::vector<Finding> Unusual(const Machine& m, const Fleet& fleet) const;
-    page::Section MachinesSection(const Fleet& fleet) const;
-    page::Section ProgramsSection(const Fleet& fleet) const;
-    page::Page MachinePage(const Machine& m, const Fleet& fleet) const;
+    // The lists of a whole fleet make their rows as the page is written,
+    // from the fleet they hold.
+    page::Section MachinesSection(const std::shared_ptr<const Fleet>& fleet) const;
+    page::Section ProgramsSection(const std::shared_ptr<const Fleet>& fleet) const;
+    page::Page MachinePage(const Machine& m, const std::shared_ptr<const Fleet>& fleet) const;
     page::Chart ProgramChart() const;
     std::string DaysSince(const MachineReport& r) const;
     long DaysAgo(std::uint64_t dateKey) const;

@@ -126,6 +126,16 @@ MachineReport Report(const std::string& name, std::uint64_t dateKey, std::vector
     return r;
 }
 
+// A table's rows, those given and those made as the page is written.
+std::vector<std::vector<page::Cell>> AllRows(const page::Table& t)
+{
+    std::vector<std::vector<page::Cell>> rows = t.rows;
+    std::vector<page::Cell> row;
+    for (size_t i = 0; t.rowAt && t.rowAt(i, &row); ++i)
+        rows.push_back(row);
+    return rows;
+}
+
 // The text of a page's rows of one table, with the links of its cells.
 std::vector<std::string> Rows(const page::Page& p, const std::string& caption)
 {
@@ -133,7 +143,7 @@ std::vector<std::string> Rows(const page::Page& p, const std::string& caption)
         for (const page::Table& t : s.tables)
             if (t.caption == caption) {
                 std::vector<std::string> rows;
-                for (const auto& row : t.rows) {
+                for (const auto& row : AllRows(t)) {
                     std::string text;
                     for (const page::Cell& c : row)
                         text += (text.empty() ? "" : " | ") + c.text +
@@ -159,7 +169,7 @@ std::set<std::string> Links(const page::Page& p)
     std::set<std::string> links;
     for (const page::Section& s : p.sections)
         for (const page::Table& t : s.tables)
-            for (const auto& row : t.rows)
+            for (const auto& row : AllRows(t))
                 for (const page::Cell& c : row)
                     if (!c.link.empty())
                         links.insert(c.link);

@@ -305,7 +305,7 @@ class Summary(FolderTest):
         for name in os.listdir(reports):
             path = os.path.join(reports, name)
             if os.path.isdir(path):
-                shutil.rmtree(path)  # pages/
+                shutil.rmtree(path)  # the pages
             elif name != "r.txt":
                 os.remove(path)
 
