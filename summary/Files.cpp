@@ -273,16 +273,27 @@ bool ReplacingFile::OpenFolder(const std::string& folder, const std::string& pat
     return true;
 }
 
-bool ReplacingFile::Flush()
+namespace {
+
+bool WriteAll(HANDLE handle, const std::string& bytes)
 {
     size_t done = 0;
-    while (done < buffer.size()) {
+    while (done < bytes.size()) {
         DWORD wrote = 0;
-        DWORD size = static_cast<DWORD>(buffer.size() - done);
-        if (!WriteFile(handle, buffer.data() + done, size, &wrote, nullptr) || wrote == 0)
+        DWORD size = static_cast<DWORD>(bytes.size() - done);
+        if (!WriteFile(handle, bytes.data() + done, size, &wrote, nullptr) || wrote == 0)
             return false;
         done += wrote;
     }
+    return true;
+}
+
+}  // namespace
+
+bool ReplacingFile::Flush()
+{
+    if (!WriteAll(handle, buffer))
+        return false;
     buffer.clear();
     return true;
 }
@@ -291,6 +302,12 @@ bool ReplacingFile::Write(const std::string& bytes)
 {
     if (handle == INVALID_HANDLE_VALUE)
         return false;
+    // A large piece (a whole page) goes as it is, not copied into the buffer.
+    if (bytes.size() >= kWriteChunk) {
+        if (!Flush() || !WriteAll(handle, bytes))
+            return Fail();
+        return true;
+    }
     buffer += bytes;
     if (buffer.size() >= kWriteChunk && !Flush())
         return Fail();
@@ -452,10 +469,10 @@ DWORD WriteNewFile(const std::string& path, const std::string& bytes)
     FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE)
         return GetLastError();
-    DWORD wrote = 0;
-    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr))
-        return GetLastError();
-    return wrote == bytes.size() ? 0 : ERROR_DISK_FULL;
+    if (WriteAll(file.get(), bytes))
+        return 0;
+    DWORD error = GetLastError();
+    return error ? error : ERROR_WRITE_FAULT;
 }
 
 FileWriter::FileWriter(int threadCount)
