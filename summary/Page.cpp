@@ -296,7 +296,7 @@ const char kStyle[] =
     ".none{color:#777}"
     ".data{margin:0 0 1.5em;font-size:.95em;border:1px solid #c8d0d8}"
     ".data th,.data td{border:1px solid #c8d0d8;padding:3px 8px;text-align:left;max-width:32em;"
-    "overflow-wrap:anywhere}"
+    "overflow-wrap:break-word}"
     ".data th{background:#eef2f6}"
     ".data th.num,.data td.num{text-align:right}"
     ".data th[scope=row]{font-weight:normal;white-space:nowrap}"
