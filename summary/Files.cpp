@@ -475,6 +475,37 @@ DWORD WriteNewFile(const std::string& path, const std::string& bytes)
     return error ? error : ERROR_WRITE_FAULT;
 }
 
+PieceFile::~PieceFile()
+{
+    if (handle != INVALID_HANDLE_VALUE)
+        CloseHandle(handle);
+}
+
+bool PieceFile::Write(const std::string& path, const std::string& bytes)
+{
+    if (lastError)
+        return false;
+    if (handle == INVALID_HANDLE_VALUE) {
+        handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            lastError = GetLastError();
+            return false;
+        }
+    }
+    if (WriteAll(handle, bytes))
+        return true;
+    lastError = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+    return false;
+}
+
+bool PieceFile::Close()
+{
+    if (handle != INVALID_HANDLE_VALUE && !CloseHandle(handle) && !lastError)
+        lastError = GetLastError();
+    handle = INVALID_HANDLE_VALUE;
+    return lastError == 0;
+}
+
 FileWriter::FileWriter(int threadCount)
 {
     InitializeCriticalSection(&lock);

@@ -175,6 +175,27 @@ bool RemoveTree(const std::string& folder);
 // system's error code.
 DWORD WriteNewFile(const std::string& path, const std::string& bytes);
 
+// A new file written in pieces as they are made (a page too large to be
+// held whole), at once, on the caller's thread.
+class PieceFile {
+public:
+    PieceFile() = default;
+    ~PieceFile();
+    PieceFile(const PieceFile&) = delete;
+    PieceFile& operator=(const PieceFile&) = delete;
+
+    // Creates the file (replacing one of that name) at the first piece.
+    bool Write(const std::string& path, const std::string& bytes);
+    bool started() const { return handle != INVALID_HANDLE_VALUE; }
+    // Closes it; false when a write or the close failed.
+    bool Close();
+    DWORD error() const { return lastError; }
+
+private:
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD lastError = 0;
+};
+
 // Writes new files (the site's pages) behind the caller on a few threads:
 // under Wine each file is some round trips to the system (create, write,
 // close), which several threads overlap.  Files go in batches, so that the

@@ -190,7 +190,21 @@ void AppendCells(std::string* html, const std::vector<Cell>& cells, const char* 
 
 // Appended in place: a table of a whole fleet is megabytes, and no second
 // copy of it is made.
-void AppendTable(std::string* out, const Table& table)
+// A piece of the page is handed on once large; *ok turns false when the
+// flush refuses one (no more is handed on then).
+struct Pieces {
+    const Flush* flush = nullptr;
+    bool ok = true;
+    void Check(std::string* html)
+    {
+        if (flush && ok && html->size() >= kPiece) {
+            ok = (*flush)(*html);
+            html->clear();
+        }
+    }
+};
+
+void AppendTable(std::string* out, const Table& table, Pieces* pieces)
 {
     std::string& html = *out;
     // border="1" draws the cells' lines in a browser without style sheets.
@@ -207,6 +221,7 @@ void AppendTable(std::string* out, const Table& table)
     bool any = false;
     EachRow(table, [&](const std::vector<Cell>& row) {
         AppendCells(&html, row, "td", figures, !headed);
+        pieces->Check(&html);
         any = true;
     });
     if (!any)
@@ -221,7 +236,7 @@ std::string FigureHtml(const Figure& figure)
            HtmlText(figure.unit) + "</span>";
 }
 
-void AppendSection(std::string* out, const Section& section, size_t* chartsBefore)
+void AppendSection(std::string* out, const Section& section, size_t* chartsBefore, Pieces* pieces)
 {
     std::string& html = *out;
     html += "<h2>" + HtmlText(section.heading) + "</h2>\n";
@@ -234,7 +249,7 @@ void AppendSection(std::string* out, const Section& section, size_t* chartsBefor
         html += "</div>\n";
     }
     for (const Table& table : section.tables)
-        AppendTable(&html, table);
+        AppendTable(&html, table, pieces);
 }
 
 }  // namespace
@@ -253,8 +268,18 @@ std::string HtmlText(const std::string& sjis)
 
 std::string Html(const Page& page)
 {
+    std::string html;
+    Html(page, &html, nullptr);
+    return html;
+}
+
+bool Html(const Page& page, std::string* out, const Flush& flush)
+{
+    Pieces pieces;
+    pieces.flush = flush ? &flush : nullptr;
+    std::string& html = *out;
     std::string title = HtmlText(page.title);
-    std::string html = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+    html += "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
                        title + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
     if (IsSiteLink(page.home))
@@ -268,8 +293,9 @@ std::string Html(const Page& page)
     }
     size_t charts = 0;
     for (const Section& section : page.sections)
-        AppendSection(&html, section, &charts);
-    return html + "</body>\n</html>\n";
+        AppendSection(&html, section, &charts, &pieces);
+    html += "</body>\n</html>\n";
+    return pieces.ok;
 }
 
 // The page's look.  Old browsers that know no flex or SVG lay the charts

@@ -84,6 +84,13 @@ std::string HtmlText(const std::string& sjis);
 std::string Grouped(std::uint64_t n);
 // The whole page, UTF-8.
 std::string Html(const Page& page);
+// The same appended to *html, handed to flush in pieces (and *html
+// cleared) whenever it holds kPiece bytes or more, so that a page of a
+// whole fleet is never held whole; what is left at the end stays in
+// *html.  False as soon as flush refuses a piece.
+using Flush = std::function<bool(const std::string&)>;
+const size_t kPiece = 256 * 1024;
+bool Html(const Page& page, std::string* html, const Flush& flush);
 // The pages' style sheet, for a page that writes its own body (the comparison).
 extern const char kStyle[];
 

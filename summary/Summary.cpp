@@ -432,8 +432,11 @@ bool Run::WritePage(ReplacingFile& file)
     for (const std::string& folder : inputs.folders)
         where += (where.empty() ? "" : ", ") + folder;
     std::string title = where.empty() ? std::string(msg::kPageTitle) : std::string(msg::kPageTitle) + " (" + where + ")";
+    std::string html;  // the page in pieces: a fleet's lists are megabytes
     bool ok = file.Open(inputs.outputFolder, path) &&
-              file.Write(page::Html(table.Overview(title, inputs.quietDays)));
+              page::Html(table.Overview(title, inputs.quietDays), &html,
+                         [&](const std::string& piece) { return file.Write(piece); }) &&
+              file.Write(html);
     if (!ok)
         console.err(Format(msg::kCannotWrite, path.c_str(), file.error()));
     return ok;
@@ -491,9 +494,19 @@ bool Run::WritePages(ReplacingFile& folder)
                 error = GetLastError();
                 return false;
             }
-            std::string html = page::Html(site.page);
+            // A small page waits for the writers; a large one goes to its
+            // file piece by piece as it is made, never held whole.
+            std::string target = JoinPath(folder.folder(), file), html;
+            PieceFile large;
+            bool made = page::Html(site.page, &html, [&](const std::string& piece) { return large.Write(target, piece); });
             site.page = page::Page();  // its cells go before its bytes wait to be written
-            return writer.Write(JoinPath(folder.folder(), file), std::move(html));
+            if (made && !large.started())
+                return writer.Write(target, std::move(html));
+            if (made && large.Write(target, html) && large.Close())
+                return true;
+            failed = target;
+            error = large.error() ? large.error() : ERROR_WRITE_FAULT;
+            return false;
         },
         inputs.quietDays);
     ok = writer.Finish() && ok;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "Page.h"
 
 using namespace zkrsum;
@@ -203,4 +205,40 @@ TEST(Page, MetersMarksAndTablesWithoutHeading)
     std::string printers = Between(html, u8"<caption>プリンタ情報</caption>", "</table>");
     EXPECT_NE(std::string::npos, printers.find(u8"<td><strong>経理部 LP-9000</strong></td>")) << printers;
     EXPECT_NE(std::string::npos, printers.find(u8"<td>Canon 2F</td>")) << printers;
+}
+
+TEST(Page, ALargePageIsHandedOverInPiecesThatMakeTheWholePage)
+{
+    // A list of a whole fleet, made row by row as the page is written.
+    page::Table list{"一覧", {"プログラム名", "コンピュータ数"}, {}};
+    const size_t kRows = 20000;
+    list.rowAt = [](size_t i, std::vector<page::Cell>* row) {
+        if (i >= kRows)
+            return false;
+        *row = {page::Cell("プログラム " + std::to_string(i), "p-" + std::to_string(i) + ".html"),
+                page::Cell(std::to_string(i % 7))};
+        return true;
+    };
+    page::Page page{"大きなページ", "../summary.html", {}, {{"表", {}, {}, {list}}}};
+    std::string whole = page::Html(page);
+    ASSERT_GT(whole.size(), 3 * page::kPiece);
+
+    std::string pieces, rest;
+    size_t count = 0, largest = 0;
+    EXPECT_TRUE(page::Html(page, &rest, [&](const std::string& piece) {
+        ++count;
+        largest = std::max(largest, piece.size());
+        pieces += piece;
+        return true;
+    }));
+    EXPECT_GE(count, 3u);
+    EXPECT_LT(largest, 2 * page::kPiece) << "no piece holds the page";
+    EXPECT_LT(rest.size(), page::kPiece);
+    EXPECT_EQ(whole, pieces + rest);
+
+    // A piece refused (a full disk): no further piece is handed over.
+    size_t offered = 0;
+    rest.clear();
+    EXPECT_FALSE(page::Html(page, &rest, [&](const std::string&) { return ++offered > 1 ? true : false; }));
+    EXPECT_EQ(1u, offered);
 }
