@@ -10,6 +10,7 @@
 #include "Messages.h"
 #include "Page.h"
 #include "PageNames.h"
+#include "Paths.h"
 #include "SummaryTable.h"
 #include "Text.h"
 #include "Versions.h"

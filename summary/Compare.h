@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MachineReport.h"
-#include "Summary.h"
+#include "Console.h"
 
 namespace zkrsum {
 

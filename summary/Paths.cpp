@@ -122,4 +122,14 @@ std::string PathKey(const std::string& path)
     return key;
 }
 
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || folder == ".")
+        return name;
+    if (text::EndsWithText(folder, "\\") || text::EndsWithText(folder, "/") ||
+        (folder.size() == 2 && folder[1] == ':'))
+        return folder + name;
+    return folder + "\\" + name;
+}
+
 }  // namespace zkrsum

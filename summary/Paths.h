@@ -17,5 +17,7 @@ std::string LongPathByParts(const std::string& fullPath);
 // letters upper-cased (file names compare so), without a trailing
 // separator but a root's.
 std::string PathKey(const std::string& path);
+// The file name in the folder ("." or "" for the current one).
+std::string JoinPath(const std::string& folder, const std::string& name);
 
 }  // namespace zkrsum

@@ -569,16 +569,6 @@ int Run::Go()
 
 }  // namespace
 
-std::string JoinPath(const std::string& folder, const std::string& name)
-{
-    if (folder.empty() || folder == ".")
-        return name;
-    if (text::EndsWithText(folder, "\\") || text::EndsWithText(folder, "/") ||
-        (folder.size() == 2 && folder[1] == ':'))
-        return folder + name;
-    return folder + "\\" + name;
-}
-
 std::vector<std::string> ReportFilesIn(const std::string& folder, const Console& console)
 {
     std::vector<std::string> names;

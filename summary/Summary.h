@@ -5,15 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace zkrsum {
+#include "Console.h"
 
-struct Console {
-    std::function<void(const std::string&)> out;  // a line of progress
-    std::function<void(const std::string&)> err;  // a line about a fault
-    // The reading's progress, one line shown in place ("" erases it); left
-    // empty when the output goes to a file or a pipe.
-    std::function<void(const std::string&)> progress;
-};
+namespace zkrsum {
 
 // What the command line asks for.  Every argument that is not an option is
 // an input: a folder (its .txt files are read) or a report file.
@@ -39,7 +33,6 @@ bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, 
 // The ".txt" files of a folder (not of its subfolders), in name order.
 // Names that open a device are left out, each with a line on the console.
 std::vector<std::string> ReportFilesIn(const std::string& folder, const Console& console);
-std::string JoinPath(const std::string& folder, const std::string& name);
 
 // The process's exit codes.
 enum ExitCode {
