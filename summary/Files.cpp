@@ -466,13 +466,8 @@ bool RemoveTree(const std::string& folder)
 
 DWORD WriteNewFile(const std::string& path, const std::string& bytes)
 {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE)
-        return GetLastError();
-    if (WriteAll(file.get(), bytes))
-        return 0;
-    DWORD error = GetLastError();
-    return error ? error : ERROR_WRITE_FAULT;
+    PieceFile file;
+    return file.Write(path, bytes) && file.Close() ? 0 : file.error();
 }
 
 PieceFile::~PieceFile()

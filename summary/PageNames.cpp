@@ -68,9 +68,7 @@ std::string Bounded(const std::string& id)
 {
     std::string bounded = id.empty() ? std::string("_E") : id;  // a program without a name
     if (id.size() > kIdLimit) {
-        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
-        for (unsigned char b : id)
-            hash = (hash ^ b) * 1099511628211ull;
+        std::uint64_t hash = text::Hash64(id);
         char mark[24];
         std::snprintf(mark, sizeof mark, "_H%04lX%08lX", static_cast<unsigned long>(hash >> 32 & 0xFFFF),
                       static_cast<unsigned long>(hash & 0xFFFFFFFFu));

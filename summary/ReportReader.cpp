@@ -103,20 +103,11 @@ std::string_view Named(std::string_view label)
     return label;
 }
 
-// FNV-1a, 64 bits, of the whole value.
-std::uint64_t Hash(const std::string& value)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char b : value)
-        hash = (hash ^ b) * 1099511628211ull;
-    return hash;
-}
-
 // The value's beginning and the mark of its whole, together kCellLimit
 // characters; characters is the whole value's count.
 std::string Shortened(const std::string& value, size_t characters)
 {
-    std::uint64_t hash = Hash(value);
+    std::uint64_t hash = text::Hash64(value);  // of the whole value
     char mark[96];
     std::snprintf(mark, sizeof mark, msg::kCutValueMark, static_cast<unsigned long>(characters),
                   static_cast<unsigned long>(hash >> 32), static_cast<unsigned long>(hash & 0xFFFFFFFFu));

@@ -86,6 +86,14 @@ size_t CharactersBytes(const std::string& s, size_t n)
     return i < s.size() ? i : s.size();
 }
 
+std::uint64_t Hash64(const std::string& s)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char b : s)
+        hash = (hash ^ b) * 1099511628211ull;
+    return hash;
+}
+
 std::string Format(const char* format, ...)
 {
     // Measured first: a value may be as long as a cell.

@@ -1,5 +1,6 @@
 // Byte-string helpers for Shift-JIS text (code page 932).
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace zkrsum {
@@ -43,6 +44,8 @@ bool AllDigits(const std::string& s);
 size_t CharacterCount(const std::string& s);
 // The bytes of the first n characters of s, all of s when it has fewer.
 size_t CharactersBytes(const std::string& s, size_t n);
+// FNV-1a, 64 bits, of the bytes: the same for the same text in every run.
+std::uint64_t Hash64(const std::string& s);
 // printf's format filled in, however long (a value may be as long as a cell).
 std::string Format(const char* format, ...);
 
