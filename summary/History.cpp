@@ -81,14 +81,6 @@ void AddItems(const ItemRow (&rows)[N], const MachineReport& r, Snapshot* s)
             s->items.emplace_back(row.name, *v);
 }
 
-std::uint64_t Hash(const std::vector<std::uint32_t>& list)
-{
-    std::uint64_t h = 14695981039346656037ull;
-    for (std::uint32_t n : list)
-        h = (h ^ n) * 1099511628211ull;
-    return h;
-}
-
 // Whether two adapter sets share no address.
 bool Disjoint(const std::string& a, const std::string& b)
 {
@@ -154,39 +146,7 @@ long DayNumber(std::uint64_t key)
     return era * 146097 + doe - 719468;
 }
 
-std::uint32_t History::StringPool::Id(const std::string& s)
-{
-    auto found = ids.find(std::string_view(s));
-    if (found != ids.end())
-        return found->second;
-    std::uint32_t id = static_cast<std::uint32_t>(strings.size());
-    strings.push_back(s);
-    ids.emplace(std::string_view(strings.back()), id);
-    return id;
-}
-
-std::uint32_t History::ListPool::Id(const std::vector<std::uint32_t>& list)
-{
-    std::uint64_t hash = Hash(list);
-    auto range = byHash.equal_range(hash);
-    for (auto it = range.first; it != range.second; ++it) {
-        Span known = (*this)[it->second];
-        if (std::equal(known.begin, known.end, list.begin(), list.end()))
-            return it->second;
-    }
-    std::uint32_t id = static_cast<std::uint32_t>(starts.size() - 1);
-    numbers.insert(numbers.end(), list.begin(), list.end());
-    starts.push_back(static_cast<std::uint32_t>(numbers.size()));
-    byHash.emplace(hash, id);
-    return id;
-}
-
-History::ListPool::Span History::ListPool::operator[](std::uint32_t id) const
-{
-    return {numbers.data() + starts[id], numbers.data() + starts[id + 1]};
-}
-
-History::History(int sharedDays) : sharedDays(sharedDays), adaptersItem(strings.Id(kAdaptersItem))
+History::History(int sharedDays) : sharedDays(sharedDays), adaptersItem(pool.strings.Id(kAdaptersItem))
 {
 }
 
@@ -196,15 +156,16 @@ Added History::Add(const std::string& machineKey, Snapshot snapshot)
         return Added::Dropped;
     std::vector<std::uint32_t> values;
     for (const auto& item : snapshot.items) {
-        values.push_back(strings.Id(item.first));
-        values.push_back(strings.Id(item.second));
+        values.push_back(pool.strings.Id(item.first));
+        values.push_back(pool.strings.Id(item.second));
     }
-    Entry entry{snapshot.dateKey, lists.Id(values), snapshot.hasPrograms ? lists.Id(snapshot.programs) : kNone,
-                strings.Id(snapshot.source), snapshot.line};
+    Entry entry{snapshot.dateKey, pool.lists.Id(values), snapshot.hasPrograms ? pool.lists.Id(snapshot.programs) : kNone,
+                pool.strings.Id(snapshot.source), snapshot.line};
 
     auto found = byKey.emplace(machineKey, machines.size());
     if (found.second)
         machines.emplace_back();
+    byComputer.clear();  // a machine added, or named anew
     Machine& m = machines[found.first->second];
     auto at = std::lower_bound(m.entries.begin(), m.entries.end(), entry.dateKey,
                                [](const Entry& e, std::uint64_t date) { return e.dateKey < date; });
@@ -212,7 +173,7 @@ Added History::Add(const std::string& machineKey, Snapshot snapshot)
     if (at != m.entries.end() && at->dateKey == entry.dateKey) {
         added = at->SameSurvey(entry) ? Added::Same : Added::Replaced;
         if (added == Added::Replaced)
-            sameTimes.push_back({snapshot.computer, entry.dateKey, strings[at->source], snapshot.source, at->line,
+            sameTimes.push_back({snapshot.computer, entry.dateKey, pool.strings[at->source], snapshot.source, at->line,
                                  snapshot.line});
         *at = entry;
     } else {
@@ -221,7 +182,7 @@ Added History::Add(const std::string& machineKey, Snapshot snapshot)
     }
     // Named as its newest report, the one read last of its time, as the table's row.
     if (at + 1 == m.entries.end())
-        m.computer = std::move(snapshot.computer);
+        m.computer = pool.strings.Id(snapshot.computer);
     newestAll = std::max(newestAll, entry.dateKey);
     return added;
 }
@@ -230,10 +191,10 @@ Added History::Add(const std::string& machineKey, Snapshot snapshot)
 // (not collected, or no address found).
 std::uint32_t History::AdaptersOf(const Entry& e) const
 {
-    ListPool::Span v = lists[e.values];
-    for (const std::uint32_t* p = v.begin; p < v.end; p += 2)
+    Span v = pool.lists[e.values];
+    for (const std::uint32_t* p = v.begin(); p < v.end(); p += 2)
         if (p[0] == adaptersItem)
-            return strings[p[1]].empty() ? kNone : p[1];
+            return pool.strings[p[1]].empty() ? kNone : p[1];
     return kNone;
 }
 
@@ -270,7 +231,7 @@ std::vector<std::uint32_t> History::Shared(const Machine& m) const
         if (j == 0 || DayNumber(runs[k].first) - DayNumber(runs[j - 1].last) > sharedDays)
             continue;
         flagged = std::all_of(runs.begin() + j, runs.begin() + k, [&](const Run& between) {
-            return Disjoint(strings[between.set], strings[runs[k].set]);
+            return Disjoint(pool.strings[between.set], pool.strings[runs[k].set]);
         });
     }
     std::vector<std::uint32_t> sets;
@@ -287,7 +248,7 @@ std::string History::SetsText(const std::vector<std::uint32_t>& sets) const
 {
     std::string text;
     for (std::uint32_t set : sets)
-        text += (text.empty() ? "" : " / ") + strings[set];
+        text += (text.empty() ? "" : " / ") + pool.strings[set];
     return text;
 }
 
@@ -309,28 +270,28 @@ std::vector<History::Line> History::Lines(const Machine& m, const std::vector<st
 void History::PairRows(const Machine& m, const Entry& before, const Entry& after, const ProgramName* name,
                        std::vector<Row>* rows) const
 {
-    Row start = {m.computer, DateText(before.dateKey), DateText(after.dateKey)};
+    Row start = {pool.strings[m.computer], DateText(before.dateKey), DateText(after.dateKey)};
     auto add = [&](const std::string& item, const std::string& was, const std::string& is) {
         rows->push_back(start);
         rows->back().insert(rows->back().end(), {item, was, is});
     };
     // An item only one of the two holds was not collected in the other:
     // that says nothing about the machine.
-    ListPool::Span old = lists[before.values], now = lists[after.values];
-    for (const std::uint32_t* p = now.begin; p < now.end; p += 2)
-        for (const std::uint32_t* q = old.begin; q < old.end; q += 2)
+    Span old = pool.lists[before.values], now = pool.lists[after.values];
+    for (const std::uint32_t* p = now.begin(); p < now.end(); p += 2)
+        for (const std::uint32_t* q = old.begin(); q < old.end(); q += 2)
             if (q[0] == p[0] && q[1] != p[1])
-                add(strings[p[0]], strings[q[1]], strings[p[1]]);
+                add(pool.strings[p[0]], pool.strings[q[1]], pool.strings[p[1]]);
     if (before.programs == kNone || after.programs == kNone)
         return;
-    ListPool::Span was = lists[before.programs], is = lists[after.programs];
+    Span was = pool.lists[before.programs], is = pool.lists[after.programs];
     static const std::string none;
     for (int added = 1; added >= 0; --added) {
         std::vector<std::uint32_t> ids;
         if (added)
-            std::set_difference(is.begin, is.end, was.begin, was.end, std::back_inserter(ids));
+            std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(ids));
         else
-            std::set_difference(was.begin, was.end, is.begin, is.end, std::back_inserter(ids));
+            std::set_difference(was.begin(), was.end(), is.begin(), is.end(), std::back_inserter(ids));
         std::vector<std::pair<std::string, std::uint32_t>> order;
         for (std::uint32_t id : ids)
             order.emplace_back(name ? text::SortKey((*name)(id)) : std::string(), id);
@@ -342,17 +303,17 @@ void History::PairRows(const Machine& m, const Entry& before, const Entry& after
     }
 }
 
-std::vector<const History::Machine*> History::ByComputer() const
+const std::vector<const History::Machine*>& History::ByComputer() const
 {
-    std::vector<std::pair<std::string, const Machine*>> keyed;
-    for (const Machine& m : machines)
-        keyed.emplace_back(text::SortKey(m.computer), &m);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<const Machine*> order;
-    for (const auto& k : keyed)
-        order.push_back(k.second);
-    return order;
+    if (byComputer.size() == machines.size())
+        return byComputer;
+    std::vector<std::uint32_t> all(machines.size());
+    for (std::uint32_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    byComputer.clear();
+    for (std::uint32_t i : text::SortedBy(std::move(all), [this](std::uint32_t i) { return pool.strings[machines[i].computer]; }))
+        byComputer.push_back(&machines[i]);
+    return byComputer;
 }
 
 std::vector<History::Row> History::MachineRows(const Machine& m, const ProgramName& name, std::uint64_t since) const
@@ -405,7 +366,7 @@ std::vector<ReportAt> History::ReportsOf(const std::string& machineKey) const
     std::vector<ReportAt> reports;
     if (const Machine* m = Find(machineKey))
         for (const Entry& e : m->entries)
-            reports.push_back({e.dateKey, strings[e.source], e.line});
+            reports.push_back({e.dateKey, pool.strings[e.source], e.line});
     return reports;
 }
 
@@ -420,20 +381,20 @@ std::vector<ProgramSpan> History::ProgramsOf(const std::string& machineKey) cons
                                 [](const ProgramSpan& s, std::uint32_t n) { return s.program < n; });
     };
     bool first = true;
-    ListPool::Span was{nullptr, nullptr};
+    Span was{nullptr, nullptr};
     for (const Entry& e : m->entries) {
         if (e.programs == kNone)
             continue;
-        ListPool::Span is = lists[e.programs];
-        for (const std::uint32_t* p = is.begin; p < is.end; ++p) {
+        Span is = pool.lists[e.programs];
+        for (const std::uint32_t* p = is.begin(); p < is.end(); ++p) {
             auto at = span(*p);
             if (at == spans.end() || at->program != *p)
                 spans.insert(at, {*p, first ? 0 : e.dateKey, 0});
             else
                 at->removed = 0;  // back again
         }
-        for (const std::uint32_t* p = was.begin; p < was.end; ++p)
-            if (!std::binary_search(is.begin, is.end, *p))
+        for (const std::uint32_t* p = was.begin(); p < was.end(); ++p)
+            if (!std::binary_search(is.begin(), is.end(), *p))
                 span(*p)->removed = e.dateKey;
         was = is;
         first = false;
@@ -469,7 +430,7 @@ std::vector<QuietMachine> History::Quiet(int days, long today) const
     for (const Machine* m : ByComputer()) {
         std::uint64_t newest = m->entries.back().dateKey;
         if (DayNumber(newestAll) - DayNumber(newest) >= days)
-            quiet.push_back({m->computer, newest, today - DayNumber(newest)});
+            quiet.push_back({pool.strings[m->computer], newest, today - DayNumber(newest)});
     }
     return quiet;
 }
@@ -480,7 +441,7 @@ std::vector<std::pair<std::string, std::string>> History::SharedNames() const
     for (const Machine* m : ByComputer()) {
         std::string sets = SetsText(Shared(*m));
         if (!sets.empty())
-            names.emplace_back(m->computer, sets);
+            names.emplace_back(pool.strings[m->computer], sets);
     }
     return names;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "MachineReport.h"
+#include "Pools.h"
 
 namespace zkrsum {
 
@@ -137,34 +138,12 @@ public:
     // Every pair of differing reports at one time, in the order met.
     const std::vector<SameTime>& SameTimes() const { return sameTimes; }
     std::uint64_t newest() const { return newestAll; }
+    // The texts and lists the history keeps its reports' values in, which
+    // the table keeps its rows' in too: one copy of a value for both.
+    Pools& pools() { return pool; }
+    const Pools& pools() const { return pool; }
 
 private:
-    // Strings stored once each, known by number.
-    class StringPool {
-    public:
-        std::uint32_t Id(const std::string& s);
-        const std::string& operator[](std::uint32_t id) const { return strings[id]; }
-
-    private:
-        std::deque<std::string> strings;  // a deque: views into it stay valid as it grows
-        std::unordered_map<std::string_view, std::uint32_t> ids;
-    };
-    // Lists of numbers stored once each, end to end in one array.
-    class ListPool {
-    public:
-        struct Span {
-            const std::uint32_t* begin;
-            const std::uint32_t* end;
-        };
-        std::uint32_t Id(const std::vector<std::uint32_t>& list);
-        Span operator[](std::uint32_t id) const;
-
-    private:
-        std::vector<std::uint32_t> numbers;
-        std::vector<std::uint32_t> starts{0};  // list i is numbers[starts[i], starts[i + 1])
-        std::unordered_multimap<std::uint64_t, std::uint32_t> byHash;
-    };
-    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;  // no list, no value
     struct Entry {
         std::uint64_t dateKey;
         std::uint32_t values;    // ListPool id: item id, value id, item id, value id …
@@ -174,8 +153,8 @@ private:
         bool SameSurvey(const Entry& o) const { return values == o.values && programs == o.programs; }
     };
     struct Machine {
-        std::string computer;  // as its newest report names it
-        std::vector<Entry> entries;  // by date, each once
+        std::uint32_t computer = kNone;  // as its newest report names it
+        std::vector<Entry> entries;      // by date, each once
     };
     using Line = std::vector<const Entry*>;
 
@@ -185,15 +164,17 @@ private:
     std::vector<Line> Lines(const Machine& m, const std::vector<std::uint32_t>& shared) const;
     void PairRows(const Machine& m, const Entry& before, const Entry& after, const ProgramName* name,
                   std::vector<Row>* rows) const;
-    std::vector<const Machine*> ByComputer() const;
+    // The machines by computer, made once (each key a call to the system)
+    // and again after an Add.
+    const std::vector<const Machine*>& ByComputer() const;
     std::vector<Row> MachineRows(const Machine& m, const ProgramName& name, std::uint64_t since) const;
     const Machine* Find(const std::string& machineKey) const;
 
     int sharedDays;
-    StringPool strings;
-    ListPool lists;
+    Pools pool;
     std::uint32_t adaptersItem;
-    std::vector<Machine> machines;
+    std::deque<Machine> machines;
+    mutable std::vector<const Machine*> byComputer;  // ByComputer's, while it holds every machine
     std::unordered_map<std::string, size_t> byKey;
     size_t reports = 0;
     std::uint64_t newestAll = 0;

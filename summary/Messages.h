@@ -8,12 +8,14 @@ namespace msg {
 
 // The usage, a line each.
 inline const char* const kUsage[] = {
-    "使い方: ZKRSum.exe [/o 表を書くフォルダ] [/utf8] [/days 日数] [レポートのフォルダまたはファイル ...]",
+    "使い方: ZKRSum.exe [/o 表を書くフォルダ] [/utf8] [/nopages] [/days 日数] [レポートのフォルダまたはファイル ...]",
     "        ZKRSum.exe /compare コンピュータA コンピュータB [/o フォルダ] [レポートのフォルダまたはファイル ...]",
     "  レポートのフォルダ（その中の .txt ファイル）とレポートのファイルを、いくつでも読みます。",
     "  入力を書かないときは、今のフォルダを読みます。",
     "  /o フォルダ  表を書くフォルダ（/o:フォルダ とも書けます）。書かないときは最初の入力のフォルダ。",
     "  /utf8        表を UTF-8（BOM 付き）で書きます。書かないときは Shift-JIS。",
+    "  /nopages     コンピュータとプログラムごとのページ（pages）を書きません。前回の pages はそのまま残し、",
+    "               summary.html からはリンクしません（コンピュータが多く、ページのファイルが多すぎるときに）。",
     "  /days 日数   最新のレポートよりこの日数以上前からレポートのないコンピュータを示します（30 日）。",
     "  /compare A B 二台のコンピュータ（machines.csv の「コンピュータ」の値）の最新のレポートを比べ、違いを示して",
     "               compare-A-B.html に書きます。表は書きません。",
@@ -122,6 +124,10 @@ inline constexpr char kSomeUnreadCompared[] =
     "見つからない、または読めない入力が %d 個ありました（ほかの入力から比べました）。";  // count
 inline constexpr char kPageTitle[] = "ZKRSum 集計";
 inline constexpr char kOutOfMemory[] = "メモリーが足りなくなりました。表とページは書きませんでした（前の表とページはそのままです）。";
+// After kOutOfMemory, when reading had begun: how far it got, and what to do.
+inline constexpr char kOutOfMemoryReached[] =
+    "レポート %d 件、コンピュータ %u 台まで読みました。レポートをいくつかのフォルダに分けて、フォルダごとに"
+    "（/o で表も別のフォルダに）実行してください。";  // reports, machines
 
 // Licences: licenses.csv, read from the tables' folder.
 inline constexpr char kLicenceRowSkipped[] = "%s の %ld 行目は使いませんでした: %s";  // file, row, why (below)

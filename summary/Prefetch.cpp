@@ -1,6 +1,7 @@
 #include "Prefetch.h"
 
 #include <algorithm>
+#include <new>
 
 #include "Files.h"
 
@@ -72,7 +73,14 @@ FilePrefetcher::File FilePrefetcher::Fetch(const std::string& path, std::string&
     DWORD size = GetFileSize(h, &high);
     if (size != INVALID_FILE_SIZE && high == 0 && size <= kMaxBytes) {
         // One byte more than the size tells whether it has grown meanwhile.
-        file.bytes.resize(size + 1);
+        // Without the memory, the reader streams the file (and meets the
+        // shortage itself, on its own thread, where it is told).
+        try {
+            file.bytes.resize(size + 1);
+        } catch (const std::bad_alloc&) {
+            file.bytes = std::string();
+            return file;
+        }
         DWORD got = 0;
         if (!ReadFile(h, &file.bytes[0], size + 1, &got, nullptr)) {
             file.error = GetLastError();

@@ -123,6 +123,8 @@ bool TakeOption(const std::vector<std::string>& args, size_t* i, SummaryInputs* 
         inputs->usage = true;
     } else if (name == "/UTF8" && arg.find(':') == std::string::npos) {
         inputs->utf8 = true;
+    } else if (name == "/NOPAGES" && arg.find(':') == std::string::npos) {
+        inputs->pages = false;
     } else if (name == "/DAYS") {
         std::string days = arg.size() > 6 && arg[5] == ':' ? arg.substr(6) : std::string();
         if (arg.size() == 5 && *i + 1 < args.size())
@@ -171,10 +173,16 @@ struct RunCounts {
     unsigned long unmapped = 0;
 };
 
+// How far a run got: what the message says when memory runs out.
+struct Reached {
+    int reports = 0;  // given to the table
+    size_t machines = 0;
+};
+
 class Run {
 public:
-    Run(const SummaryInputs& inputs, const Console& console)
-        : inputs(inputs), console(console), table(inputs.history)
+    Run(const SummaryInputs& inputs, const Console& console, Reached* reached)
+        : inputs(inputs), console(console), reached(reached), table(inputs.history)
     {
     }
     int Go();
@@ -183,6 +191,7 @@ private:
     void ReadAll();
     FileResult ReadFile(const FilePrefetcher::File& fetched, const std::string& path);
     void Take(MachineReport&& report, std::vector<MachineReport>* unidentified);
+    void Add(MachineReport&& report);
     void TellDoubts(MachineReport& report);
     void NoteFile(const std::string& path, const FileResult& result);
     void Tell();
@@ -197,6 +206,7 @@ private:
 
     const SummaryInputs& inputs;
     const Console& console;
+    Reached* reached;
     SummaryTable table;
     LineReader lines;
     RunCounts counts;
@@ -240,7 +250,14 @@ void Run::Take(MachineReport&& report, std::vector<MachineReport>* unidentified)
     if (report.identitySource == IdentitySource::None)
         unidentified->push_back(std::move(report));  // the file's name may still tell
     else
-        table.Add(std::move(report));
+        Add(std::move(report));
+}
+
+void Run::Add(MachineReport&& report)
+{
+    table.Add(std::move(report));
+    ++reached->reports;
+    reached->machines = table.machineCount();
 }
 
 FileResult Run::ReadFile(const FilePrefetcher::File& fetched, const std::string& path)
@@ -279,7 +296,7 @@ FileResult Run::ReadFile(const FilePrefetcher::File& fetched, const std::string&
     for (MachineReport& report : unidentified) {
         if (report.identitySource == IdentitySource::FileName)
             ++counts.byFile;
-        table.Add(std::move(report));
+        Add(std::move(report));
     }
     return result;
 }
@@ -434,7 +451,7 @@ bool Run::WritePage(ReplacingFile& file)
     std::string title = where.empty() ? std::string(msg::kPageTitle) : std::string(msg::kPageTitle) + " (" + where + ")";
     std::string html;  // the page in pieces: a fleet's lists are megabytes
     bool ok = file.Open(inputs.outputFolder, path) &&
-              page::Html(table.Overview(title, inputs.quietDays), &html,
+              page::Html(table.Overview(title, inputs.quietDays, inputs.pages), &html,
                          [&](const std::string& piece) { return file.Write(piece); }) &&
               file.Write(html);
     if (!ok)
@@ -644,17 +661,19 @@ bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, 
 
 int Summarize(const SummaryInputs& inputs, const Console& console)
 {
+    Reached reached;
     try {
         if (inputs.usage) {
             ShowUsage(console.out);
             return kExitDone;
         }
-        Run run(inputs, console);
+        Run run(inputs, console, &reached);
         return run.Go();
     } catch (const std::bad_alloc&) {
-        // The temporary tables are dropped as the stack unwinds; the old
-        // ones were never touched.
+        // The temporary tables are dropped as the stack unwinds (and with
+        // them the memory the lines need); the old ones were never touched.
         console.err(msg::kOutOfMemory);
+        console.err(Format(msg::kOutOfMemoryReached, reached.reports, static_cast<unsigned>(reached.machines)));
         return kExitNoTables;
     }
 }

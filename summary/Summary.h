@@ -19,7 +19,7 @@ struct SummaryInputs {
     int quietDays = 30;                // /days N: a machine is quiet after N days
     bool usage = false;                // /?: only the usage is asked for
     bool history = true;               // off only to measure what the history costs
-    bool pages = true;                 // off only to measure what the pages cost
+    bool pages = true;                 // /nopages: no pages/ (a million machines are a million files)
     int missing = 0;                   // inputs named that do not exist or are devices (each named)
     bool outputAmongInputs = false;    // the tables go into a folder the reports come from
     std::vector<std::string> compare;  // /compare A B: the two identifiers, and no table written

@@ -30,20 +30,25 @@ const Band kFreeBands[] = {
     {1024, 10240, "1～10GB 未満"},  {10240, 102400, "10～100GB 未満"}, {102400, ~0ull, "100GB 以上"},
 };
 
+// A machine's figure counted in its band, when it is a figure.
+template <size_t N>
+void CountIn(const Band (&bands)[N], const std::string& figure, std::vector<std::uint64_t>* counts)
+{
+    counts->resize(N);
+    if (!text::AllDigits(figure))
+        return;
+    unsigned long long value = std::strtoull(figure.c_str(), nullptr, 10);
+    for (size_t i = 0; i < N; ++i)
+        if (value >= bands[i].from && value < bands[i].to)
+            ++(*counts)[i];
+}
+
 // Counts in the bands, from the first band that holds a machine to the
 // last, so that the chart shows no empty ends but every gap between.
 template <size_t N>
-page::Chart BandChart(const char* title, const Band (&bands)[N], const std::vector<std::string>& figures)
+page::Chart BandChart(const char* title, const Band (&bands)[N], std::vector<std::uint64_t> counts)
 {
-    std::vector<std::uint64_t> counts(N, 0);
-    for (const std::string& figure : figures) {
-        if (!text::AllDigits(figure))
-            continue;
-        unsigned long long value = std::strtoull(figure.c_str(), nullptr, 10);
-        for (size_t i = 0; i < N; ++i)
-            if (value >= bands[i].from && value < bands[i].to)
-                ++counts[i];
-    }
+    counts.resize(N);
     page::Chart chart{title, {}};
     size_t first = 0, last = N;
     while (first < N && counts[first] == 0)
@@ -55,16 +60,14 @@ page::Chart BandChart(const char* title, const Band (&bands)[N], const std::vect
     return chart;
 }
 
-// The most frequent names first; of equal counts, in name order.
-page::Chart CountChart(const char* title, const std::vector<std::string>& names)
+// The most frequent names first; of equal counts, in name order.  The
+// counts are the machines' of each name (an empty name is none).
+page::Chart CountChart(const char* title, const std::map<std::string, std::uint64_t>& counts)
 {
-    std::map<std::string, std::uint64_t> counts;
-    for (const std::string& name : names)
-        if (!name.empty())
-            ++counts[name];
     page::Chart chart{title, {}};
     for (const auto& c : counts)
-        chart.bars.push_back({c.first, c.second});
+        if (!c.first.empty())
+            chart.bars.push_back({c.first, c.second});
     std::stable_sort(chart.bars.begin(), chart.bars.end(),
                      [](const page::Bar& a, const page::Bar& b) { return a.count > b.count; });
     return chart;
@@ -111,31 +114,32 @@ page::Chart SummaryTable::ProgramChart() const
     return chart;
 }
 
-page::Page SummaryTable::Overview(const std::string& title, int quietDays) const
+page::Page SummaryTable::Overview(const std::string& title, int quietDays, bool linkPages) const
 {
     page::Page page;
     page.title = title;
     std::uint64_t newest = 0;
-    std::vector<std::string> windows, ies, memory, freeC, sinceNewest;
+    // Counted as the machines are met: a fleet's figures are never listed.
+    std::map<std::string, std::uint64_t> windows, ies;
+    std::vector<std::uint64_t> memory, freeC;
     for (const Machine& m : machines)
-        newest = std::max(newest, m.report.dateKey);
+        newest = std::max(newest, m.dateKey);
     page.figures = {{"コンピュータ", page::Grouped(machines.size()), "台"},
                     {"レポート", page::Grouped(history.reportCount()), "件"},
                     {"最新のレポート", newest ? history::DateText(newest) : std::string("なし"), ""}};
     std::vector<std::uint64_t> days(3, 0);
     const int recentDays = std::min(7, quietDays);
     for (const Machine& m : machines) {
-        const MachineReport& r = m.report;
-        windows.push_back(WindowsName(r.osKind, r.version));
-        std::string ie = IeName(r.ieRelease, r.ieVersion);
+        ++windows[WindowsName(Optional(m, kOsKind), Optional(m, kVersion))];
+        std::string ie = IeName(Optional(m, kIeRelease), Optional(m, kIeVersion));
         if (!ie.empty())
-            ies.push_back("IE " + ie.substr(0, ie.find(" (")));  // the release, not each build of it
-        memory.push_back(r.memoryMB.value_or(std::string()));
-        for (const DriveSpace& d : r.drives)
+            ++ies["IE " + ie.substr(0, ie.find(" ("))];  // the release, not each build of it
+        CountIn(kMemoryBands, Plain(m, kMemory), &memory);
+        for (const DriveSpace& d : Drives(m))
             if (d.letter == 'C')
-                freeC.push_back(d.freeMB);
-        if (r.dateKey) {
-            long age = DaysAgo(r.dateKey);
+                CountIn(kFreeBands, d.freeMB, &freeC);
+        if (m.dateKey) {
+            long age = DaysAgo(m.dateKey);
             ++days[age < recentDays ? 0 : age < quietDays ? 1 : 2];
         }
     }
@@ -177,7 +181,8 @@ page::Page SummaryTable::Overview(const std::string& title, int quietDays) const
         },
         [this](std::uint32_t id) -> const std::string& { return programNames[id]; },
         newest ? DaysBefore(newest, 30) : 0);
-    auto fleet = std::make_shared<const Fleet>(FleetOf(quietDays));
+    auto fleet = std::make_shared<Fleet>(FleetOf(quietDays));
+    fleet->linked = linkPages;
     page::Section tables{"表", {}, {}, {quietTable, shared, changes}};
     // The licences first, when the administrator keeps a list of them.
     if (hasLicences)

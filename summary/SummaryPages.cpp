@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 
 #include "PageNames.h"
@@ -58,14 +59,13 @@ std::string IeRelease(const MachineReport& r)
 
 // The most frequent name among the machines, and the oldest version any of
 // them has under it.
-template <typename Name, typename Numbers>
-std::pair<std::string, Version> MostCommon(const std::vector<const MachineReport*>& reports, Name name,
-                                           Numbers numbers)
+template <typename Machines, typename Name, typename Numbers>
+std::pair<std::string, Version> MostCommon(const Machines& machines, Name name, Numbers numbers)
 {
     std::map<std::string, std::pair<unsigned, Version>> seen;
-    for (const MachineReport* r : reports) {
-        std::string n = name(*r);
-        Version v = numbers(*r);
+    for (const auto& m : machines) {
+        std::string n = name(m);
+        Version v = numbers(m);
         if (n.empty() || v.empty())
             continue;
         auto& entry = seen[n];
@@ -127,19 +127,25 @@ SummaryTable::Fleet SummaryTable::FleetOf(int quietDays) const
     for (std::uint32_t id = 0; id < programNames.size(); ++id)
         if (fleet.holders[id])
             fleet.files[id] = page::ProgramFile(programNames[id]);
-    std::vector<const MachineReport*> reports;
     for (const Machine& m : machines) {
-        reports.push_back(&m.report);
-        fleet.listing += m.report.hasPrograms;
-        fleet.newest = std::max(fleet.newest, m.report.dateKey);
+        fleet.listing += Has(m, &MachineReport::hasPrograms);
+        fleet.newest = std::max(fleet.newest, m.dateKey);
     }
     for (std::uint32_t id = 0; id < fleet.holders.size(); ++id)
         if (fleet.listing > 1 && fleet.holders[id] * 100 >= kCommonPercent * fleet.listing)
             fleet.common.push_back(id);
     auto windows = MostCommon(
-        reports, [](const MachineReport& r) { return WindowsName(r.osKind, r.version); },
-        [](const MachineReport& r) { return VersionOf(r.version); });
-    auto ie = MostCommon(reports, IeRelease, [](const MachineReport& r) { return VersionOf(r.ieVersion); });
+        machines, [this](const Machine& m) { return WindowsName(Optional(m, kOsKind), Optional(m, kVersion)); },
+        [this](const Machine& m) { return VersionOf(Optional(m, kVersion)); });
+    auto ie = MostCommon(
+        machines,
+        [this](const Machine& m) {
+            MachineReport r;
+            r.ieRelease = Optional(m, kIeRelease);
+            r.ieVersion = Optional(m, kIeVersion);
+            return IeRelease(r);
+        },
+        [this](const Machine& m) { return VersionOf(Optional(m, kIeVersion)); });
     fleet.windows = windows.first;
     fleet.windowsLeast = windows.second;
     fleet.ie = ie.first;
@@ -147,10 +153,11 @@ SummaryTable::Fleet SummaryTable::FleetOf(int quietDays) const
     return fleet;
 }
 
-std::vector<SummaryTable::Finding> SummaryTable::Unusual(const Machine& m, const Fleet& fleet) const
+std::vector<SummaryTable::Finding> SummaryTable::Unusual(const Machine& m, const MachineReport& r,
+                                                         const Fleet& fleet) const
 {
-    const MachineReport& r = m.report;
     std::vector<Finding> found;
+    Span programs = Programs(m);
     // A program's name leads to its page, which the program has while a machine has it.
     auto program = [&](std::uint32_t id, const std::string& note) {
         return page::Cell(programNames[id] + note, fleet.holders[id] ? ToPage(fleet.files[id]) : "");
@@ -160,13 +167,13 @@ std::vector<SummaryTable::Finding> SummaryTable::Unusual(const Machine& m, const
     if (r.hasPrograms) {
         char note[96];
         for (std::uint32_t id : fleet.common) {
-            if (std::binary_search(m.programIds.begin(), m.programIds.end(), id))
+            if (std::binary_search(programs.begin(), programs.end(), id))
                 continue;
             std::snprintf(note, sizeof note, "（%u 台中 %u 台にあります）", static_cast<unsigned>(fleet.listing),
                           fleet.holders[id]);
             found.push_back({"多くのコンピュータにあるプログラムがない", program(id, note)});
         }
-        for (std::uint32_t id : m.programIds) {
+        for (std::uint32_t id : programs) {
             unsigned n = fleet.holders[id];
             if (n <= kRareMost && n * 100 <= kRarePercent * fleet.listing) {
                 std::snprintf(note, sizeof note, "（%u 台中 %u 台だけ）", static_cast<unsigned>(fleet.listing), n);
@@ -211,12 +218,13 @@ page::Section SummaryTable::MachinesSection(const std::shared_ptr<const Fleet>& 
     table.rowAt = [this, fleet, order = RowOrder()](size_t i, std::vector<page::Cell>* row) {
         if (i >= order.size())
             return false;
-        const MachineReport& r = order[i]->report;
+        const MachineReport r = Report(*order[i]);
         std::string flags;
-        for (const Finding& f : Unusual(*order[i], *fleet))
+        for (const Finding& f : Unusual(*order[i], r, *fleet))
             if (flags.find(f.what) == std::string::npos)
                 flags += (flags.empty() ? "" : "、") + f.what;
-        *row = {page::Cell(MachineName(r), std::string(page::kPagesFolder) + "/" + page::MachineFile(r)),
+        *row = {page::Cell(MachineName(r), fleet->linked ? std::string(page::kPagesFolder) + "/" + page::MachineFile(r)
+                                                         : std::string()),
                 WindowsName(r.osKind, r.version), IeRelease(r), r.date, DaysSince(r), flags};
         return true;
     };
@@ -224,9 +232,8 @@ page::Section SummaryTable::MachinesSection(const std::shared_ptr<const Fleet>& 
 }
 
 // The programs held, in name order.
-static std::vector<std::uint32_t> Held(const std::vector<std::uint32_t>& ids, const std::vector<std::uint32_t>& rank)
+static std::vector<std::uint32_t> Held(std::vector<std::uint32_t> order, const std::vector<std::uint32_t>& rank)
 {
-    std::vector<std::uint32_t> order = ids;
     std::sort(order.begin(), order.end(), [&rank](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
     return order;
 }
@@ -242,7 +249,8 @@ page::Section SummaryTable::ProgramsSection(const std::shared_ptr<const Fleet>& 
         if (i >= order.size())
             return false;
         std::uint32_t id = order[i];
-        *row = {page::Cell(programNames[id], std::string(page::kPagesFolder) + "/" + fleet->files[id]),
+        *row = {page::Cell(programNames[id], fleet->linked ? std::string(page::kPagesFolder) + "/" + fleet->files[id]
+                                                           : std::string()),
                 std::to_string(fleet->holders[id])};
         return true;
     };
@@ -252,7 +260,7 @@ page::Section SummaryTable::ProgramsSection(const std::shared_ptr<const Fleet>& 
 page::Page SummaryTable::MachinePage(const Machine& m, const std::shared_ptr<const Fleet>& shared) const
 {
     const Fleet& fleet = *shared;
-    const MachineReport& r = m.report;
+    const MachineReport r = Report(m);
     page::Page p;
     p.title = "コンピュータ: " + MachineName(r);
     p.home = page::kHomeFromPage;
@@ -318,7 +326,7 @@ page::Page SummaryTable::MachinePage(const Machine& m, const std::shared_ptr<con
     }
     if (r.hasPrograms) {
         page::Table programs{"アプリケーションの追加と削除情報", {"プログラム名", "コンピュータ数"}, {}, {}};
-        programs.rowAt = [this, shared, order = Held(m.programIds, fleet.rank)](size_t i, std::vector<page::Cell>* row) {
+        programs.rowAt = [this, shared, order = Held(Programs(m).copy(), fleet.rank)](size_t i, std::vector<page::Cell>* row) {
             if (i >= order.size())
                 return false;
             std::uint32_t id = order[i];
@@ -365,7 +373,7 @@ page::Page SummaryTable::MachinePage(const Machine& m, const std::shared_ptr<con
     p.sections.push_back(past);
 
     page::Table unusual{"ほかのコンピュータと比べて", {"項目", "内容"}, {}};
-    for (Finding& f : Unusual(m, fleet))
+    for (Finding& f : Unusual(m, r, fleet))
         unusual.rows.push_back({f.what, f.detail});
     p.sections.push_back({"気になる点", {}, {}, {unusual}});
     return p;
@@ -384,24 +392,26 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays) const
     };
     const std::uint32_t kRemoved = 0x80000000u;
     const std::uint64_t kUnknown = ~0ull;
-    std::vector<Holding> holdings;
-    std::vector<const Machine*> rows = RowOrder();
+    std::deque<Holding> holdings;  // a machine's programs each: in blocks
+    const std::vector<const Machine*>& rows = RowOrder();
     for (std::uint32_t row = 0; row < rows.size(); ++row) {
         const Machine& m = *rows[row];
+        const MachineReport named = Named(m);
+        Span programs = Programs(m);
         std::vector<history::ProgramSpan> spans;
-        if (m.report.identitySource != IdentitySource::None)
-            spans = history.ProgramsOf(IdentityKey(m.report));
+        if (named.identitySource != IdentitySource::None)
+            spans = history.ProgramsOf(IdentityKey(named));
         auto span = spans.begin();
-        for (std::uint32_t id : m.programIds) {
+        for (std::uint32_t id : programs) {
             while (span != spans.end() && span->program < id)
                 ++span;
             bool known = span != spans.end() && span->program == id;
             holdings.push_back({id, row, known ? span->since : kUnknown});
         }
         for (const history::ProgramSpan& s : spans)
-            if (s.removed && !std::binary_search(m.programIds.begin(), m.programIds.end(), s.program))
+            if (s.removed && !std::binary_search(programs.begin(), programs.end(), s.program))
                 holdings.push_back({s.program, row | kRemoved, s.removed});
-        SitePage site{page::MachineFile(m.report), MachinePage(m, shared), std::string()};
+        SitePage site{page::MachineFile(named), MachinePage(m, shared), std::string()};
         if (!sink(site))
             return false;
     }
@@ -423,7 +433,7 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays) const
             page::Table removed{"削除されたコンピュータ", {"コンピュータ", "削除された調査日時"}, {}};
             for (size_t i = at; i < end; ++i) {
                 const Holding& h = holdings[i];
-                const MachineReport& r = rows[h.machine & ~kRemoved]->report;
+                const MachineReport r = Named(*rows[h.machine & ~kRemoved]);
                 page::Cell machine(MachineName(r), ToPage(page::MachineFile(r)));
                 if (h.machine & kRemoved)
                     removed.rows.push_back({machine, history::DateText(h.date)});

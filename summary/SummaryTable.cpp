@@ -44,20 +44,6 @@ std::string IdentityKey(const MachineReport& r)
     }
 }
 
-namespace {
-
-// Of two reports of one machine, whether a replaces b: a sound report
-// beats a cut or doubtful one; then the newer, and of two of the same
-// time the one read later.
-bool Replaces(const MachineReport& a, const MachineReport& b)
-{
-    if (a.sound() != b.sound())
-        return a.sound();
-    return a.dateKey >= b.dateKey;
-}
-
-}  // namespace
-
 void Identify(MachineReport& report)
 {
     report.identitySource = IdentitySource::None;
@@ -86,6 +72,161 @@ void IdentifyByFile(MachineReport& report, const std::string& path)
     report.identity = name;
 }
 
+namespace {
+
+// Where each text of a row comes from in its report.
+const struct {
+    SummaryTable::Field field;
+    std::optional<std::string> MachineReport::*value;
+} kOptionalTexts[] = {
+    {SummaryTable::kManufacturer, &MachineReport::manufacturer}, {SummaryTable::kModel, &MachineReport::model},
+    {SummaryTable::kComputerName, &MachineReport::computerName}, {SummaryTable::kUserName, &MachineReport::userName},
+    {SummaryTable::kOsKind, &MachineReport::osKind},             {SummaryTable::kVersion, &MachineReport::version},
+    {SummaryTable::kService, &MachineReport::service},           {SummaryTable::kIeRelease, &MachineReport::ieRelease},
+    {SummaryTable::kIeVersion, &MachineReport::ieVersion},       {SummaryTable::kScreen, &MachineReport::screen},
+    {SummaryTable::kMemory, &MachineReport::memoryMB},
+};
+const struct {
+    SummaryTable::Field field;
+    std::string MachineReport::*value;
+} kTexts[] = {
+    {SummaryTable::kSource, &MachineReport::source},
+    {SummaryTable::kIdentity, &MachineReport::identity},
+    {SummaryTable::kDefaultPrinter, &MachineReport::defaultPrinter},
+    {SummaryTable::kHostName, &MachineReport::hostName},
+    {SummaryTable::kHostAddresses, &MachineReport::hostAddresses},
+    {SummaryTable::kAdapters, &MachineReport::adapters},
+};
+const struct {
+    SummaryTable::List list;
+    std::vector<std::string> MachineReport::*texts;
+} kTextLists[] = {
+    {SummaryTable::kPrinters, &MachineReport::printers},
+    {SummaryTable::kDialUps, &MachineReport::dialUps},
+};
+// A bit each of a row's flags.
+bool MachineReport::*const kFlags[] = {
+    &MachineReport::complete,   &MachineReport::doubtful,   &MachineReport::hasDrives,   &MachineReport::hasPrinters,
+    &MachineReport::hasDialUp,  &MachineReport::hasWinsock, &MachineReport::hasAdapters, &MachineReport::hasPrograms,
+};
+static_assert(sizeof kFlags / sizeof kFlags[0] <= 8, "the flags are one byte");
+static_assert(sizeof kOptionalTexts / sizeof kOptionalTexts[0] + sizeof kTexts / sizeof kTexts[0] + 1 ==
+                  SummaryTable::kFieldCount,
+              "every text of a row comes from its report (the date told apart)");
+static_assert(sizeof kTextLists / sizeof kTextLists[0] + 2 == SummaryTable::kListCount,
+              "every list of a row comes from its report (the programs and drives told apart)");
+
+// The date as the reader writes it, told by its key.
+std::string DateText(std::uint64_t dateKey)
+{
+    return dateKey ? history::DateText(dateKey) : std::string();
+}
+
+}  // namespace
+
+SummaryTable::Machine SummaryTable::Pack(const MachineReport& r, const std::vector<std::uint32_t>& programIds)
+{
+    StringPool& strings = pools().strings;
+    Machine m;
+    m.dateKey = r.dateKey;
+    for (const auto& t : kOptionalTexts)
+        m.texts[t.field] = (r.*t.value) ? strings.Id(*(r.*t.value)) : kNone;
+    for (const auto& t : kTexts)
+        m.texts[t.field] = strings.Id(r.*t.value);
+    m.texts[kDate] = r.date == DateText(r.dateKey) ? kNone : strings.Id(r.date);
+    std::vector<std::uint32_t> list;
+    for (const auto& l : kTextLists) {
+        list.clear();
+        for (const std::string& text : r.*l.texts)
+            list.push_back(strings.Id(text));
+        m.lists[l.list] = pools().lists.Id(list);
+    }
+    list.clear();
+    for (const DriveSpace& d : r.drives)
+        list.insert(list.end(), {static_cast<unsigned char>(d.letter), strings.Id(d.totalMB), strings.Id(d.freeMB)});
+    m.lists[kDrives] = pools().lists.Id(list);
+    m.lists[kPrograms] = pools().lists.Id(programIds);
+    m.line = static_cast<std::uint32_t>(r.line);
+    m.printerCount = r.printerCount;
+    m.identitySource = static_cast<std::uint8_t>(r.identitySource);
+    for (size_t i = 0; i < sizeof kFlags / sizeof kFlags[0]; ++i)
+        m.flags |= (r.*kFlags[i] ? 1u : 0u) << i;
+    return m;
+}
+
+bool SummaryTable::Has(const Machine& m, bool MachineReport::*flag)
+{
+    for (size_t i = 0; i < sizeof kFlags / sizeof kFlags[0]; ++i)
+        if (kFlags[i] == flag)
+            return (m.flags >> i) & 1u;
+    return false;
+}
+
+const std::string* SummaryTable::Value(const Machine& m, Field f) const
+{
+    return m.texts[f] == kNone ? nullptr : &pools().strings[m.texts[f]];
+}
+
+const std::string& SummaryTable::Plain(const Machine& m, Field f) const
+{
+    static const std::string none;
+    const std::string* value = Value(m, f);
+    return value ? *value : none;
+}
+
+std::optional<std::string> SummaryTable::Optional(const Machine& m, Field f) const
+{
+    const std::string* value = Value(m, f);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+std::string SummaryTable::DateOf(const Machine& m) const
+{
+    return m.texts[kDate] == kNone ? DateText(m.dateKey) : Plain(m, kDate);
+}
+
+std::vector<DriveSpace> SummaryTable::Drives(const Machine& m) const
+{
+    std::vector<DriveSpace> drives;
+    Span list = pools().lists[m.lists[kDrives]];
+    for (const std::uint32_t* d = list.begin(); d + 2 < list.end(); d += 3)
+        drives.push_back({static_cast<char>(d[0]), pools().strings[d[1]], pools().strings[d[2]]});
+    return drives;
+}
+
+MachineReport SummaryTable::Named(const Machine& m) const
+{
+    MachineReport r;
+    r.identitySource = SourceOf(m);
+    r.identity = Plain(m, kIdentity);
+    r.source = Plain(m, kSource);
+    r.line = static_cast<int>(m.line);
+    r.osKind = Optional(m, kOsKind);
+    r.version = Optional(m, kVersion);
+    return r;
+}
+
+MachineReport SummaryTable::Report(const Machine& m) const
+{
+    MachineReport r;
+    r.dateKey = m.dateKey;
+    r.date = DateOf(m);
+    for (const auto& t : kOptionalTexts)
+        r.*t.value = Optional(m, t.field);
+    for (const auto& t : kTexts)
+        r.*t.value = Plain(m, t.field);
+    for (const auto& l : kTextLists)
+        for (std::uint32_t id : pools().lists[m.lists[l.list]])
+            (r.*l.texts).push_back(pools().strings[id]);
+    r.drives = Drives(m);
+    r.line = static_cast<int>(m.line);
+    r.printerCount = m.printerCount;
+    r.identitySource = SourceOf(m);
+    for (size_t i = 0; i < sizeof kFlags / sizeof kFlags[0]; ++i)
+        r.*kFlags[i] = (m.flags >> i) & 1u;
+    return r;
+}
+
 SummaryTable::SummaryTable(bool keepHistory) : keepHistory(keepHistory)
 {
     SYSTEMTIME now;
@@ -111,71 +252,73 @@ std::uint32_t SummaryTable::ProgramId(const std::string& name)
 
 void SummaryTable::Add(MachineReport&& report)
 {
-    Machine machine;
+    rowOrder.clear();  // a row added or replaced: the order is made again
+    std::vector<std::uint32_t> ids;
     for (const std::string& name : report.programs)
-        machine.programIds.push_back(ProgramId(name));
-    std::sort(machine.programIds.begin(), machine.programIds.end());
-    machine.programIds.erase(std::unique(machine.programIds.begin(), machine.programIds.end()),
-                             machine.programIds.end());
-    machine.programIds.shrink_to_fit();
-    report.programs = std::vector<std::string>();
-    machine.report = std::move(report);
-    if (machine.report.identitySource == IdentitySource::None)
-        Identify(machine.report);
+        ids.push_back(ProgramId(name));
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (report.identitySource == IdentitySource::None)
+        Identify(report);
 
-    if (machine.report.identitySource == IdentitySource::None) {
+    if (report.identitySource == IdentitySource::None) {
         ++unidentifiedCount;
-        machines.push_back(std::move(machine));
+        machines.push_back(Pack(report, ids));
         return;
     }
-    std::string key = IdentityKey(machine.report);
+    std::string key = IdentityKey(report);
     history::Added added = history::Added::New;
-    if (keepHistory && machine.report.sound())
-        added = history.Add(key, history::FromReport(machine.report, machine.programIds));
+    if (keepHistory && report.sound())
+        added = history.Add(key, history::FromReport(report, ids));
     copyCount += added == history::Added::Same;
     auto found = byIdentity.find(key);
     if (found == byIdentity.end()) {
         byIdentity.emplace(std::move(key), machines.size());
-        machines.push_back(std::move(machine));
+        machines.push_back(Pack(report, ids));
         return;
     }
     // One row per machine: its best report.  The other, when sound, is in
     // the history only; a copy is counted as one, a report replaced at its
     // own time is named by the history, a cut one by the reader.
     Machine& kept = machines[found->second];
-    bool replaces = Replaces(machine.report, kept.report);
-    const MachineReport& other = replaces ? kept.report : machine.report;
-    supersededCount += added == history::Added::New && (other.sound() || !keepHistory);
+    bool keptSound = Has(kept, &MachineReport::complete) && !Has(kept, &MachineReport::doubtful);
+    // A sound report beats a cut or doubtful one; then the newer, and of
+    // two of the same time the one read later.
+    bool replaces = report.sound() != keptSound ? report.sound() : report.dateKey >= kept.dateKey;
+    bool otherSound = replaces ? keptSound : report.sound();
+    supersededCount += added == history::Added::New && (otherSound || !keepHistory);
     if (replaces)
-        kept = std::move(machine);
+        kept = Pack(report, ids);
 }
 
-std::vector<const SummaryTable::Machine*> SummaryTable::RowOrder() const
+const std::vector<const SummaryTable::Machine*>& SummaryTable::RowOrder() const
 {
-    std::vector<std::pair<std::string, const Machine*>> identified;
-    std::vector<const Machine*> order;
-    for (const Machine& m : machines) {
-        if (m.report.identitySource != IdentitySource::None)
-            identified.emplace_back(text::SortKey(m.report.identity), &m);
-        else
-            order.push_back(&m);
-    }
-    std::stable_sort(identified.begin(), identified.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<const Machine*> rows;
-    for (const auto& n : identified)
-        rows.push_back(n.second);
-    rows.insert(rows.end(), order.begin(), order.end());
-    return rows;
+    if (rowOrder.size() == machines.size())
+        return rowOrder;
+    std::vector<std::uint32_t> identified;
+    for (std::uint32_t i = 0; i < machines.size(); ++i)
+        if (SourceOf(machines[i]) != IdentitySource::None)
+            identified.push_back(i);
+    identified = text::SortedBy(std::move(identified), [this](std::uint32_t i) { return Plain(machines[i], kIdentity); });
+    rowOrder.clear();
+    rowOrder.reserve(machines.size());
+    for (std::uint32_t i : identified)
+        rowOrder.push_back(&machines[i]);
+    for (const Machine& m : machines)
+        if (SourceOf(m) == IdentitySource::None)
+            rowOrder.push_back(&m);
+    return rowOrder;
 }
 
 std::vector<char> SummaryTable::DriveLetters() const
 {
     bool seen[26] = {};
-    for (const Machine& m : machines)
-        for (const DriveSpace& d : m.report.drives)
-            if (d.letter >= 'A' && d.letter <= 'Z')
-                seen[d.letter - 'A'] = true;
+    for (const Machine& m : machines) {
+        Span drives = pools().lists[m.lists[kDrives]];
+        for (const std::uint32_t* d = drives.begin(); d < drives.end(); d += 3)
+            if (*d >= 'A' && *d <= 'Z')
+                seen[*d - 'A'] = true;
+    }
     std::vector<char> letters;
     for (int i = 0; i < 26; ++i)
         if (seen[i])
@@ -197,7 +340,7 @@ std::string SummaryTable::DaysSince(const MachineReport& r) const
 
 SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<char>& letters) const
 {
-    const MachineReport& r = m.report;
+    const MachineReport r = Report(m);
     auto text = [](const std::optional<std::string>& value) { return value ? *value : std::string(); };
     history::Figures figures;
     if (r.identitySource != IdentitySource::None)
@@ -232,7 +375,7 @@ SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<c
     row.push_back(r.hostName);
     row.push_back(r.hostAddresses);
     row.push_back(r.hasAdapters ? r.adapters : std::string());
-    row.push_back(r.hasPrograms ? std::to_string(m.programIds.size()) : std::string());
+    row.push_back(r.hasPrograms ? std::to_string(Programs(m).size()) : std::string());
     row.push_back(r.source);
     return row;
 }
@@ -248,9 +391,9 @@ bool SummaryTable::Find(const std::string& identifier, MachineReport* found) con
         if (at == byIdentity.end())
             continue;
         const Machine& m = machines[at->second];
-        *found = m.report;
+        *found = Report(m);
         std::vector<std::pair<std::string, std::uint32_t>> order;
-        for (std::uint32_t id : m.programIds)
+        for (std::uint32_t id : Programs(m))
             order.emplace_back(text::SortKey(programNames[id]), id);
         std::sort(order.begin(), order.end());
         for (const auto& entry : order)
@@ -264,8 +407,8 @@ std::vector<std::string> SummaryTable::Identifiers() const
 {
     std::vector<std::string> identifiers;
     for (const Machine* m : RowOrder())
-        if (m->report.identitySource != IdentitySource::None)
-            identifiers.push_back(m->report.identity);
+        if (SourceOf(*m) != IdentitySource::None)
+            identifiers.push_back(Plain(*m, kIdentity));
     return identifiers;
 }
 
@@ -296,7 +439,7 @@ std::vector<unsigned> SummaryTable::Holders() const
 {
     std::vector<unsigned> holders(programNames.size(), 0);
     for (const Machine& m : machines)
-        for (std::uint32_t id : m.programIds)
+        for (std::uint32_t id : Programs(m))
             ++holders[id];
     return holders;
 }
@@ -340,10 +483,10 @@ bool SummaryTable::WriteInstalled(const RowSink& row) const
     std::vector<std::uint32_t> ids;
     Row out(3);  // reused: its strings keep their room from row to row
     for (const Machine* m : RowOrder()) {
-        ids = m->programIds;
+        ids = Programs(*m).copy();
         std::sort(ids.begin(), ids.end(), [&rank](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
-        out[0] = m->report.identity;
-        out[2] = m->report.date;
+        out[0] = Plain(*m, kIdentity);
+        out[2] = DateOf(*m);
         for (std::uint32_t id : ids) {
             out[1] = programNames[id];
             if (!row(out))
@@ -357,7 +500,7 @@ void SummaryTable::CheckLicences(const std::vector<licences::Product>& products)
 {
     licences::Counter counter(products, programNames);
     for (const Machine& m : machines)
-        counter.AddMachine(m.programIds);
+        counter.AddMachine(Programs(m).copy());
     licenceLines = counter.check();
     hasLicences = true;
 }

@@ -3,8 +3,10 @@
 // that memory grows with the machines and the names, not with the input.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -63,8 +65,9 @@ public:
     bool WriteLicenceCheck(const RowSink& row) const { return licences::WriteCheck(licenceLines, row); }
 
     // summary.html's figures, charts and tables; machines quiet for
-    // quietDays days or more before the newest report are listed.
-    page::Page Overview(const std::string& title, int quietDays) const;
+    // quietDays days or more before the newest report are listed.  Its
+    // lists lead to the pages of pages/ unless no pages are written.
+    page::Page Overview(const std::string& title, int quietDays, bool linkPages = true) const;
     // The page of every machine, then of every program that a machine has,
     // each made, given to the sink and dropped; false at the first page the
     // sink refuses.
@@ -90,16 +93,53 @@ public:
     // The day the days since a survey are counted to (today by default).
     void SetToday(unsigned year, unsigned month, unsigned day);
 
-private:
-    struct Machine {
-        MachineReport report;                   // without its program names
-        std::vector<std::uint32_t> programIds;  // sorted, each once
+    // A machine's row keeps its report's texts as numbers of the history's
+    // text pool and its lists as numbers of its list pool (see Machine).
+    enum Field : unsigned char {
+        kSource, kDate, kIdentity, kManufacturer, kModel, kComputerName, kUserName, kOsKind, kVersion, kService,
+        kIeRelease, kIeVersion, kScreen, kMemory, kDefaultPrinter, kHostName, kHostAddresses, kAdapters, kFieldCount
     };
+    enum List : unsigned char { kPrograms, kDrives, kPrinters, kDialUps, kListCount };
+
+private:
+    // A machine's row: what the tables, the pages and the history show of
+    // its best report, some 112 bytes and the values no other row shares.
+    // What only the console tells of a report (its cut values, a misplaced
+    // header) is told before, not kept.
+    struct Machine {
+        std::uint64_t dateKey = 0;
+        std::uint32_t texts[kFieldCount];  // kNone: not in the report; kDate: kNone when the date key tells it
+        // Programs: their ids, sorted, each once; drives: letter, total
+        // and free (text numbers) of each; printers and dial-ups: texts.
+        std::uint32_t lists[kListCount];
+        std::uint32_t line = 0;
+        std::uint32_t printerCount = 0;
+        std::uint8_t identitySource = 0;  // an IdentitySource
+        std::uint8_t flags = 0;           // a bit for each of kFlags (SummaryTable.cpp)
+    };
+
+    Machine Pack(const MachineReport& report, const std::vector<std::uint32_t>& programIds);
+    // The machine's report (without its program names), whole; or only
+    // what names it and its Windows, for the lists of a whole fleet.
+    MachineReport Report(const Machine& m) const;
+    MachineReport Named(const Machine& m) const;
+    // A text of the row: null, or empty, when the report lacks it.
+    const std::string* Value(const Machine& m, Field f) const;
+    const std::string& Plain(const Machine& m, Field f) const;
+    std::optional<std::string> Optional(const Machine& m, Field f) const;
+    std::string DateOf(const Machine& m) const;
+    Span Programs(const Machine& m) const { return pools().lists[m.lists[kPrograms]]; }
+    std::vector<DriveSpace> Drives(const Machine& m) const;
+    static bool Has(const Machine& m, bool MachineReport::*flag);
+    static IdentitySource SourceOf(const Machine& m) { return static_cast<IdentitySource>(m.identitySource); }
+    Pools& pools() { return history.pools(); }
+    const Pools& pools() const { return history.pools(); }
 
     std::uint32_t ProgramId(const std::string& name);
     // The machines in the order of their rows: by identity, then those
-    // without one in the order read.
-    std::vector<const Machine*> RowOrder() const;
+    // without one in the order read.  Made once for the run's tables and
+    // pages (each key a call to the system), made again after an Add.
+    const std::vector<const Machine*>& RowOrder() const;
     std::vector<char> DriveLetters() const;
     Row MachineRow(const Machine& m, const std::vector<char>& letters) const;
     // What the fleet is like, to tell what is unusual about one machine.
@@ -113,6 +153,7 @@ private:
         std::vector<unsigned long> windowsLeast, ieLeast;  // the oldest version of each
         std::uint64_t newest = 0;            // the newest report of all
         int quietDays = 30;
+        bool linked = true;                  // whether the overview's lists lead to the pages
     };
     struct Finding {
         std::string what;
@@ -122,7 +163,7 @@ private:
     // Each program's place in name order (the locale's), by id.
     std::vector<std::uint32_t> ProgramRanks() const;
     Fleet FleetOf(int quietDays) const;
-    std::vector<Finding> Unusual(const Machine& m, const Fleet& fleet) const;
+    std::vector<Finding> Unusual(const Machine& m, const MachineReport& r, const Fleet& fleet) const;
     // The lists of a whole fleet make their rows as the page is written,
     // from the fleet they hold.
     page::Section MachinesSection(const std::shared_ptr<const Fleet>& fleet) const;
@@ -132,7 +173,8 @@ private:
     std::string DaysSince(const MachineReport& r) const;
     long DaysAgo(std::uint64_t dateKey) const;
 
-    std::vector<Machine> machines;
+    std::deque<Machine> machines;  // in blocks: a million rows need no stretch of memory as large as all
+    mutable std::vector<const Machine*> rowOrder;  // RowOrder's, while it holds every machine
     std::unordered_map<std::string, size_t> byIdentity;  // identity key → machine
     std::vector<std::string> programNames;
     std::unordered_map<std::string, std::uint32_t> programIds;

@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 namespace zkrsum {
 
@@ -53,6 +55,21 @@ std::string SortKey(const std::string& s)
     }
     key += '\0';
     return key + s;
+}
+
+std::vector<std::uint32_t> SortedBy(std::vector<std::uint32_t> items,
+                                    const std::function<std::string(std::uint32_t)>& textOf)
+{
+    std::deque<std::string> keys;  // keys[i]: the key of items[i] as given
+    for (std::uint32_t item : items)
+        keys.push_back(SortKey(textOf(item)));
+    std::vector<std::uint32_t> at(items.size());
+    for (std::uint32_t i = 0; i < at.size(); ++i)
+        at[i] = i;
+    std::stable_sort(at.begin(), at.end(), [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    for (std::uint32_t& i : at)
+        i = items[i];
+    return at;
 }
 
 bool HasTxtExtension(const std::string& name)

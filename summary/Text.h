@@ -1,7 +1,9 @@
 // Byte-string helpers for Shift-JIS text (code page 932).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace zkrsum {
 
@@ -35,6 +37,11 @@ std::string NameKey(const std::string& name);
 // sort (CompareString's order), when compared as bytes; texts the locale
 // finds equal are ordered by their bytes.
 std::string SortKey(const std::string& s);
+// The items ordered by the SortKey of each one's text, items of equal keys
+// in the order given.  The keys are made once each and kept in blocks, so
+// that a million of them need only the items' own array in one stretch.
+std::vector<std::uint32_t> SortedBy(std::vector<std::uint32_t> items,
+                                    const std::function<std::string(std::uint32_t)>& textOf);
 // Whether a file name ends in ".txt", in any case.
 bool HasTxtExtension(const std::string& name);
 // The digits of s, when s is a non-empty run of ASCII digits.

@@ -299,16 +299,25 @@ TEST(RunSummary, RunningOutOfMemoryEndsWithAMessageAndTheOldTables)
     std::string programs;
     for (int i = 0; i < 1000000; ++i)
         programs += "  Program number " + std::to_string(i) + " of a long list\r\n";
-    dir.Write("huge.txt", fixture::Header() + "コンピュータ名：PC\r\n\r\nアプリケーションの追加と削除情報\r\n" + programs +
-                              "\r\n");
+    // Before it, three reports of two machines, which the message counts
+    // (in the same file: no thread reads ahead).
+    dir.Write("huge.txt", fixture::FullReport("PC-A") + fixture::FullReport("PC-B") +
+                              fixture::FullReport("PC-A", "2000/02/01(火) 09:00:00 調査結果") + fixture::Header() +
+                              "コンピュータ名：PC\r\n\r\nアプリケーションの追加と削除情報\r\n" + programs + "\r\n");
     dir.Write("machines.csv", "old\r\n");
     Outcome run;
     {
-        AddressSpaceHog hog(48u << 20);
+        AddressSpaceHog hog(32u << 20);
         run = Summarize({dir.path()});
     }
     EXPECT_EQ(1, run.code);
     EXPECT_TRUE(run.Said("メモリーが足りなくなりました。表とページは書きませんでした（前の表とページはそのままです）。"));
+    // Out of memory on the huge report, or later, on the tables of all four.
+    bool readAll = run.Said("レポート 4 件（ファイル 1 個）から、コンピュータ 3 台の表を作ります。");
+    EXPECT_TRUE(run.Said(std::string(readAll ? "レポート 4 件、コンピュータ 3 台" : "レポート 3 件、コンピュータ 2 台") +
+                         "まで読みました。レポートをいくつかのフォルダに分けて、フォルダごとに"
+                         "（/o で表も別のフォルダに）実行してください。"))
+        << (run.err.empty() ? std::string() : run.err.back());
     EXPECT_EQ("old\r\n", ReadFileBytes(dir.File("machines.csv")));
     EXPECT_FALSE(FileExists(dir.File("programs.csv")));
 }

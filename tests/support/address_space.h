@@ -10,31 +10,33 @@ class AddressSpaceHog {
 public:
     explicit AddressSpaceHog(unsigned long long leftBytes)
     {
-        for (SIZE_T block = 64u << 20; block >= 1u << 20; block /= 2) {
-            while (Free() > leftBytes + block) {
-                void* taken = VirtualAlloc(nullptr, block, MEM_RESERVE, PAGE_NOACCESS);
-                if (!taken)
-                    break;
-                blocks.push_back(taken);
+        // Everything there is, the largest stretches first; then stretches
+        // given back, largest first, until about leftBytes are free.  What
+        // is free cannot be asked: Wine's GlobalMemoryStatus does not count
+        // reserved addresses.
+        for (SIZE_T block = 64u << 20; block >= 64u << 10; block /= 2)
+            while (void* taken = VirtualAlloc(nullptr, block, MEM_RESERVE, PAGE_NOACCESS))
+                blocks.push_back({taken, block});
+        for (Block& b : blocks)
+            if (b.size <= leftBytes) {
+                VirtualFree(b.at, 0, MEM_RELEASE);
+                b.at = nullptr;
+                leftBytes -= b.size;
             }
-        }
     }
     ~AddressSpaceHog()
     {
-        for (void* block : blocks)
-            VirtualFree(block, 0, MEM_RELEASE);
+        for (const Block& b : blocks)
+            if (b.at)
+                VirtualFree(b.at, 0, MEM_RELEASE);
     }
     AddressSpaceHog(const AddressSpaceHog&) = delete;
     AddressSpaceHog& operator=(const AddressSpaceHog&) = delete;
 
-    static unsigned long long Free()
-    {
-        MEMORYSTATUS status = {};
-        status.dwLength = sizeof status;
-        GlobalMemoryStatus(&status);
-        return status.dwAvailVirtual;
-    }
-
 private:
-    std::vector<void*> blocks;
+    struct Block {
+        void* at;
+        SIZE_T size;
+    };
+    std::vector<Block> blocks;
 };
