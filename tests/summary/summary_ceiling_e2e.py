@@ -91,7 +91,7 @@ def count_lines(path):
     lines = 0
     with open(path, "rb") as f:
         for block in iter(lambda: f.read(1 << 20), b""):
-            lines += block.count(b"\r\n")
+            lines += block.count(b"\n")  # a CR LF may straddle two blocks
     return lines
 
 
