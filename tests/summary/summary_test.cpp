@@ -7,6 +7,7 @@
 
 #include "Files.h"
 #include "History.h"
+#include "PageNames.h"
 #include "Paths.h"
 #include "Summary.h"
 #include "report_text.h"
@@ -168,6 +169,36 @@ TEST(RunSummary, ThePreviousTablesAreKeptAndAShrinkIsTold)
     EXPECT_EQ(machines, ReadFileBytes(reports + "\\machines.prev.csv"));
     EXPECT_TRUE(FileExists(reports + "\\programs.prev.csv"));
     EXPECT_TRUE(FileExists(reports + "\\installed.prev.csv"));
+}
+
+TEST(RunSummary, NoPagesLeavesTheOldPagesAndTheOverviewLinksNone)
+{
+    TempDir dir;
+    dir.Write("PC-A.txt", fixture::FullReport("PC-A"));
+    ASSERT_EQ(0, Summarize({dir.path()}).code);
+    auto pageOf = [&dir](const char* name) {
+        MachineReport r;
+        r.identitySource = IdentitySource::ComputerName;
+        r.identity = name;
+        std::string file = page::MachineFile(r);
+        std::replace(file.begin(), file.end(), '/', '\\');
+        return dir.File("pages") + "\\" + file;
+    };
+    std::string page = ReadFileBytes(pageOf("PC-A"));
+    ASSERT_NE(std::string::npos, ReadFileBytes(dir.File("summary.html")).find("href=\"pages/"));
+
+    dir.Write("PC-B.txt", fixture::FullReport("PC-B"));
+    Outcome run = Summarize({"/nopages", dir.path()});
+    EXPECT_EQ(0, run.code);
+    EXPECT_TRUE(run.Said("書きました: " + dir.File("summary.html")));
+    EXPECT_FALSE(run.Said("書きました: " + dir.File("pages")));
+    std::string overview = ReadFileBytes(dir.File("summary.html"));
+    EXPECT_NE(std::string::npos, overview.find("PC-B"));
+    EXPECT_EQ(std::string::npos, overview.find("href=\"pages/"));
+    EXPECT_EQ(page, ReadFileBytes(pageOf("PC-A")));
+    EXPECT_FALSE(FileExists(pageOf("PC-B")));
+    EXPECT_FALSE(FileExists(dir.File("pages.prev")));
+    EXPECT_FALSE(FileExists(dir.File("pages.new")));
 }
 
 TEST(RunSummary, Utf8TablesBeginWithTheirMark)
