@@ -659,8 +659,28 @@ bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, 
     return true;
 }
 
+namespace {
+
+// The first exception a process throws has the unwinder sort its tables of
+// the program's code, which takes memory: thrown once here, while there is
+// memory, so that a shortage met later is caught and told, not an abort.
+void PrepareUnwinding()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    try {
+        throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+}  // namespace
+
 int Summarize(const SummaryInputs& inputs, const Console& console)
 {
+    PrepareUnwinding();
     Reached reached;
     try {
         if (inputs.usage) {
@@ -680,6 +700,7 @@ int Summarize(const SummaryInputs& inputs, const Console& console)
 
 int RunSummary(const std::vector<std::string>& args, const Console& console)
 {
+    PrepareUnwinding();
     SummaryInputs inputs;
     try {
         if (!ResolveInputs(args, &inputs, console))

@@ -338,7 +338,8 @@ TEST(RunSummary, RunningOutOfMemoryEndsWithAMessageAndTheOldTables)
     dir.Write("machines.csv", "old\r\n");
     Outcome run;
     {
-        AddressSpaceHog hog(32u << 20);
+        // Little room: the shortage meets the first exception the process throws.
+        AddressSpaceHog hog(16u << 20);
         run = Summarize({dir.path()});
     }
     EXPECT_EQ(1, run.code);
