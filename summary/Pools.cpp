@@ -18,12 +18,13 @@ std::uint64_t Hash(const std::vector<std::uint32_t>& list)
 
 std::uint32_t StringPool::Id(const std::string& s)
 {
-    auto found = ids.find(std::string_view(s));
+    sought = &s;
+    auto found = ids.find(kNone);
     if (found != ids.end())
-        return found->second;
+        return *found;
     std::uint32_t id = static_cast<std::uint32_t>(strings.size());
     strings.push_back(s);
-    ids.emplace(std::string_view(strings.back()), id);
+    ids.insert(id);
     return id;
 }
 

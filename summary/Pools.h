@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zkrsum {
@@ -20,13 +21,29 @@ inline constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 class StringPool {
 public:
+    StringPool() : ids(0, Hash{this}, Same{this}) {}
+    StringPool(const StringPool&) = delete;
+    StringPool& operator=(const StringPool&) = delete;
     std::uint32_t Id(const std::string& s);
     const std::string& operator[](std::uint32_t id) const { return strings[id]; }
     size_t size() const { return strings.size(); }
 
 private:
-    std::deque<std::string> strings;  // a deque: views into it stay valid as it grows
-    std::unordered_map<std::string_view, std::uint32_t> ids;
+    // The index holds only numbers (a few bytes a text); kNone in a look-up
+    // stands for the text looked for.
+    const std::string& TextOf(std::uint32_t id) const { return id == kNone ? *sought : strings[id]; }
+    struct Hash {
+        const StringPool* pool;
+        size_t operator()(std::uint32_t id) const noexcept { return std::hash<std::string>()(pool->TextOf(id)); }
+    };
+    struct Same {
+        const StringPool* pool;
+        bool operator()(std::uint32_t a, std::uint32_t b) const noexcept { return pool->TextOf(a) == pool->TextOf(b); }
+    };
+
+    std::deque<std::string> strings;
+    const std::string* sought = nullptr;
+    std::unordered_set<std::uint32_t, Hash, Same> ids;
 };
 
 // A stored list: its numbers, one after the other.
