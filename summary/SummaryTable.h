@@ -108,10 +108,10 @@ private:
     // header) is told before, not kept.
     struct Machine {
         std::uint64_t dateKey = 0;
-        std::uint32_t texts[kFieldCount];  // kNone: not in the report; kDate: kNone when the date key tells it
+        std::uint32_t texts[kFieldCount] = {};  // kNone: not in the report; kDate: kNone when the date key tells it
         // Programs: their ids, sorted, each once; drives: letter, total
         // and free (text numbers) of each; printers and dial-ups: texts.
-        std::uint32_t lists[kListCount];
+        std::uint32_t lists[kListCount] = {};
         std::uint32_t line = 0;
         std::uint32_t printerCount = 0;
         std::uint8_t identitySource = 0;  // an IdentitySource
