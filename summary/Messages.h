@@ -97,7 +97,8 @@ inline constexpr char kCacheOtherVersion[] =
 inline constexpr char kCacheOtherInputs[] =
     "前回の読み取り結果は別の入力のものなので使わず、すべてのファイルを読みます: %s";
 inline constexpr char kCacheUsed[] =
-    "変わっていないファイル %u 個は前回の読み取り結果を使い、%u 個を読みました。";  // from the cache, read
+    "変わっていないファイル %u 個は前回の読み取り結果を使い、%u 個を読みました（うち伸びたファイル %u 個は前回の最後の"
+    "レポートから）。";  // from the cache, read, of them read from their last report
 
 // Reading, while it takes long: one line rewritten in place.
 inline constexpr char kReading[] = "読んでいます: %s / %s ファイル（%s）";  // files read, files, bytes read

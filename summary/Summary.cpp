@@ -553,7 +553,7 @@ void Run::ReadAll()
     }
     FilePrefetcher prefetcher(whole);
     ReadingProgress progress(console.progress, inputs.files.size());
-    unsigned fromCache = 0;
+    unsigned fromCache = 0, resumed = 0;
     for (size_t i = 0, nextWhole = 0; i < inputs.files.size(); ++i) {
         const std::string& path = inputs.files[i];
         const cache::FileRecord* old = plans[i] == Plan::Read ? nullptr : previous.Find(inputs.keys[i]);
@@ -567,6 +567,7 @@ void Run::ReadAll()
             fromCache += done;
         } else if (plans[i] == Plan::Resume) {
             done = ResumeFile(path, *old, &result, file);
+            resumed += done;
         } else {
             FilePrefetcher::File fetched = prefetcher.Take(nextWhole++);
             result = ReadFile(fetched, path, file);
@@ -595,7 +596,8 @@ void Run::ReadAll()
     }
     previous.Close();
     if (cacheUsable)
-        console.out(Format(msg::kCacheUsed, fromCache, static_cast<unsigned>(inputs.files.size()) - fromCache));
+        console.out(
+            Format(msg::kCacheUsed, fromCache, static_cast<unsigned>(inputs.files.size()) - fromCache, resumed));
 }
 
 void Run::Tell()
