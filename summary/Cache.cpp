@@ -1,6 +1,7 @@
 #include "Cache.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "Paths.h"
 #include "Text.h"
@@ -236,6 +237,28 @@ FileRecord GetRecord(In& in)
     return f;
 }
 
+void PutPages(std::string* out, const PageList& pages)
+{
+    Put32(out, static_cast<std::uint32_t>(pages.size()));
+    for (const PageRecord& page : pages) {
+        PutText(out, page.name);
+        for (std::uint64_t n : {page.stamp.size, page.stamp.time, page.hash})
+            Put64(out, n);
+    }
+}
+
+PageList GetPages(In& in)
+{
+    PageList pages(in.Items(0x7FFFFFFF, 28));
+    for (PageRecord& page : pages) {
+        page.name = in.Text();
+        page.stamp.size = in.Get64();
+        page.stamp.time = in.Get64();
+        page.hash = in.Get64();
+    }
+    return pages;
+}
+
 bool Seek(HANDLE file, std::uint64_t offset)
 {
     LONG high = static_cast<LONG>(offset >> 32);
@@ -260,7 +283,89 @@ bool ReadExactly(HANDLE file, std::uint64_t offset, size_t size, std::string* by
     return true;
 }
 
+// The files of a pages folder, one level of subfolders deep, by name there;
+// the subfolders too, when asked for.
+std::unordered_map<std::string, Stamp> ListPages(const std::string& folder, std::vector<std::string>* subfolders)
+{
+    std::unordered_map<std::string, Stamp> files;
+    WIN32_FIND_DATAA found;
+    std::vector<std::string> subs;
+    {
+        FindHandle search(FindFirstFileA(JoinPath(folder, "*").c_str(), &found));
+        if (search.get() == INVALID_HANDLE_VALUE)
+            return files;
+        do {
+            std::string name = found.cFileName;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..")
+                subs.push_back(name);
+        } while (FindNextFileA(search.get(), &found));
+    }
+    for (const std::string& sub : subs) {
+        FindHandle search(FindFirstFileA(JoinPath(JoinPath(folder, sub), "*").c_str(), &found));
+        if (search.get() == INVALID_HANDLE_VALUE)
+            continue;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                files[sub + "\\" + found.cFileName] = StampOf(found);
+        } while (FindNextFileA(search.get(), &found));
+    }
+    if (subfolders)
+        *subfolders = subs;
+    return files;
+}
+
 }  // namespace
+
+Stamp StampOf(const WIN32_FIND_DATAA& found)
+{
+    Stamp stamp;
+    stamp.size = (std::uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    stamp.time = (std::uint64_t(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
+    return stamp;
+}
+
+PageFolder::PageFolder(const std::string& folder, const PageList& kept) : folder(folder)
+{
+    if (kept.empty())
+        return;
+    listed = ListPages(folder, nullptr);
+    for (const PageRecord& page : kept) {
+        auto found = listed.find(page.name);
+        if (found != listed.end() && page.stamp.time && found->second.size == page.stamp.size &&
+            found->second.time == page.stamp.time)
+            same[page.name] = &page;
+    }
+}
+
+bool PageFolder::Keep(const std::string& name, std::uint64_t size, std::uint64_t hash)
+{
+    made.push_back({name, {size, 0}, hash});
+    auto found = same.find(name);
+    return found != same.end() && found->second->stamp.size == size && found->second->hash == hash;
+}
+
+PageList PageFolder::Finish()
+{
+    std::unordered_set<std::string> names, subs;
+    for (const PageRecord& page : made) {
+        names.insert(page.name);
+        subs.insert(page.name.substr(0, page.name.find('\\')));
+    }
+    for (const auto& file : listed)
+        if (!names.count(file.first))
+            DeleteFileA(JoinPath(folder, file.first).c_str());
+    std::vector<std::string> folders;
+    std::unordered_map<std::string, Stamp> now = ListPages(folder, &folders);
+    for (const std::string& sub : folders)
+        if (!subs.count(sub))
+            RemoveDirectoryA(JoinPath(folder, sub).c_str());
+    for (PageRecord& page : made) {
+        auto found = now.find(page.name);
+        if (found != now.end() && found->second.size == page.stamp.size)
+            page.stamp.time = found->second.time;  // else 0: never kept
+    }
+    return std::move(made);
+}
 
 void Entry::LineCut(long line)
 {
@@ -335,6 +440,8 @@ Reader::State Reader::Load(const std::string& path, const std::vector<std::strin
     if (state != State::Usable) {
         Close();
         records.clear();
+        written.clear();
+        kept.clear();
     }
     return state;
 }
@@ -387,6 +494,8 @@ Reader::State Reader::Check(const std::vector<std::string>& named)
             !records.emplace(record.key, record).second)
             return State::Corrupt;
     }
+    written = GetPages(in);
+    kept = GetPages(in);
     return in.ok() && in.left() == 0 ? State::Usable : State::Corrupt;
 }
 
@@ -442,9 +551,11 @@ bool Writer::Close()
     for (const std::string& key : named)
         PutText(&head, key);
     Put32(&head, files);
-    std::string place;
+    std::string pages, place;
+    PutPages(&pages, written);
+    PutPages(&pages, kept);
     Put64(&place, indexOffset);
-    if (!Put(head) || !Put(index) || !Put(place))
+    if (!Put(head) || !Put(index) || !Put(pages) || !Put(place))
         return false;
     std::string check;
     Put64(&check, hash);

@@ -38,6 +38,8 @@ struct Stamp {
     std::uint64_t time = 0;  // the last write, as FILETIME; 0: not known
 };
 
+Stamp StampOf(const WIN32_FIND_DATAA& found);
+
 // What the index holds of one file.
 struct FileRecord {
     std::string key;  // PathKey
@@ -54,6 +56,38 @@ struct FileRecord {
     ReportReader::Resume reader;
     std::uint64_t entryOffset = 0;  // the file's events in the cache
     std::uint64_t entryLength = 0;
+};
+
+// A page of pages/ as it was written: its name there ("0a\\x.html"), its
+// size and time as the folder search lists it, and a hash of its bytes.
+// A page whose file still lists so need not be written again.
+struct PageRecord {
+    std::string name;
+    Stamp stamp;
+    std::uint64_t hash = 0;
+};
+using PageList = std::vector<PageRecord>;
+
+// The pages' folder of a run, begun from the pages the run before the last
+// wrote (pages.prev/): a page whose file lists as it was written there, of
+// the same size and hash, is kept instead of written again; every other file
+// of that folder goes when the pages are all made.
+class PageFolder {
+public:
+    // kept: what the cache says was written into the folder, now at folder.
+    PageFolder(const std::string& folder, const PageList& kept);
+    // Whether a page made this run (name as in the folder) can stay as it
+    // is; each page of the run is told here once.
+    bool Keep(const std::string& name, std::uint64_t size, std::uint64_t hash);
+    // Removes the files and folders no page of this run is in, and gives the
+    // pages of the run as the folder now lists them.
+    PageList Finish();
+
+private:
+    std::string folder;
+    std::unordered_map<std::string, Stamp> listed;  // in the folder at the start
+    std::unordered_map<std::string, const PageRecord*> same;  // of those, as they were written
+    PageList made;
 };
 
 // One file's events, in the order they came.
@@ -106,6 +140,10 @@ public:
     // A file's events; false when they cannot be read.
     bool Events(const FileRecord& record, std::string* bytes);
     void Close() { file.reset(); }
+    // The pages the last run wrote (now pages/), and those it kept from the
+    // run before (now pages.prev/).
+    const PageList& writtenPages() const { return written; }
+    const PageList& keptPages() const { return kept; }
 
 private:
     State Check(const std::vector<std::string>& named);
@@ -115,6 +153,7 @@ private:
     std::uint64_t size = 0;
     std::uint64_t indexOffset = 0;
     std::unordered_map<std::string, FileRecord> records;
+    PageList written, kept;
 };
 
 // The new cache, written as the files are read, into a temporary file that
@@ -126,6 +165,12 @@ public:
     bool Open(const std::string& folder, const std::vector<std::string>& named);
     bool open() const { return ok; }
     void Add(FileRecord record, const std::string& events);
+    // The pages this run wrote, and those the last run wrote (kept as pages.prev/).
+    void SetPages(PageList writtenNow, PageList keptNow)
+    {
+        written = std::move(writtenNow);
+        kept = std::move(keptNow);
+    }
     // Writes the index and the hash; the file is then ready to commit.
     bool Close();
     ReplacingFile& file() { return out; }
@@ -140,6 +185,7 @@ private:
     std::string index;  // the index's records so far
     std::uint32_t files = 0;
     std::vector<std::string> named;
+    PageList written, kept;
 };
 
 }  // namespace cache

@@ -246,6 +246,17 @@ void LineReader::Finish(const LineSink& line)
         Deliver(line, false);
 }
 
+namespace {
+
+// Whether what stands at a name is not of the kind to replace (a folder
+// for a file, a file for a folder), or is read-only: not ours.
+bool NotOurs(DWORD attributes, bool folder)
+{
+    return (attributes & FILE_ATTRIBUTE_READONLY) || !(attributes & FILE_ATTRIBUTE_DIRECTORY) == folder;
+}
+
+}  // namespace
+
 ReplacingFile::~ReplacingFile()
 {
     Drop();
@@ -287,14 +298,16 @@ bool ReplacingFile::Open(const std::string& folder, const std::string& path)
     return true;
 }
 
-bool ReplacingFile::OpenFolder(const std::string& folder, const std::string& path)
+bool ReplacingFile::OpenFolder(const std::string& folder, const std::string& path, const std::string& reuse)
 {
     Drop();
     isFolder = true;
     target = path;
     if (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES && !RemoveTree(folder))
         return Fail();
-    if (!CreateDirectoryA(folder.c_str(), nullptr))
+    DWORD reused = reuse.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(reuse.c_str());
+    bool moved = reused != INVALID_FILE_ATTRIBUTES && !NotOurs(reused, true) && MoveFileA(reuse.c_str(), folder.c_str());
+    if (!moved && !CreateDirectoryA(folder.c_str(), nullptr))
         return Fail();
     temporary = folder;
     return true;
@@ -372,13 +385,6 @@ std::string AsideName(const std::string& path)
         return std::string();
     DeleteFileA(name);
     return name;
-}
-
-// Whether what stands at a name is not of the kind to replace (a folder
-// for a file, a file for a folder), or is read-only: not ours.
-bool NotOurs(DWORD attributes, bool folder)
-{
-    return (attributes & FILE_ATTRIBUTE_READONLY) || !(attributes & FILE_ATTRIBUTE_DIRECTORY) == folder;
 }
 
 void Remove(const std::string& path, bool folder)

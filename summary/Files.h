@@ -154,7 +154,9 @@ public:
     // The same for a folder of files (the site's pages): made empty under
     // the name temporary (a folder left there by a run that stopped goes
     // first), filled by the caller, and moved into place as a whole.
-    bool OpenFolder(const std::string& temporary, const std::string& path);
+    // With reuse, that folder (the pages kept from the run before) becomes
+    // the temporary one, its files there to be kept or written over.
+    bool OpenFolder(const std::string& temporary, const std::string& path, const std::string& reuse = std::string());
     // The temporary folder to fill.
     const std::string& folder() const { return temporary; }
     // On commit, the file it replaces is kept under this name (one

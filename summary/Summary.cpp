@@ -66,21 +66,13 @@ std::string FolderOf(const std::string& file)
     return folder;
 }
 
-cache::Stamp StampOf(const WIN32_FIND_DATAA& found)
-{
-    cache::Stamp stamp;
-    stamp.size = (std::uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-    stamp.time = (std::uint64_t(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
-    return stamp;
-}
-
 // A file named: its size and time as a folder search sees them (Windows 95
 // has no GetFileAttributesEx).
 cache::Stamp StampOf(const std::string& path)
 {
     WIN32_FIND_DATAA found;
     FindHandle search(FindFirstFileA(path.c_str(), &found));
-    return search.get() == INVALID_HANDLE_VALUE ? cache::Stamp() : StampOf(found);
+    return search.get() == INVALID_HANDLE_VALUE ? cache::Stamp() : cache::StampOf(found);
 }
 
 // The inputs in reading order, each file once, known by its key (PathKey)
@@ -752,12 +744,18 @@ void Run::AddLicences(SitePage& site) const
 bool Run::WritePages(ReplacingFile& folder)
 {
     std::string path = JoinPath(inputs.outputFolder, page::kPagesFolder);
-    folder.KeepPreviousAs(JoinPath(inputs.outputFolder, page::kPreviousPagesFolder));
+    std::string kept = JoinPath(inputs.outputFolder, page::kPreviousPagesFolder);
+    folder.KeepPreviousAs(kept);
     std::string made = JoinPath(inputs.outputFolder, page::kNewPagesFolder);
-    if (!folder.OpenFolder(made, path)) {
+    // With a cache, the pages of the run before the last are made into this
+    // run's: only the pages that changed since are written.
+    const cache::PageList none;
+    const cache::PageList& reused = cacheUsable && next.open() ? previous.keptPages() : none;
+    if (!folder.OpenFolder(made, path, reused.empty() ? std::string() : kept)) {
         console.err(Format(msg::kCannotWrite, made.c_str(), folder.error()));
         return false;
     }
+    cache::PageFolder pages(folder.folder(), reused);
     FileWriter writer;
     std::unordered_set<std::string> folders;  // those of pages/ made so far
     std::string failed;
@@ -768,7 +766,8 @@ bool Run::WritePages(ReplacingFile& folder)
             std::string file = site.file;
             std::replace(file.begin(), file.end(), '/', '\\');
             std::string sub = JoinPath(folder.folder(), file.substr(0, file.find('\\')));
-            if (folders.insert(sub).second && !CreateDirectoryA(sub.c_str(), nullptr)) {
+            if (folders.insert(sub).second && !CreateDirectoryA(sub.c_str(), nullptr) &&
+                (reused.empty() || GetLastError() != ERROR_ALREADY_EXISTS)) {
                 failed = sub;
                 error = GetLastError();
                 return false;
@@ -777,10 +776,16 @@ bool Run::WritePages(ReplacingFile& folder)
             // file piece by piece as it is made, never held whole.
             std::string target = JoinPath(folder.folder(), file), html;
             PieceFile large;
-            bool made = page::Html(site.page, &html, [&](const std::string& piece) { return large.Write(target, piece); });
+            std::uint64_t hash = text::kHash64Start, size = 0;
+            bool made = page::Html(site.page, &html, [&](const std::string& piece) {
+                hash = text::Hash64(piece.data(), piece.size(), hash);
+                size += piece.size();
+                return large.Write(target, piece);
+            });
             site.page = page::Page();  // its cells go before its bytes wait to be written
+            bool same = made && pages.Keep(file, size + html.size(), text::Hash64(html.data(), html.size(), hash));
             if (made && !large.started())
-                return writer.Write(target, std::move(html));
+                return same || writer.Write(target, std::move(html));
             if (made && large.Write(target, html) && large.Close())
                 return true;
             failed = target;
@@ -792,6 +797,8 @@ bool Run::WritePages(ReplacingFile& folder)
     if (!ok)
         console.err(Format(msg::kCannotWrite, (error ? failed : writer.failedPath()).c_str(),
                            error ? error : writer.error()));
+    else if (next.open())
+        next.SetPages(pages.Finish(), cacheUsable ? previous.writtenPages() : none);
     return ok;
 }
 
@@ -860,7 +867,7 @@ std::vector<std::string> ReportFilesIn(const std::string& folder, const Console&
     do {
         // "*.txt" would also find a.txt1 by its short name: the long name decides.
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && text::HasTxtExtension(found.cFileName))
-            names.emplace_back(found.cFileName, StampOf(found));
+            names.emplace_back(found.cFileName, cache::StampOf(found));
     } while (FindNextFileA(search.get(), &found));
     std::sort(names.begin(), names.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -15,6 +15,7 @@ import random
 import re
 import shutil
 import sys
+import time
 import unittest
 
 import summary_e2e as base
@@ -174,8 +175,13 @@ class Share:
 class Cache(FolderTest):
     def run_both(self, reports, out, full, *extra):
         """The run that may use the cache into out, a /full run into full;
-        both must write the same bytes.  The first run's lines."""
+        both must write the same bytes, and the run before's pages are kept
+        as pages.prev.  The first run's lines."""
+        before = tree(os.path.join(out, "pages"))
+        self.started = time.time()
         code, said = summarize(win(reports), "/o:" + win(out), *extra)
+        if before:
+            self.assertTrue(before == tree(os.path.join(out, "pages.prev")), "pages.prev")
         full_code, full_said = summarize(win(reports), "/o:" + win(full), "/full")
         self.assertEqual(full_code, code, said)
         self.assertFalse(any(USED.match(l) for l in full_said), full_said)
@@ -189,7 +195,13 @@ class Cache(FolderTest):
         pages, full_pages = tree(os.path.join(out, "pages")), tree(os.path.join(full, "pages"))
         self.assertEqual(sorted(full_pages), sorted(pages))
         self.assertEqual([n for n in sorted(pages) if pages[n] != full_pages[n]], [])
+        self.assertEqual(sorted(os.listdir(os.path.join(full, "pages"))), sorted(os.listdir(os.path.join(out, "pages"))))
         return said
+
+    def pages_kept(self, out):
+        """The pages of out's last run that it did not write."""
+        folder = os.path.join(out, "pages")
+        return sum(os.stat(os.path.join(folder, n)).st_mtime < self.started for n in tree(folder))
 
     def test_random_changes_give_the_tables_of_a_full_run(self):
         reports, out, full = self.folder("reports"), self.folder("out"), self.folder("full")
@@ -197,7 +209,7 @@ class Cache(FolderTest):
         for _ in range(6):
             share.write(share.new())
         self.run_both(reports, out, full)
-        served = read = resumed = 0
+        served = read = resumed = kept = 0
         kinds = set()
         for round in range(36):
             # Every kind of change once first, then any.
@@ -211,10 +223,12 @@ class Cache(FolderTest):
                 served += int(used[0].group(1))
                 read += int(used[0].group(2))
                 resumed += int(used[0].group(3))
+                kept += self.pages_kept(out)
                 self.assertEqual(len(share.files), int(used[0].group(1)) + int(used[0].group(2)))
         self.assertEqual(set(Share.CHANGES), kinds)
         self.assertGreater(served, read, "most files come from the cache")
         self.assertGreater(resumed, 5, "files that grew are read from their last report")
+        self.assertGreater(kept, 30, "pages that did not change are not written again")
 
     def test_an_unchanged_file_is_not_opened(self):
         reports, out = self.folder("reports"), self.folder("out")
