@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
+
 #include "Cache.h"
 #include "Encoding.h"
 #include "Files.h"
+#include "Text.h"
 #include "report_text.h"
 #include "temp_dir.h"
 
@@ -274,5 +277,69 @@ TEST(LineReader, ReadsOnFromAReportsHeaderLineAsFromTheStart)
         EXPECT_EQ(whole.unmapped(), again.unmapped());
         EXPECT_EQ(bytes.size() - place.offset, again.bytesRead());
         EXPECT_EQ(places.back().offset, again.lastHeader().offset);
+    }
+}
+
+namespace {
+
+cache::Stamp Listed(const std::string& path)
+{
+    WIN32_FIND_DATAA found;
+    FindHandle search(FindFirstFileA(path.c_str(), &found));
+    EXPECT_NE(INVALID_HANDLE_VALUE, search.get()) << path;
+    return cache::StampOf(found);
+}
+
+}  // namespace
+
+TEST(PageFolder, KeepsOnlyThePagesThatListAsTheyWereWritten)
+{
+    TempDir dir;
+    for (const char* sub : {"\\0a", "\\0b", "\\0c"})
+        ASSERT_TRUE(CreateDirectoryA((dir.path() + sub).c_str(), nullptr));
+    const struct {
+        const char* name;
+        const char* bytes;  // on disk
+        bool recorded;      // in the cache's list
+        bool sameTime;      // its time there is the file's
+        const char* now;    // the page this run makes, or null for none
+        bool kept;
+    } kPages[] = {
+        {"0a\\same.html", "<p>1</p>", true, true, "<p>1</p>", true},
+        {"0a\\changed.html", "<p>2</p>", true, true, "<p>3</p>", false},
+        {"0a\\longer.html", "<p>2</p>", true, true, "<p>22</p>", false},
+        {"0a\\touched.html", "<p>4</p>", true, false, "<p>4</p>", false},  // written over since
+        {"0a\\stranger.html", "<p>5</p>", false, true, "<p>5</p>", false},
+        {"0b\\gone.html", "<p>6</p>", true, true, nullptr, false},
+        {"0c\\gone-too.html", "<p>7</p>", false, true, nullptr, false},
+    };
+    cache::PageList kept;
+    for (const auto& p : kPages) {
+        std::string path = dir.Write(p.name, p.bytes);
+        cache::Stamp stamp = Listed(path);
+        stamp.time += p.sameTime ? 0 : 1;
+        if (p.recorded)
+            kept.push_back({p.name, stamp, text::Hash64(p.bytes)});
+    }
+    cache::PageFolder folder(dir.path(), kept);
+    for (const auto& p : kPages) {
+        if (p.now) {
+            EXPECT_EQ(p.kept, folder.Keep(p.name, std::strlen(p.now), text::Hash64(p.now))) << p.name;
+        }
+        if (p.now && !p.kept)
+            dir.Write(p.name, p.now);  // as the run writes it
+    }
+    cache::PageList made = folder.Finish();
+    for (const auto& p : kPages) {
+        bool there = GetFileAttributesA(dir.File(p.name).c_str()) != INVALID_FILE_ATTRIBUTES;
+        EXPECT_EQ(p.now != nullptr, there) << p.name;
+    }
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.File("0b").c_str())) << "a folder left empty goes";
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.File("0c").c_str()));
+    ASSERT_EQ(5u, made.size());
+    for (const cache::PageRecord& page : made) {
+        cache::Stamp now = Listed(dir.File(page.name.c_str()));
+        EXPECT_EQ(now.size, page.stamp.size) << page.name;
+        EXPECT_EQ(now.time, page.stamp.time) << page.name << ": the next run can keep it";
     }
 }
