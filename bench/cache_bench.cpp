@@ -1,7 +1,8 @@
 // Measures ZKRSum.exe's cache of its last reading: a share of one report a
-// file, summarised once (which writes the cache), then one file in a
-// hundred changed (half appended to, half written anew), then summarised
-// with the cache and with /full, the same share, tables and pages.
+// file, summarised twice (the first run writes the cache, the second also
+// lists the pages then kept), then one file in a hundred changed (half
+// appended to, half written anew), then summarised with the cache and with
+// /full, the same share, tables and pages.
 //   cache_bench ZKRSum.exe FILES
 // Prints a line per run and the time of the run with the cache as a
 // ratio to the /full run (goal: at most 0.10 at 100,000 files).
@@ -93,7 +94,10 @@ int main(int argc, char** argv)
     }
     std::string command = std::string("\"") + argv[1] + "\" /o \"" + out + "\" \"" + share + "\"";
     double first = Time(command);
-    std::printf("%7d files  %7.1f MB  first run    %8.3f s  (writes the cache)\n", files, megabytes, first);
+    std::printf("%7d files  %7.1f MB  first run      %8.3f s  (writes the cache)\n", files, megabytes, first);
+    // As every day's run after the first two: the cache lists the pages kept as pages.prev too.
+    double again = Time(command);
+    std::printf("%7d files  nothing changed  %8.3f s\n", files, again);
 
     // One file in a hundred: every other one of them appended to, the rest written anew.
     int changed = 0;
@@ -105,5 +109,5 @@ int main(int argc, char** argv)
     std::printf("%7d files  %7d changed  /full          %8.3f s\n", files, changed, full);
     std::printf("%7d files  the run with the cache takes %.3fx the /full run (goal 0.10)\n", files, cached / full);
     zkrsum::RemoveTree(base);
-    return first > 0 && cached > 0 && full > 0 ? 0 : 1;
+    return first > 0 && again > 0 && cached > 0 && full > 0 ? 0 : 1;
 }
