@@ -208,6 +208,20 @@ struct FileReading {
     }
 };
 
+// What a file gave when it was read, as the cache holds it: no byte read now.
+FileResult ResultOf(const cache::FileRecord& cached)
+{
+    FileResult result;
+    result.reports = cached.reports;
+    result.headerless = cached.headerless;
+    result.kind = cached.kind;
+    result.unmapped = cached.unmapped;
+    result.end = cached.end;
+    result.tailHash = cached.tailHash;
+    result.hashed = true;
+    return result;
+}
+
 // How a file is read, by what the cache of the last run holds of it.
 enum class Plan { Read, Replay, Resume };
 
@@ -555,7 +569,7 @@ void Run::ReadAll()
         bool done = false;
         if (plans[i] == Plan::Replay) {
             done = previous.Events(*old, &events) && Replay(path, events, old->reports, LONG_MAX, file);
-            result = {0, old->reports, old->headerless, old->kind, old->unmapped, 0, old->end, old->tailHash, true};
+            result = ResultOf(*old);
             fromCache += done;
         } else if (plans[i] == Plan::Resume) {
             done = ResumeFile(path, *old, &result, file);
