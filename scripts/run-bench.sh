@@ -52,3 +52,4 @@ done
 # The pages of those 10,000 machines against the tables alone (goals: 2x
 # the time, 1.25x the peak memory).
 "$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 100000 pages
+"$root/scripts/wine-run" "$root/build/bench/cache_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 100000  # the cache: a re-run after 1 % changed (goal 0.10x a /full run)

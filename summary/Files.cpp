@@ -60,18 +60,40 @@ DWORD LineReader::Read(const std::string& path, const LineSink& line)
     Start();
     if (file.get() == INVALID_HANDLE_VALUE)
         return error;
+    return Stream(file.get(), line);
+}
+
+DWORD LineReader::ReadFrom(HANDLE file, const Resume& at, const LineSink& line)
+{
+    Start();
+    LONG high = static_cast<LONG>(at.offset >> 32);
+    if (SetFilePointer(file, static_cast<LONG>(at.offset & 0xFFFFFFFFu), &high, FILE_BEGIN) ==
+            INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR)
+        return GetLastError();
+    resumed = true;
+    firstKind = at.firstKind;
+    number = at.line - 1;
+    unmappedBefore = at.unmapped;
+    rawAt = at.offset;
+    return Stream(file, line);
+}
+
+DWORD LineReader::Stream(HANDLE file, const LineSink& line)
+{
     for (;;) {
         // The bytes kept back from the last read (where a header may begin
         // that is not told yet) come first.
         size_t held = raw.size();
         raw.resize(held + kReadChunk);
         DWORD got = 0;
-        if (!ReadFile(file.get(), &raw[held], static_cast<DWORD>(kReadChunk), &got, nullptr))
+        if (!ReadFile(file, &raw[held], static_cast<DWORD>(kReadChunk), &got, nullptr))
             return GetLastError();
         raw.resize(held + got);
         bytes += got;
         size_t done = Scan(raw.data(), raw.size(), got == 0, line);
         raw.erase(0, done);
+        rawAt += done;
         if (got == 0)
             break;
     }
@@ -107,9 +129,10 @@ size_t LineReader::Scan(const char* data, size_t size, bool final, const LineSin
     size_t at = 0;
     if (first) {
         first = false;
-        firstKind = encoding::Detect(data, size, &at);
-        currentKind = firstKind;
-        converter = encoding::ToShiftJis(firstKind);
+        currentKind = encoding::Detect(data, size, &at);
+        if (!resumed)
+            firstKind = currentKind;
+        converter = encoding::ToShiftJis(currentKind);
         searchFrom = at;
     }
     for (;;) {
@@ -121,6 +144,10 @@ size_t LineReader::Scan(const char* data, size_t size, bool final, const LineSin
             return header.at;
         }
         Restart(header.kind, line);
+        // At a line's start, with nothing before it to drop: a read may begin here.
+        if (keptFrom == 0 && header.bom == 0 &&
+            (header.kind == encoding::Kind::ShiftJis || header.kind == encoding::Kind::Utf8))
+            lastResume = {rawAt + header.at, number + 1, unmappedBefore, firstKind};
         at = header.at;
     }
 }
@@ -219,6 +246,17 @@ void LineReader::Finish(const LineSink& line)
         Deliver(line, false);
 }
 
+namespace {
+
+// Whether what stands at a name is not of the kind to replace (a folder
+// for a file, a file for a folder), or is read-only: not ours.
+bool NotOurs(DWORD attributes, bool folder)
+{
+    return (attributes & FILE_ATTRIBUTE_READONLY) || !(attributes & FILE_ATTRIBUTE_DIRECTORY) == folder;
+}
+
+}  // namespace
+
 ReplacingFile::~ReplacingFile()
 {
     Drop();
@@ -260,14 +298,16 @@ bool ReplacingFile::Open(const std::string& folder, const std::string& path)
     return true;
 }
 
-bool ReplacingFile::OpenFolder(const std::string& folder, const std::string& path)
+bool ReplacingFile::OpenFolder(const std::string& folder, const std::string& path, const std::string& reuse)
 {
     Drop();
     isFolder = true;
     target = path;
     if (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES && !RemoveTree(folder))
         return Fail();
-    if (!CreateDirectoryA(folder.c_str(), nullptr))
+    DWORD reused = reuse.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(reuse.c_str());
+    bool moved = reused != INVALID_FILE_ATTRIBUTES && !NotOurs(reused, true) && MoveFileA(reuse.c_str(), folder.c_str());
+    if (!moved && !CreateDirectoryA(folder.c_str(), nullptr))
         return Fail();
     temporary = folder;
     return true;
@@ -345,13 +385,6 @@ std::string AsideName(const std::string& path)
         return std::string();
     DeleteFileA(name);
     return name;
-}
-
-// Whether what stands at a name is not of the kind to replace (a folder
-// for a file, a file for a folder), or is read-only: not ours.
-bool NotOurs(DWORD attributes, bool folder)
-{
-    return (attributes & FILE_ATTRIBUTE_READONLY) || !(attributes & FILE_ATTRIBUTE_DIRECTORY) == folder;
 }
 
 void Remove(const std::string& path, bool folder)

@@ -71,6 +71,23 @@ public:
     // The same for a file's bytes read before.
     void ReadBytes(const std::string& bytes, const LineSink& line);
 
+    // A place where a report's header starts a line (in Shift-JIS or UTF-8,
+    // no byte order mark before it): its offset in the file, its line, the
+    // characters written as "?" before it and the file's first encoding.
+    // A read may begin there again, once the file has grown.
+    struct Resume {
+        std::uint64_t offset = 0;
+        long line = 0;  // 0: none
+        unsigned long unmapped = 0;
+        encoding::Kind firstKind = encoding::Kind::ShiftJis;
+    };
+    // The last such place of the file so far.
+    const Resume& lastHeader() const { return lastResume; }
+    // Reads an open file from such a place of an earlier read of it: the
+    // lines, their numbers, the counts and the first encoding are those a
+    // read from the start gives.  bytesRead() counts from there.
+    DWORD ReadFrom(HANDLE file, const Resume& at, const LineSink& line);
+
     // The encoding the last file began in, and its characters that
     // Shift-JIS lacks (written as "?").
     encoding::Kind kind() const { return firstKind; }
@@ -88,6 +105,7 @@ public:
 
 private:
     void Start();
+    DWORD Stream(HANDLE file, const LineSink& line);
     size_t Scan(const char* data, size_t size, bool final, const LineSink& line);
     void Decode(const char* at, const char* end, const LineSink& line);
     void Restart(encoding::Kind kind, const LineSink& line);
@@ -117,6 +135,9 @@ private:
     bool headerInLine = false;
     bool lineCut = false;
     std::uint64_t bytes = 0;
+    std::uint64_t rawAt = 0;  // the file offset of raw's first byte
+    bool resumed = false;     // the first encoding was known before the first bytes
+    Resume lastResume;
 };
 
 // A file written under a temporary name in its folder and moved into place
@@ -133,7 +154,9 @@ public:
     // The same for a folder of files (the site's pages): made empty under
     // the name temporary (a folder left there by a run that stopped goes
     // first), filled by the caller, and moved into place as a whole.
-    bool OpenFolder(const std::string& temporary, const std::string& path);
+    // With reuse, that folder (the pages kept from the run before) becomes
+    // the temporary one, its files there to be kept or written over.
+    bool OpenFolder(const std::string& temporary, const std::string& path, const std::string& reuse = std::string());
     // The temporary folder to fill.
     const std::string& folder() const { return temporary; }
     // On commit, the file it replaces is kept under this name (one

@@ -8,7 +8,7 @@ namespace msg {
 
 // The usage, a line each.
 inline const char* const kUsage[] = {
-    "使い方: ZKRSum.exe [/o 表を書くフォルダ] [/utf8] [/nopages] [/days 日数] [レポートのフォルダまたはファイル ...]",
+    "使い方: ZKRSum.exe [/o 表を書くフォルダ] [/utf8] [/nopages] [/days 日数] [/full] [レポートのフォルダまたはファイル ...]",
     "        ZKRSum.exe /compare コンピュータA コンピュータB [/o フォルダ] [レポートのフォルダまたはファイル ...]",
     "  レポートのフォルダ（その中の .txt ファイル）とレポートのファイルを、いくつでも読みます。",
     "  入力を書かないときは、今のフォルダを読みます。",
@@ -19,6 +19,8 @@ inline const char* const kUsage[] = {
     "  /days 日数   最新のレポートよりこの日数以上前からレポートのないコンピュータを示します（30 日）。",
     "  /compare A B 二台のコンピュータ（machines.csv の「コンピュータ」の値）の最新のレポートを比べ、違いを示して",
     "               compare-A-B.html に書きます。表は書きません。",
+    "  /full        前回の読み取り結果（表のフォルダの ZKRSum.cache）を使わず、すべてのレポートを読み直します。",
+    "               書かないときは、前回から変わっていないファイルは開かず、伸びたファイルは増えた所だけを読みます。",
     "  /?           この説明を出します。",
     "  表: machines.csv（コンピュータごとに 1 行）、programs.csv（プログラムごとの台数）、",
     "      installed.csv（コンピュータとプログラムの組ごとに 1 行）、changes.csv（レポートの間の変更）、",
@@ -89,6 +91,16 @@ inline constexpr char kSameTime[] =
 inline constexpr char kNoReports[] = "レポートがありません。";
 inline constexpr char kNoReportsIn[] = "レポートがありません: %s";  // the folders
 inline constexpr char kNoTables[] = "表は書きませんでした。";
+
+// The cache of the last run's reading (ZKRSum.cache), each line with its path.
+inline constexpr char kCacheCorrupt[] = "前回の読み取り結果が壊れているので使わず、すべてのファイルを読みます: %s";
+inline constexpr char kCacheOtherVersion[] =
+    "前回の読み取り結果は別の版の ZKRSum のものなので使わず、すべてのファイルを読みます: %s";
+inline constexpr char kCacheOtherInputs[] =
+    "前回の読み取り結果は別の入力のものなので使わず、すべてのファイルを読みます: %s";
+inline constexpr char kCacheUsed[] =
+    "変わっていないファイル %u 個は前回の読み取り結果を使い、%u 個を読みました（うち伸びたファイル %u 個は前回の最後の"
+    "レポートから）。";  // from the cache, read, of them read from their last report
 
 // Reading, while it takes long: one line rewritten in place.
 inline constexpr char kReading[] = "読んでいます: %s / %s ファイル（%s）";  // files read, files, bytes read

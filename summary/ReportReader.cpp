@@ -166,6 +166,14 @@ size_t ReportReader::FindHeader(const std::string& line)
     return line.compare(at, length, kReportHeaderStart, length) == 0 ? at : std::string::npos;
 }
 
+void ReportReader::ResumeAt(const Resume& state)
+{
+    linesRead = state.lines;
+    reportCount = state.reports;
+    headerlessCount = state.headerless;
+    opening = state.opening;
+}
+
 void ReportReader::Line(const std::string& line, bool terminated)
 {
     Take(line, terminated, ++linesRead);

@@ -41,6 +41,20 @@ public:
     // Reports whose header was cut: they are counted, but hold nothing to show.
     int headerless() const { return headerlessCount; }
 
+    // What a read that begins again at a report's header line (see
+    // LineReader::ReadFrom) needs of the lines before it: the report
+    // before is handed over already.
+    struct Resume {
+        int lines = 0;
+        int reports = 0;
+        int headerless = 0;
+        bool opening = true;
+    };
+    // Before a line: whether a read could begin again at it, and with what.
+    bool CanResume() const { return held.empty(); }
+    Resume State() const { return {linesRead, reportCount, headerlessCount, opening}; }
+    void ResumeAt(const Resume& state);
+
     // Where a first header line starts in line, or npos: looked for in the
     // bytes (the header is ASCII), whatever the double-byte state of the
     // text before it.  Whether it is one, its next lines tell.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,15 @@ std::string FolderOf(const std::string& file)
     return folder;
 }
 
+// A file named: its size and time as a folder search sees them (Windows 95
+// has no GetFileAttributesEx).
+cache::Stamp StampOf(const std::string& path)
+{
+    WIN32_FIND_DATAA found;
+    FindHandle search(FindFirstFileA(path.c_str(), &found));
+    return search.get() == INVALID_HANDLE_VALUE ? cache::Stamp() : cache::StampOf(found);
+}
+
 // The inputs in reading order, each file once, known by its key (PathKey)
 // whatever its spelling; a file met again is named and passed over.
 class InputList {
@@ -74,7 +84,9 @@ public:
     void AddFile(const std::string& path)
     {
         folders.insert(PathKey(FolderOf(path)));
-        if (!Take(PathKey(path), path))
+        std::string key = PathKey(path);
+        inputs->named.push_back(key);
+        if (!Take(key, path, StampOf(path)))
             console.out(Format(msg::kSameFile, path.c_str()));
     }
 
@@ -82,14 +94,17 @@ public:
     {
         std::string key = PathKey(path);
         folders.insert(key);
+        inputs->named.push_back(key);
         if (named.insert(key).second)
             inputs->folders.push_back(path);
         // Listed names are long names already: the folder's key and the
         // name make the file's key without asking the system per file.
         size_t nameAt = JoinPath(path, std::string()).size();
         unsigned skipped = 0;
-        for (const std::string& file : ReportFilesIn(path, console))
-            skipped += !Take(JoinPath(key, text::NameKey(file.substr(nameAt))), file);
+        std::vector<cache::Stamp> stamps;
+        std::vector<std::string> files = ReportFilesIn(path, console, &stamps);
+        for (size_t i = 0; i < files.size(); ++i)
+            skipped += !Take(JoinPath(key, text::NameKey(files[i].substr(nameAt))), files[i], stamps[i]);
         if (skipped)
             console.out(Format(msg::kSameFilesIn, skipped, path.c_str()));
     }
@@ -98,11 +113,13 @@ public:
     bool HasFolder(const std::string& folder) const { return folders.count(PathKey(folder)) > 0; }
 
 private:
-    bool Take(const std::string& key, const std::string& path)
+    bool Take(const std::string& key, const std::string& path, const cache::Stamp& stamp)
     {
         if (!files.insert(key).second)
             return false;
         inputs->files.push_back(path);
+        inputs->keys.push_back(key);
+        inputs->stamps.push_back(stamp);
         return true;
     }
 
@@ -125,6 +142,8 @@ bool TakeOption(const std::vector<std::string>& args, size_t* i, SummaryInputs* 
         inputs->utf8 = true;
     } else if (name == "/NOPAGES" && arg.find(':') == std::string::npos) {
         inputs->pages = false;
+    } else if (name == "/FULL" && arg.find(':') == std::string::npos) {
+        inputs->full = true;
     } else if (name == "/DAYS") {
         std::string days = arg.size() > 6 && arg[5] == ':' ? arg.substr(6) : std::string();
         if (arg.size() == 5 && *i + 1 < args.size())
@@ -161,10 +180,52 @@ bool TakeOption(const std::vector<std::string>& args, size_t* i, SummaryInputs* 
 struct FileResult {
     DWORD error = 0;
     int reports = 0;
+    int headerless = 0;
     encoding::Kind kind = encoding::Kind::ShiftJis;
     unsigned long unmapped = 0;
     std::uint64_t bytes = 0;
+    std::uint64_t end = 0;  // where the reading stopped
+    std::uint64_t tailHash = 0;  // of the bytes before end, when hashed
+    bool hashed = false;
 };
+
+// One file as it is read: the reports no report of its own names, and for
+// the next run's cache its events and the header lines where a later read
+// could begin again.
+struct FileReading {
+    struct Mark {
+        LineReader::Resume lines;
+        ReportReader::Resume reader;
+    };
+    std::vector<MachineReport> unidentified;
+    cache::Entry entry;
+    std::vector<Mark> marks;  // since the report before the last handed over
+    int lastLine = 0;         // the header line of the last report handed over
+
+    void Handed(int line)
+    {
+        lastLine = line;
+        marks.erase(std::remove_if(marks.begin(), marks.end(), [&](const Mark& m) { return m.lines.line < line; }),
+                    marks.end());
+    }
+};
+
+// What a file gave when it was read, as the cache holds it: no byte read now.
+FileResult ResultOf(const cache::FileRecord& cached)
+{
+    FileResult result;
+    result.reports = cached.reports;
+    result.headerless = cached.headerless;
+    result.kind = cached.kind;
+    result.unmapped = cached.unmapped;
+    result.end = cached.end;
+    result.tailHash = cached.tailHash;
+    result.hashed = true;
+    return result;
+}
+
+// How a file is read, by what the cache of the last run holds of it.
+enum class Plan { Read, Replay, Resume };
 
 // Counts of the whole run, for its closing lines.
 struct RunCounts {
@@ -189,7 +250,17 @@ public:
 
 private:
     void ReadAll();
-    FileResult ReadFile(const FilePrefetcher::File& fetched, const std::string& path);
+    void LoadCache();
+    Plan PlanFor(size_t i) const;
+    FileResult ReadFile(const FilePrefetcher::File& fetched, const std::string& path, FileReading& file);
+    FileResult ReadLines(const std::string& path, const std::function<DWORD(const LineReader::LineSink&)>& read,
+                         const ReportReader::Resume* from, FileReading& file);
+    bool Replay(const std::string& path, const std::string& events, int keepReports, long beforeLine,
+                FileReading& file);
+    bool ResumeFile(const std::string& path, const cache::FileRecord& old, FileResult* result, FileReading& file);
+    void TellNote(const std::string& path, cache::Entry::Type type, long line, encoding::Kind kind);
+    void EndFile(const std::string& path, const FileResult& result, FileReading& file);
+    cache::FileRecord RecordOf(size_t i, const FileResult& result, const FileReading& file) const;
     void Take(MachineReport&& report, std::vector<MachineReport>* unidentified);
     void Add(MachineReport&& report);
     void TellDoubts(MachineReport& report);
@@ -210,6 +281,9 @@ private:
     SummaryTable table;
     LineReader lines;
     RunCounts counts;
+    cache::Reader previous;  // the cache of the last run
+    bool cacheUsable = false;
+    cache::Writer next;      // this run's
 };
 
 // What the reader found wrong with a report, a line each.
@@ -260,45 +334,143 @@ void Run::Add(MachineReport&& report)
     reached->machines = table.machineCount();
 }
 
-FileResult Run::ReadFile(const FilePrefetcher::File& fetched, const std::string& path)
+void Run::TellNote(const std::string& path, cache::Entry::Type type, long line, encoding::Kind kind)
 {
-    FileResult result;
-    std::vector<MachineReport> unidentified;
-    ReportReader reader(path, [&](MachineReport&& report) { Take(std::move(report), &unidentified); });
+    if (type == cache::Entry::kLineCut)
+        console.out(Format(msg::kLineCut, static_cast<unsigned long>(LineReader::kMaxLine), path.c_str(), line));
+    else
+        console.out(Format(msg::kReportReadAs, path.c_str(), line, encoding::Name(kind)));
+}
+
+// Reads a file's lines through read, from the start or from a place of an
+// earlier read (from), each report taken and recorded.
+FileResult Run::ReadLines(const std::string& path, const std::function<DWORD(const LineReader::LineSink&)>& read,
+                          const ReportReader::Resume* from, FileReading& file)
+{
+    ReportReader reader(path, [&](MachineReport&& report) {
+        file.entry.Report(report);
+        file.Handed(report.line);
+        Take(std::move(report), &file.unidentified);
+    });
+    if (from)
+        reader.ResumeAt(*from);
     auto line = [&](const std::string& text, bool terminated) {
-        if (lines.cut())
-            console.out(Format(msg::kLineCut, static_cast<unsigned long>(LineReader::kMaxLine), path.c_str(),
-                               lines.lineNumber()));
-        if (lines.startsReport() && lines.lineKind() != lines.kind())
-            console.out(Format(msg::kReportReadAs, path.c_str(), lines.lineNumber(),
-                               encoding::Name(lines.lineKind())));
+        if (lines.startsReport() && lines.lastHeader().line == lines.lineNumber() && reader.CanResume())
+            file.marks.push_back({lines.lastHeader(), reader.State()});
+        if (lines.cut()) {
+            TellNote(path, cache::Entry::kLineCut, lines.lineNumber(), lines.lineKind());
+            file.entry.LineCut(lines.lineNumber());
+        }
+        if (lines.startsReport() && lines.lineKind() != lines.kind()) {
+            TellNote(path, cache::Entry::kReadAs, lines.lineNumber(), lines.lineKind());
+            file.entry.ReadAs(lines.lineNumber(), lines.lineKind());
+        }
         reader.Line(text, terminated);
     };
-    if (fetched.error)
-        result.error = fetched.error;
-    else if (fetched.whole)
-        lines.ReadBytes(fetched.bytes, line);
-    else
-        result.error = lines.Read(path, line);
+    FileResult result;
+    result.error = read(line);
     reader.End();
     result.reports = reader.reports();
+    result.headerless = reader.headerless();
     result.kind = lines.kind();
     result.unmapped = lines.unmapped();
-    result.bytes = fetched.error ? 0 : lines.bytesRead();
-    if (reader.headerless()) {
-        counts.cut += reader.headerless();
-        console.out(Format(msg::kHeaderless, reader.headerless(), path.c_str()));
+    result.bytes = result.error ? 0 : lines.bytesRead();
+    result.end = result.bytes;
+    return result;
+}
+
+FileResult Run::ReadFile(const FilePrefetcher::File& fetched, const std::string& path, FileReading& file)
+{
+    if (fetched.error) {
+        FileResult result;
+        result.error = fetched.error;
+        return result;
+    }
+    return ReadLines(
+        path,
+        [&](const LineReader::LineSink& line) {
+            if (!fetched.whole)
+                return lines.Read(path, line);
+            lines.ReadBytes(fetched.bytes, line);
+            return DWORD(0);
+        },
+        nullptr, file);
+}
+
+// Takes the reports the cache holds of a file, and tells its notes, as its
+// reading did: the first keepReports reports, the notes of lines before
+// beforeLine.  False, before anything is taken, when its events cannot be
+// read.
+bool Run::Replay(const std::string& path, const std::string& events, int keepReports, long beforeLine,
+                 FileReading& file)
+{
+    cache::Event event;
+    cache::EntryReader check(events);
+    while (check.Next(&event)) {
+    }
+    if (check.failed())
+        return false;
+    cache::EntryReader reader(events);
+    int taken = 0;
+    while (reader.Next(&event)) {
+        if (event.type == cache::Entry::kReport) {
+            if (taken++ >= keepReports)
+                continue;
+            event.report.source = path;
+            file.Handed(event.report.line);
+            Take(std::move(event.report), &file.unidentified);
+        } else if (event.line < beforeLine) {
+            TellNote(path, event.type, event.line, event.kind);
+        } else {
+            continue;
+        }
+        file.entry.Copy(events, event.begin, event.end);
+    }
+    return true;
+}
+
+// A file that grew: when the bytes before its old end are as they were, its
+// cached reports but the last are taken and the rest is read from the last
+// report's header line on.  False, with nothing taken, otherwise.
+bool Run::ResumeFile(const std::string& path, const cache::FileRecord& old, FileResult* result, FileReading& file)
+{
+    DWORD error = 0;
+    FileHandle handle(OpenDiskFile(path, &error));
+    std::uint64_t hash = 0;
+    std::string events;
+    if (handle.get() == INVALID_HANDLE_VALUE || !cache::TailHash(handle.get(), old.end, &hash) ||
+        hash != old.tailHash || !previous.Events(old, &events))
+        return false;
+    int handed = 0;  // the reports the reader handed over (those cut in their header are not)
+    cache::Event event;
+    for (cache::EntryReader count(events); count.Next(&event);)
+        handed += event.type == cache::Entry::kReport;
+    if (!Replay(path, events, handed - 1, old.lines.line, file))
+        return false;
+    *result = ReadLines(
+        path, [&](const LineReader::LineSink& line) { return lines.ReadFrom(handle.get(), old.lines, line); },
+        &old.reader, file);
+    result->end = old.lines.offset + result->bytes;
+    result->hashed = !result->error && cache::TailHash(handle.get(), result->end, &result->tailHash);
+    return true;
+}
+
+// What every file's reading ends with, however it was read.
+void Run::EndFile(const std::string& path, const FileResult& result, FileReading& file)
+{
+    if (result.headerless) {
+        counts.cut += result.headerless;
+        console.out(Format(msg::kHeaderless, result.headerless, path.c_str()));
     }
     // A machine named by nothing in its report is the machine of its own
     // file, when the file holds it alone.
-    if (result.reports == 1 && unidentified.size() == 1)
-        IdentifyByFile(unidentified[0], path);
-    for (MachineReport& report : unidentified) {
+    if (result.reports == 1 && file.unidentified.size() == 1)
+        IdentifyByFile(file.unidentified[0], path);
+    for (MachineReport& report : file.unidentified) {
         if (report.identitySource == IdentitySource::FileName)
             ++counts.byFile;
         Add(std::move(report));
     }
-    return result;
 }
 
 void Run::NoteFile(const std::string& path, const FileResult& result)
@@ -326,20 +498,129 @@ void Run::NoteFile(const std::string& path, const FileResult& result)
     counts.unmapped += result.unmapped;
 }
 
+void Run::LoadCache()
+{
+    std::string path = JoinPath(inputs.outputFolder, cache::kFileName);
+    if (!inputs.full) {
+        static const struct {
+            cache::Reader::State state;
+            const char* line;
+        } kStates[] = {
+            {cache::Reader::State::Corrupt, msg::kCacheCorrupt},
+            {cache::Reader::State::OtherVersion, msg::kCacheOtherVersion},
+            {cache::Reader::State::OtherInputs, msg::kCacheOtherInputs},
+        };
+        cache::Reader::State state = previous.Load(path, inputs.named);
+        cacheUsable = state == cache::Reader::State::Usable;
+        for (const auto& s : kStates)
+            if (state == s.state)
+                console.out(Format(s.line, path.c_str()));
+    }
+    next.Open(inputs.outputFolder, inputs.named);
+}
+
+Plan Run::PlanFor(size_t i) const
+{
+    const cache::FileRecord* old = cacheUsable ? previous.Find(inputs.keys[i]) : nullptr;
+    if (!old)
+        return Plan::Read;
+    const cache::Stamp& now = inputs.stamps[i];
+    if (now.time && now.size == old->stamp.size && now.time == old->stamp.time)
+        return Plan::Replay;
+    if (now.size > old->stamp.size && now.size >= old->end && old->resumable)
+        return Plan::Resume;
+    return Plan::Read;
+}
+
+// The record of a file read this run, for the next run's cache.
+cache::FileRecord Run::RecordOf(size_t i, const FileResult& result, const FileReading& file) const
+{
+    cache::FileRecord record;
+    record.key = inputs.keys[i];
+    record.stamp = inputs.stamps[i];
+    record.end = result.end;
+    record.tailHash = result.tailHash;
+    if (!result.hashed) {
+        DWORD error = 0;
+        FileHandle handle(OpenDiskFile(inputs.files[i], &error));
+        if (handle.get() == INVALID_HANDLE_VALUE || !cache::TailHash(handle.get(), result.end, &record.tailHash))
+            record.stamp = cache::Stamp();  // never taken as unchanged
+    }
+    record.reports = result.reports;
+    record.headerless = result.headerless;
+    record.kind = result.kind;
+    record.unmapped = result.unmapped;
+    for (const FileReading::Mark& mark : file.marks) {
+        if (mark.lines.line == file.lastLine) {
+            record.resumable = true;
+            record.lines = mark.lines;
+            record.reader = mark.reader;
+        }
+    }
+    return record;
+}
+
 void Run::ReadAll()
 {
-    FilePrefetcher prefetcher(inputs.files);
-    ReadingProgress progress(console.progress, inputs.files.size());
+    // Only inputs resolved from a command line know their files' keys.
+    bool caching = inputs.compare.empty() && !inputs.files.empty() && inputs.keys.size() == inputs.files.size() &&
+                   inputs.stamps.size() == inputs.files.size();
+    if (caching)
+        LoadCache();
+    std::vector<Plan> plans(inputs.files.size(), Plan::Read);
+    std::vector<std::string> whole;  // the files read from their start, read ahead
     for (size_t i = 0; i < inputs.files.size(); ++i) {
+        plans[i] = caching ? PlanFor(i) : Plan::Read;
+        if (plans[i] == Plan::Read)
+            whole.push_back(inputs.files[i]);
+    }
+    FilePrefetcher prefetcher(whole);
+    ReadingProgress progress(console.progress, inputs.files.size());
+    unsigned fromCache = 0, resumed = 0;
+    for (size_t i = 0, nextWhole = 0; i < inputs.files.size(); ++i) {
         const std::string& path = inputs.files[i];
-        FilePrefetcher::File fetched = prefetcher.Take(i);
-        FileResult result = ReadFile(fetched, path);
-        prefetcher.Recycle(std::move(fetched.bytes));
+        const cache::FileRecord* old = plans[i] == Plan::Read ? nullptr : previous.Find(inputs.keys[i]);
+        FileReading file;
+        FileResult result;
+        std::string events;
+        bool done = false;
+        if (plans[i] == Plan::Replay) {
+            done = previous.Events(*old, &events) && Replay(path, events, old->reports, LONG_MAX, file);
+            result = ResultOf(*old);
+            fromCache += done;
+        } else if (plans[i] == Plan::Resume) {
+            done = ResumeFile(path, *old, &result, file);
+            resumed += done;
+        } else {
+            FilePrefetcher::File fetched = prefetcher.Take(nextWhole++);
+            result = ReadFile(fetched, path, file);
+            if (fetched.whole) {
+                result.tailHash = cache::TailHash(fetched.bytes, fetched.bytes.size());
+                result.hashed = true;
+            }
+            prefetcher.Recycle(std::move(fetched.bytes));
+            done = true;
+        }
+        if (!done)  // the cache did not serve: nothing was taken from it
+            result = ReadFile(FilePrefetcher::File(), path, file);
+        EndFile(path, result, file);
         progress.Step(result.bytes);
         NoteFile(path, result);
         if (result.error && result.error != kNotADiskFile)
             ++counts.unread;
+        if (next.open() && !result.error) {
+            cache::FileRecord record = RecordOf(i, result, file);
+            if (plans[i] == Plan::Replay && done) {
+                record = *old;  // where a read may begin again stays
+                record.stamp = inputs.stamps[i];
+            }
+            next.Add(record, file.entry.bytes);
+        }
     }
+    previous.Close();
+    if (cacheUsable)
+        console.out(
+            Format(msg::kCacheUsed, fromCache, static_cast<unsigned>(inputs.files.size()) - fromCache, resumed));
 }
 
 void Run::Tell()
@@ -426,6 +707,9 @@ bool Run::WriteTables()
     all.push_back(&files[count]);
     if (inputs.pages)
         all.push_back(&files[count + 1]);
+    // The cache goes in with the tables it was read for, or not at all.
+    if (next.open() && next.Close())
+        all.push_back(&next.file());
     ReplacingFile* failed = nullptr;
     if (!CommitTogether(all, &failed)) {
         console.err(Format(msg::kCannotWrite, failed->path().c_str(), failed->error()));
@@ -437,7 +721,8 @@ bool Run::WriteTables()
         console.out(Format(msg::kFewerMachines,
                            previousMachines, static_cast<unsigned>(table.machineCount())));
     for (const ReplacingFile* file : all)
-        console.out(Format(msg::kWrote, file->path().c_str()));
+        if (file != &next.file())
+            console.out(Format(msg::kWrote, file->path().c_str()));
     return true;
 }
 
@@ -490,12 +775,18 @@ void Run::AddLicences(SitePage& site) const
 bool Run::WritePages(ReplacingFile& folder)
 {
     std::string path = JoinPath(inputs.outputFolder, page::kPagesFolder);
-    folder.KeepPreviousAs(JoinPath(inputs.outputFolder, page::kPreviousPagesFolder));
+    std::string kept = JoinPath(inputs.outputFolder, page::kPreviousPagesFolder);
+    folder.KeepPreviousAs(kept);
     std::string made = JoinPath(inputs.outputFolder, page::kNewPagesFolder);
-    if (!folder.OpenFolder(made, path)) {
+    // With a cache, the pages of the run before the last are made into this
+    // run's: only the pages that changed since are written.
+    const cache::PageList none;
+    const cache::PageList& reused = cacheUsable && next.open() ? previous.keptPages() : none;
+    if (!folder.OpenFolder(made, path, reused.empty() ? std::string() : kept)) {
         console.err(Format(msg::kCannotWrite, made.c_str(), folder.error()));
         return false;
     }
+    cache::PageFolder pages(folder.folder(), reused);
     FileWriter writer;
     std::unordered_set<std::string> folders;  // those of pages/ made so far
     std::string failed;
@@ -506,7 +797,8 @@ bool Run::WritePages(ReplacingFile& folder)
             std::string file = site.file;
             std::replace(file.begin(), file.end(), '/', '\\');
             std::string sub = JoinPath(folder.folder(), file.substr(0, file.find('\\')));
-            if (folders.insert(sub).second && !CreateDirectoryA(sub.c_str(), nullptr)) {
+            if (folders.insert(sub).second && !CreateDirectoryA(sub.c_str(), nullptr) &&
+                (reused.empty() || GetLastError() != ERROR_ALREADY_EXISTS)) {
                 failed = sub;
                 error = GetLastError();
                 return false;
@@ -515,10 +807,16 @@ bool Run::WritePages(ReplacingFile& folder)
             // file piece by piece as it is made, never held whole.
             std::string target = JoinPath(folder.folder(), file), html;
             PieceFile large;
-            bool made = page::Html(site.page, &html, [&](const std::string& piece) { return large.Write(target, piece); });
+            std::uint64_t hash = text::kHash64Start, size = 0;
+            bool made = page::Html(site.page, &html, [&](const std::string& piece) {
+                hash = text::Hash64(piece.data(), piece.size(), hash);
+                size += piece.size();
+                return large.Write(target, piece);
+            });
             site.page = page::Page();  // its cells go before its bytes wait to be written
+            bool same = made && pages.Keep(file, size + html.size(), text::Hash64(html.data(), html.size(), hash));
             if (made && !large.started())
-                return writer.Write(target, std::move(html));
+                return same || writer.Write(target, std::move(html));
             if (made && large.Write(target, html) && large.Close())
                 return true;
             failed = target;
@@ -530,6 +828,8 @@ bool Run::WritePages(ReplacingFile& folder)
     if (!ok)
         console.err(Format(msg::kCannotWrite, (error ? failed : writer.failedPath()).c_str(),
                            error ? error : writer.error()));
+    else if (next.open())
+        next.SetPages(pages.Finish(), cacheUsable ? previous.writtenPages() : none);
     return ok;
 }
 
@@ -586,26 +886,31 @@ int Run::Go()
 
 }  // namespace
 
-std::vector<std::string> ReportFilesIn(const std::string& folder, const Console& console)
+std::vector<std::string> ReportFilesIn(const std::string& folder, const Console& console,
+                                       std::vector<cache::Stamp>* stamps)
 {
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, cache::Stamp>> names;
+    std::vector<std::string> paths;
     WIN32_FIND_DATAA found;
     FindHandle search(FindFirstFileA(JoinPath(folder, "*").c_str(), &found));
     if (search.get() == INVALID_HANDLE_VALUE)
-        return names;
+        return paths;
     do {
         // "*.txt" would also find a.txt1 by its short name: the long name decides.
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && text::HasTxtExtension(found.cFileName))
-            names.push_back(found.cFileName);
+            names.emplace_back(found.cFileName, cache::StampOf(found));
     } while (FindNextFileA(search.get(), &found));
-    std::sort(names.begin(), names.end());
-    std::vector<std::string> paths;
-    for (const std::string& name : names) {
-        std::string path = JoinPath(folder, name);
-        if (IsDeviceName(name))
+    std::sort(names.begin(), names.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& name : names) {
+        std::string path = JoinPath(folder, name.first);
+        if (IsDeviceName(name.first)) {
             console.err(Format(msg::kDeviceName, path.c_str()));
-        else
+        } else {
             paths.push_back(path);
+            if (stamps)
+                stamps->push_back(name.second);
+        }
     }
     return paths;
 }

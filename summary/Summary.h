@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Cache.h"
 #include "Console.h"
 
 namespace zkrsum {
@@ -23,6 +24,12 @@ struct SummaryInputs {
     int missing = 0;                   // inputs named that do not exist or are devices (each named)
     bool outputAmongInputs = false;    // the tables go into a folder the reports come from
     std::vector<std::string> compare;  // /compare A B: the two identifiers, and no table written
+    // Beside files, each file's key and what the folder search saw of it;
+    // the keys of the inputs named, in order: what the cache is checked by.
+    std::vector<std::string> keys;
+    std::vector<cache::Stamp> stamps;
+    std::vector<std::string> named;
+    bool full = false;  // /full: every file read whole, the cache of the last run not used
 };
 
 // Fills inputs from the command line's arguments; false, after a message,
@@ -32,7 +39,9 @@ struct SummaryInputs {
 bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, const Console& console);
 // The ".txt" files of a folder (not of its subfolders), in name order.
 // Names that open a device are left out, each with a line on the console.
-std::vector<std::string> ReportFilesIn(const std::string& folder, const Console& console);
+// Each file's size and time go into *stamps, when given.
+std::vector<std::string> ReportFilesIn(const std::string& folder, const Console& console,
+                                       std::vector<cache::Stamp>* stamps = nullptr);
 
 // The process's exit codes.
 enum ExitCode {

@@ -105,9 +105,13 @@ size_t CharactersBytes(const std::string& s, size_t n)
 
 std::uint64_t Hash64(const std::string& s)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char b : s)
-        hash = (hash ^ b) * 1099511628211ull;
+    return Hash64(s.data(), s.size());
+}
+
+std::uint64_t Hash64(const char* data, size_t size, std::uint64_t hash)
+{
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
     return hash;
 }
 

@@ -53,6 +53,10 @@ size_t CharacterCount(const std::string& s);
 size_t CharactersBytes(const std::string& s, size_t n);
 // FNV-1a, 64 bits, of the bytes: the same for the same text in every run.
 std::uint64_t Hash64(const std::string& s);
+// The same over bytes given in pieces: each piece goes on from the hash of
+// those before it.
+const std::uint64_t kHash64Start = 14695981039346656037ull;
+std::uint64_t Hash64(const char* data, size_t size, std::uint64_t hash = kHash64Start);
 // printf's format filled in, however long (a value may be as long as a cell).
 std::string Format(const char* format, ...);
 

@@ -1,0 +1,567 @@
+#include "Cache.h"
+
+#include <cstring>
+#include <unordered_set>
+
+#include "Paths.h"
+#include "Text.h"
+
+namespace zkrsum {
+
+namespace cache {
+
+namespace {
+
+const char kMagic[16] = {'Z', 'K', 'R', 'S', 'u', 'm', ' ', 'c', 'a', 'c', 'h', 'e', '\r', '\n', '\x1A', '\0'};
+const size_t kHeaderSize = sizeof kMagic + 4;  // the mark and the version
+const size_t kTrailerSize = 16;               // the index's place and the hash
+const size_t kHashSize = 8;
+// Bounds of what is read back: no value of a report is longer than a line.
+const size_t kTextLimit = LineReader::kMaxLine;
+const size_t kCutValuesLimit = 64;
+const size_t kDrivesLimit = 26;
+const std::uint64_t kIndexLimit = 256u * 1024 * 1024;
+const std::uint64_t kEntryLimit = 0x7FFFFFFF;
+const size_t kReadBlock = 1024 * 1024;
+
+// A report's fields by kind, each written and read in this order.  A field
+// added to MachineReport must be added here too (the size below tells).
+std::string MachineReport::*const kTexts[] = {
+    &MachineReport::date,     &MachineReport::unrealDate,    &MachineReport::defaultPrinter, &MachineReport::hostName,
+    &MachineReport::adapters, &MachineReport::hostAddresses, &MachineReport::identity,
+};
+std::optional<std::string> MachineReport::*const kValues[] = {
+    &MachineReport::manufacturer, &MachineReport::model,     &MachineReport::computerName, &MachineReport::userName,
+    &MachineReport::osKind,       &MachineReport::version,   &MachineReport::service,      &MachineReport::ieRelease,
+    &MachineReport::ieVersion,    &MachineReport::screen,    &MachineReport::memoryMB,
+};
+bool MachineReport::*const kFlags[] = {
+    &MachineReport::complete,   &MachineReport::doubtful,   &MachineReport::misplaced,
+    &MachineReport::hasDrives,  &MachineReport::hasPrinters, &MachineReport::hasDialUp,
+    &MachineReport::hasWinsock, &MachineReport::hasAdapters, &MachineReport::hasPrograms,
+};
+const struct {
+    std::vector<std::string> MachineReport::*list;
+    size_t limit;
+} kLists[] = {
+    {&MachineReport::printers, ReportReader::kEntryLimit},
+    {&MachineReport::dialUps, ReportReader::kEntryLimit},
+    {&MachineReport::programs, ReportReader::kProgramLimit},
+};
+static_assert(sizeof(MachineReport) == 616, "a MachineReport field the cache does not write");
+
+void PutNumber(std::string* out, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out->push_back(static_cast<char>(value >> (8 * i)));
+}
+void Put8(std::string* out, unsigned value) { PutNumber(out, value, 1); }
+void Put32(std::string* out, std::uint32_t value) { PutNumber(out, value, 4); }
+void Put64(std::string* out, std::uint64_t value) { PutNumber(out, value, 8); }
+void PutText(std::string* out, const std::string& text)
+{
+    Put32(out, static_cast<std::uint32_t>(text.size()));
+    out->append(text);
+}
+
+// Reads what the Put functions wrote, every length and count bounded by
+// what is left and by its own limit; once anything is out of bounds every
+// read gives zero and ok() is false.
+class In {
+public:
+    In(const std::string& bytes, size_t at) : bytes(bytes), at(at) {}
+    bool ok() const { return !broken; }
+    size_t place() const { return at; }
+    size_t left() const { return broken ? 0 : bytes.size() - at; }
+
+    std::uint64_t Number(int n)
+    {
+        if (left() < static_cast<size_t>(n))
+            return Fail();
+        std::uint64_t value = 0;
+        for (int i = 0; i < n; ++i)
+            value |= std::uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+        at += n;
+        return value;
+    }
+    std::uint64_t Upto(std::uint64_t limit, int n)
+    {
+        std::uint64_t value = Number(n);
+        return value <= limit ? value : Fail();
+    }
+    std::uint32_t Get32() { return static_cast<std::uint32_t>(Number(4)); }
+    std::uint64_t Get64() { return Number(8); }
+    int Count() { return static_cast<int>(Upto(0x7FFFFFFF, 4)); }
+    bool Flag() { return Upto(1, 1) == 1; }
+    encoding::Kind Kind() { return static_cast<encoding::Kind>(Upto(static_cast<unsigned>(encoding::Kind::Utf16BE), 1)); }
+    // A count of items of at least each bytes.
+    size_t Items(size_t limit, size_t each) { return static_cast<size_t>(Upto(std::min(limit, left() / each), 4)); }
+    std::string Text()
+    {
+        size_t n = static_cast<size_t>(Upto(std::min(kTextLimit, left() >= 4 ? left() - 4 : 0), 4));
+        std::string text = broken ? std::string() : bytes.substr(at, n);
+        at += broken ? 0 : n;
+        return text;
+    }
+
+private:
+    std::uint64_t Fail()
+    {
+        broken = true;
+        return 0;
+    }
+    const std::string& bytes;
+    size_t at;
+    bool broken = false;
+};
+
+void PutReport(std::string* out, const MachineReport& r)
+{
+    for (auto field : kTexts)
+        PutText(out, r.*field);
+    for (auto field : kValues) {
+        Put8(out, (r.*field).has_value());
+        if (r.*field)
+            PutText(out, *(r.*field));
+    }
+    for (auto field : kFlags)
+        Put8(out, r.*field);
+    for (const auto& list : kLists) {
+        Put32(out, static_cast<std::uint32_t>((r.*list.list).size()));
+        for (const std::string& item : r.*list.list)
+            PutText(out, item);
+    }
+    Put64(out, r.dateKey);
+    Put32(out, r.programsPassedOver);
+    Put32(out, static_cast<std::uint32_t>(r.line));
+    Put32(out, r.cutValueCount);
+    Put32(out, r.printerCount);
+    Put8(out, static_cast<unsigned>(r.identitySource));
+    Put32(out, static_cast<std::uint32_t>(r.cutValues.size()));
+    for (const MachineReport::CutValue& cut : r.cutValues) {
+        Put32(out, static_cast<std::uint32_t>(cut.line));
+        PutText(out, cut.what);
+        Put32(out, cut.characters);
+    }
+    Put32(out, static_cast<std::uint32_t>(r.drives.size()));
+    for (const DriveSpace& drive : r.drives) {
+        Put8(out, static_cast<unsigned char>(drive.letter));
+        PutText(out, drive.totalMB);
+        PutText(out, drive.freeMB);
+    }
+}
+
+void GetReport(In& in, MachineReport* r)
+{
+    for (auto field : kTexts)
+        r->*field = in.Text();
+    for (auto field : kValues)
+        if (in.Flag())
+            r->*field = in.Text();
+    for (auto field : kFlags)
+        r->*field = in.Flag();
+    for (const auto& list : kLists) {
+        size_t n = in.Items(list.limit, 4);
+        for (size_t i = 0; i < n; ++i)
+            (r->*list.list).push_back(in.Text());
+    }
+    r->dateKey = in.Get64();
+    r->programsPassedOver = in.Get32();
+    r->line = in.Count();
+    r->cutValueCount = in.Get32();
+    r->printerCount = in.Get32();
+    r->identitySource =
+        static_cast<IdentitySource>(in.Upto(static_cast<unsigned>(IdentitySource::FileName), 1));
+    size_t cuts = in.Items(kCutValuesLimit, 12);
+    for (size_t i = 0; i < cuts; ++i) {
+        MachineReport::CutValue cut;
+        cut.line = in.Count();
+        cut.what = in.Text();
+        cut.characters = in.Get32();
+        r->cutValues.push_back(cut);
+    }
+    size_t drives = in.Items(kDrivesLimit, 9);
+    for (size_t i = 0; i < drives; ++i) {
+        DriveSpace drive;
+        drive.letter = static_cast<char>(in.Upto('Z', 1));
+        drive.totalMB = in.Text();
+        drive.freeMB = in.Text();
+        r->drives.push_back(drive);
+    }
+}
+
+void PutRecord(std::string* out, const FileRecord& f)
+{
+    PutText(out, f.key);
+    for (std::uint64_t n : {f.stamp.size, f.stamp.time, f.end, f.tailHash})
+        Put64(out, n);
+    Put32(out, static_cast<std::uint32_t>(f.reports));
+    Put32(out, static_cast<std::uint32_t>(f.headerless));
+    Put8(out, static_cast<unsigned>(f.kind));
+    Put32(out, f.unmapped);
+    Put8(out, f.resumable);
+    Put64(out, f.lines.offset);
+    Put32(out, static_cast<std::uint32_t>(f.lines.line));
+    Put32(out, f.lines.unmapped);
+    Put8(out, static_cast<unsigned>(f.lines.firstKind));
+    for (int n : {f.reader.lines, f.reader.reports, f.reader.headerless})
+        Put32(out, static_cast<std::uint32_t>(n));
+    Put8(out, f.reader.opening);
+    Put64(out, f.entryOffset);
+    Put64(out, f.entryLength);
+}
+
+FileRecord GetRecord(In& in)
+{
+    FileRecord f;
+    f.key = in.Text();
+    f.stamp.size = in.Get64();
+    f.stamp.time = in.Get64();
+    f.end = in.Get64();
+    f.tailHash = in.Get64();
+    f.reports = in.Count();
+    f.headerless = in.Count();
+    f.kind = in.Kind();
+    f.unmapped = in.Get32();
+    f.resumable = in.Flag();
+    f.lines.offset = in.Get64();
+    f.lines.line = in.Count();
+    f.lines.unmapped = in.Get32();
+    f.lines.firstKind = in.Kind();
+    f.reader.lines = in.Count();
+    f.reader.reports = in.Count();
+    f.reader.headerless = in.Count();
+    f.reader.opening = in.Flag();
+    f.entryOffset = in.Get64();
+    f.entryLength = in.Get64();
+    return f;
+}
+
+void PutPages(std::string* out, const PageList& pages)
+{
+    Put32(out, static_cast<std::uint32_t>(pages.size()));
+    for (const PageRecord& page : pages) {
+        PutText(out, page.name);
+        for (std::uint64_t n : {page.stamp.size, page.stamp.time, page.hash})
+            Put64(out, n);
+    }
+}
+
+PageList GetPages(In& in)
+{
+    PageList pages(in.Items(0x7FFFFFFF, 28));
+    for (PageRecord& page : pages) {
+        page.name = in.Text();
+        page.stamp.size = in.Get64();
+        page.stamp.time = in.Get64();
+        page.hash = in.Get64();
+    }
+    return pages;
+}
+
+bool Seek(HANDLE file, std::uint64_t offset)
+{
+    LONG high = static_cast<LONG>(offset >> 32);
+    return SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) !=
+               INVALID_SET_FILE_POINTER ||
+           GetLastError() == NO_ERROR;
+}
+
+// Reads size bytes at offset into bytes; false when fewer are there.
+bool ReadExactly(HANDLE file, std::uint64_t offset, size_t size, std::string* bytes)
+{
+    bytes->resize(size);
+    if (!Seek(file, offset))
+        return false;
+    size_t done = 0;
+    while (done < size) {
+        DWORD want = static_cast<DWORD>(std::min(size - done, kReadBlock)), got = 0;
+        if (!ReadFile(file, &(*bytes)[done], want, &got, nullptr) || got == 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+// The files of a pages folder, one level of subfolders deep, by name there;
+// the subfolders too, when asked for.
+std::unordered_map<std::string, Stamp> ListPages(const std::string& folder, std::vector<std::string>* subfolders)
+{
+    std::unordered_map<std::string, Stamp> files;
+    WIN32_FIND_DATAA found;
+    std::vector<std::string> subs;
+    {
+        FindHandle search(FindFirstFileA(JoinPath(folder, "*").c_str(), &found));
+        if (search.get() == INVALID_HANDLE_VALUE)
+            return files;
+        do {
+            std::string name = found.cFileName;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..")
+                subs.push_back(name);
+        } while (FindNextFileA(search.get(), &found));
+    }
+    for (const std::string& sub : subs) {
+        FindHandle search(FindFirstFileA(JoinPath(JoinPath(folder, sub), "*").c_str(), &found));
+        if (search.get() == INVALID_HANDLE_VALUE)
+            continue;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                files[sub + "\\" + found.cFileName] = StampOf(found);
+        } while (FindNextFileA(search.get(), &found));
+    }
+    if (subfolders)
+        *subfolders = subs;
+    return files;
+}
+
+}  // namespace
+
+Stamp StampOf(const WIN32_FIND_DATAA& found)
+{
+    Stamp stamp;
+    stamp.size = (std::uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    stamp.time = (std::uint64_t(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
+    return stamp;
+}
+
+PageFolder::PageFolder(const std::string& folder, const PageList& kept) : folder(folder)
+{
+    if (kept.empty())
+        return;
+    listed = ListPages(folder, nullptr);
+    for (const PageRecord& page : kept) {
+        auto found = listed.find(page.name);
+        if (found != listed.end() && page.stamp.time && found->second.size == page.stamp.size &&
+            found->second.time == page.stamp.time)
+            same[page.name] = &page;
+    }
+}
+
+bool PageFolder::Keep(const std::string& name, std::uint64_t size, std::uint64_t hash)
+{
+    made.push_back({name, {size, 0}, hash});
+    auto found = same.find(name);
+    return found != same.end() && found->second->stamp.size == size && found->second->hash == hash;
+}
+
+PageList PageFolder::Finish()
+{
+    std::unordered_set<std::string> names, subs;
+    for (const PageRecord& page : made) {
+        names.insert(page.name);
+        subs.insert(page.name.substr(0, page.name.find('\\')));
+    }
+    for (const auto& file : listed)
+        if (!names.count(file.first))
+            DeleteFileA(JoinPath(folder, file.first).c_str());
+    std::vector<std::string> folders;
+    std::unordered_map<std::string, Stamp> now = ListPages(folder, &folders);
+    for (const std::string& sub : folders)
+        if (!subs.count(sub))
+            RemoveDirectoryA(JoinPath(folder, sub).c_str());
+    for (PageRecord& page : made) {
+        auto found = now.find(page.name);
+        if (found != now.end() && found->second.size == page.stamp.size)
+            page.stamp.time = found->second.time;  // else 0: never kept
+    }
+    return std::move(made);
+}
+
+void Entry::LineCut(long line)
+{
+    Put8(&bytes, kLineCut);
+    Put32(&bytes, static_cast<std::uint32_t>(line));
+}
+
+void Entry::ReadAs(long line, encoding::Kind kind)
+{
+    Put8(&bytes, kReadAs);
+    Put32(&bytes, static_cast<std::uint32_t>(line));
+    Put8(&bytes, static_cast<unsigned>(kind));
+}
+
+void Entry::Report(const MachineReport& report)
+{
+    Put8(&bytes, kReport);
+    PutReport(&bytes, report);
+}
+
+bool EntryReader::Next(Event* event)
+{
+    if (broken || at >= bytes.size())
+        return false;
+    In in(bytes, at);
+    event->begin = at;
+    event->type = static_cast<Entry::Type>(in.Number(1));
+    if (event->type == Entry::kLineCut || event->type == Entry::kReadAs)
+        event->line = in.Count();
+    if (event->type == Entry::kReadAs)
+        event->kind = in.Kind();
+    if (event->type == Entry::kReport) {
+        event->report = MachineReport();
+        GetReport(in, &event->report);
+    } else if (event->type != Entry::kLineCut && event->type != Entry::kReadAs) {
+        broken = true;
+    }
+    broken = broken || !in.ok();
+    at = event->end = in.place();
+    return !broken;
+}
+
+std::uint64_t TailHash(const std::string& bytes, std::uint64_t end)
+{
+    std::uint64_t from = end > kTail ? end - kTail : 0;
+    return text::Hash64(bytes.data() + from, static_cast<size_t>(end - from));
+}
+
+bool TailHash(HANDLE file, std::uint64_t end, std::uint64_t* hash)
+{
+    std::uint64_t from = end > kTail ? end - kTail : 0;
+    std::string bytes;
+    if (!ReadExactly(file, from, static_cast<size_t>(end - from), &bytes))
+        return false;
+    *hash = TailHash(bytes, bytes.size());
+    return true;
+}
+
+Reader::State Reader::Load(const std::string& path, const std::vector<std::string>& named)
+{
+    DWORD error = 0;
+    file.reset(new FileHandle(OpenDiskFile(path, &error)));
+    State state = State::Missing;
+    if (file->get() != INVALID_HANDLE_VALUE) {
+        DWORD high = 0;
+        DWORD low = GetFileSize(file->get(), &high);
+        size = (std::uint64_t(high) << 32) | low;
+        state = low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR ? State::Corrupt : Check(named);
+    } else if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+        state = State::Corrupt;
+    }
+    if (state != State::Usable) {
+        Close();
+        records.clear();
+        written.clear();
+        kept.clear();
+    }
+    return state;
+}
+
+bool Reader::ReadAt(std::uint64_t offset, size_t n, std::string* bytes)
+{
+    return file && ReadExactly(file->get(), offset, n, bytes);
+}
+
+Reader::State Reader::Check(const std::vector<std::string>& named)
+{
+    std::string head;
+    if (size < kHeaderSize + kTrailerSize || !ReadAt(0, kHeaderSize, &head) ||
+        std::memcmp(head.data(), kMagic, sizeof kMagic) != 0)
+        return State::Corrupt;
+    if (In(head, sizeof kMagic).Get32() != kVersion)
+        return State::OtherVersion;
+    // Every byte before the hash is checked before any is used.
+    std::uint64_t hash = text::kHash64Start;
+    std::string block;
+    for (std::uint64_t at = 0; at < size - kHashSize; at += block.size()) {
+        if (!ReadAt(at, static_cast<size_t>(std::min<std::uint64_t>(kReadBlock, size - kHashSize - at)), &block))
+            return State::Corrupt;
+        hash = text::Hash64(block.data(), block.size(), hash);
+    }
+    std::string trailer;
+    if (!ReadAt(size - kTrailerSize, kTrailerSize, &trailer))
+        return State::Corrupt;
+    In tail(trailer, 0);
+    indexOffset = tail.Get64();
+    if (tail.Get64() != hash || indexOffset < kHeaderSize || indexOffset > size - kTrailerSize ||
+        size - kTrailerSize - indexOffset > kIndexLimit)
+        return State::Corrupt;
+    std::string index;
+    if (!ReadAt(indexOffset, static_cast<size_t>(size - kTrailerSize - indexOffset), &index))
+        return State::Corrupt;
+    In in(index, 0);
+    std::vector<std::string> keys(in.Items(0x7FFFFFFF, 4));
+    for (std::string& key : keys)
+        key = in.Text();
+    if (!in.ok())
+        return State::Corrupt;
+    if (keys != named)
+        return State::OtherInputs;
+    size_t files = in.Items(0x7FFFFFFF, 4);
+    for (size_t i = 0; i < files && in.ok(); ++i) {
+        FileRecord record = GetRecord(in);
+        if (record.entryOffset < kHeaderSize || record.entryOffset > indexOffset ||
+            record.entryLength > indexOffset - record.entryOffset || record.entryLength > kEntryLimit ||
+            !records.emplace(record.key, record).second)
+            return State::Corrupt;
+    }
+    written = GetPages(in);
+    kept = GetPages(in);
+    return in.ok() && in.left() == 0 ? State::Usable : State::Corrupt;
+}
+
+const FileRecord* Reader::Find(const std::string& key) const
+{
+    auto found = records.find(key);
+    return found == records.end() ? nullptr : &found->second;
+}
+
+bool Reader::Events(const FileRecord& record, std::string* bytes)
+{
+    return ReadAt(record.entryOffset, static_cast<size_t>(record.entryLength), bytes);
+}
+
+bool Writer::Open(const std::string& folder, const std::vector<std::string>& namedKeys)
+{
+    std::string path = JoinPath(folder, kFileName);
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    // A folder or a read-only file of that name is left alone.
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        return false;
+    named = namedKeys;
+    hash = text::kHash64Start;
+    ok = out.Open(folder, path);
+    std::string head(kMagic, sizeof kMagic);
+    Put32(&head, kVersion);
+    return Put(head);
+}
+
+bool Writer::Put(const std::string& bytes)
+{
+    hash = text::Hash64(bytes.data(), bytes.size(), hash);
+    offset += bytes.size();
+    ok = ok && out.Write(bytes);
+    return ok;
+}
+
+void Writer::Add(FileRecord record, const std::string& events)
+{
+    record.entryOffset = offset;
+    record.entryLength = events.size();
+    Put(events);
+    PutRecord(&index, record);
+    ++files;
+}
+
+bool Writer::Close()
+{
+    std::uint64_t indexOffset = offset;
+    std::string head;
+    Put32(&head, static_cast<std::uint32_t>(named.size()));
+    for (const std::string& key : named)
+        PutText(&head, key);
+    Put32(&head, files);
+    std::string pages, place;
+    PutPages(&pages, written);
+    PutPages(&pages, kept);
+    Put64(&place, indexOffset);
+    if (!Put(head) || !Put(index) || !Put(pages) || !Put(place))
+        return false;
+    std::string check;
+    Put64(&check, hash);
+    return ok = out.Write(check);
+}
+
+}  // namespace cache
+
+}  // namespace zkrsum

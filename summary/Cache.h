@@ -1,0 +1,193 @@
+// ZKRSum.cache, in the tables' folder: what the last run read of each
+// input file, so that the next run opens only the files that changed and
+// reads a file that grew from its last report on.  For each file: its key,
+// size and time as the folder search saw them, how far it was read and a
+// hash of the bytes just before there, where a read may begin again, and
+// its reports as the reader handed them over, with the reading's notes
+// between them (the events).  The events of all files come first; the
+// index of the files follows them, then the index's place and a hash of
+// everything before it.  Nothing in it is trusted before the hash and the
+// bounds of every length and count are checked.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Encoding.h"
+#include "Files.h"
+#include "MachineReport.h"
+#include "ReportReader.h"
+
+namespace zkrsum {
+
+namespace cache {
+
+inline constexpr char kFileName[] = "ZKRSum.cache";
+// Raised whenever what is written changes.
+const std::uint32_t kVersion = 1;
+// The bytes before a file's old end that tell it only grew.
+const std::uint64_t kTail = 4096;
+
+// A file as the folder search lists it.
+struct Stamp {
+    std::uint64_t size = 0;
+    std::uint64_t time = 0;  // the last write, as FILETIME; 0: not known
+};
+
+Stamp StampOf(const WIN32_FIND_DATAA& found);
+
+// What the index holds of one file.
+struct FileRecord {
+    std::string key;  // PathKey
+    Stamp stamp;
+    std::uint64_t end = 0;       // the bytes read
+    std::uint64_t tailHash = 0;  // of the kTail bytes before end (fewer in a smaller file)
+    int reports = 0;             // as the reader counts them, those cut in their header too
+    int headerless = 0;
+    encoding::Kind kind = encoding::Kind::ShiftJis;
+    unsigned long unmapped = 0;
+    // Where a read may begin again: the last report's header line.
+    bool resumable = false;
+    LineReader::Resume lines;
+    ReportReader::Resume reader;
+    std::uint64_t entryOffset = 0;  // the file's events in the cache
+    std::uint64_t entryLength = 0;
+};
+
+// A page of pages/ as it was written: its name there ("0a\\x.html"), its
+// size and time as the folder search lists it, and a hash of its bytes.
+// A page whose file still lists so need not be written again.
+struct PageRecord {
+    std::string name;
+    Stamp stamp;
+    std::uint64_t hash = 0;
+};
+using PageList = std::vector<PageRecord>;
+
+// The pages' folder of a run, begun from the pages the run before the last
+// wrote (pages.prev/): a page whose file lists as it was written there, of
+// the same size and hash, is kept instead of written again; every other file
+// of that folder goes when the pages are all made.
+class PageFolder {
+public:
+    // kept: what the cache says was written into the folder, now at folder.
+    PageFolder(const std::string& folder, const PageList& kept);
+    // Whether a page made this run (name as in the folder) can stay as it
+    // is; each page of the run is told here once.
+    bool Keep(const std::string& name, std::uint64_t size, std::uint64_t hash);
+    // Removes the files and folders no page of this run is in, and gives the
+    // pages of the run as the folder now lists them.
+    PageList Finish();
+
+private:
+    std::string folder;
+    std::unordered_map<std::string, Stamp> listed;  // in the folder at the start
+    std::unordered_map<std::string, const PageRecord*> same;  // of those, as they were written
+    PageList made;
+};
+
+// One file's events, in the order they came.
+class Entry {
+public:
+    enum Type : unsigned char { kLineCut = 1, kReadAs = 2, kReport = 3 };
+    void LineCut(long line);
+    void ReadAs(long line, encoding::Kind kind);
+    // As the reader handed it over: every field but its source (the file).
+    void Report(const MachineReport& report);
+    // An event read from another entry, as it is.
+    void Copy(const std::string& from, size_t begin, size_t end) { bytes.append(from, begin, end - begin); }
+    std::string bytes;
+};
+
+struct Event {
+    Entry::Type type = Entry::kLineCut;
+    long line = 0;                                  // notes: the line
+    encoding::Kind kind = encoding::Kind::ShiftJis;  // kReadAs
+    MachineReport report;                           // kReport
+    size_t begin = 0, end = 0;                      // its bytes in the entry
+};
+
+// Reads an entry's events in order.  Next is false at the end, and at bytes
+// that make no event (failed then).
+class EntryReader {
+public:
+    explicit EntryReader(const std::string& bytes) : bytes(bytes) {}
+    bool Next(Event* event);
+    bool failed() const { return broken; }
+
+private:
+    const std::string& bytes;
+    size_t at = 0;
+    bool broken = false;
+};
+
+// The hash of the kTail bytes before end, from a file's bytes read whole,
+// or read from the open file; false when they cannot be read.
+std::uint64_t TailHash(const std::string& bytes, std::uint64_t end);
+bool TailHash(HANDLE file, std::uint64_t end, std::uint64_t* hash);
+
+// The cache of the last run, when it can be used.
+class Reader {
+public:
+    enum class State { Missing, Usable, Corrupt, OtherVersion, OtherInputs };
+    // named: the PathKeys of the run's inputs, as the command line names them.
+    State Load(const std::string& path, const std::vector<std::string>& named);
+    const FileRecord* Find(const std::string& key) const;
+    // A file's events; false when they cannot be read.
+    bool Events(const FileRecord& record, std::string* bytes);
+    void Close() { file.reset(); }
+    // The pages the last run wrote (now pages/), and those it kept from the
+    // run before (now pages.prev/).
+    const PageList& writtenPages() const { return written; }
+    const PageList& keptPages() const { return kept; }
+
+private:
+    State Check(const std::vector<std::string>& named);
+    bool ReadAt(std::uint64_t offset, size_t size, std::string* bytes);
+
+    std::unique_ptr<FileHandle> file;
+    std::uint64_t size = 0;
+    std::uint64_t indexOffset = 0;
+    std::unordered_map<std::string, FileRecord> records;
+    PageList written, kept;
+};
+
+// The new cache, written as the files are read, into a temporary file that
+// the tables' commit puts in place.
+class Writer {
+public:
+    // False when there is no cache to write (the name is a folder's or
+    // read-only, or the temporary file cannot be made).
+    bool Open(const std::string& folder, const std::vector<std::string>& named);
+    bool open() const { return ok; }
+    void Add(FileRecord record, const std::string& events);
+    // The pages this run wrote, and those the last run wrote (kept as pages.prev/).
+    void SetPages(PageList writtenNow, PageList keptNow)
+    {
+        written = std::move(writtenNow);
+        kept = std::move(keptNow);
+    }
+    // Writes the index and the hash; the file is then ready to commit.
+    bool Close();
+    ReplacingFile& file() { return out; }
+
+private:
+    bool Put(const std::string& bytes);
+
+    ReplacingFile out;
+    bool ok = false;
+    std::uint64_t hash = 0;
+    std::uint64_t offset = 0;
+    std::string index;  // the index's records so far
+    std::uint32_t files = 0;
+    std::vector<std::string> named;
+    PageList written, kept;
+};
+
+}  // namespace cache
+
+}  // namespace zkrsum

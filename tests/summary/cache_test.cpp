@@ -1,0 +1,345 @@
+// The cache of the last reading: a report's every field comes back, a
+// damaged cache is never taken for a sound one, and a read that begins
+// again at a report's header line gives what the read from the start gave.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+
+#include "Cache.h"
+#include "Encoding.h"
+#include "Files.h"
+#include "Text.h"
+#include "report_text.h"
+#include "temp_dir.h"
+
+using namespace zkrsum;
+
+namespace {
+
+// A report with every field set, none to its default.
+MachineReport EveryField()
+{
+    MachineReport r;
+    r.date = "2001/02/03 04:05:06";
+    r.dateKey = 20010203040506ull;
+    r.complete = false;
+    r.doubtful = r.misplaced = true;
+    r.unrealDate = "2001/99/99";
+    r.programsPassedOver = 7;
+    r.line = 123456;
+    r.cutValues = {{12, "プログラム名", 40000}, {13, "ホスト名", 0}};
+    r.cutValueCount = 9;
+    int n = 0;
+    for (auto* value : {&r.manufacturer, &r.model, &r.computerName, &r.userName, &r.osKind, &r.version, &r.service,
+                        &r.ieRelease, &r.ieVersion, &r.screen, &r.memoryMB})
+        *value = "値" + std::to_string(++n);
+    r.service = std::string();  // present but empty: not the same as absent
+    r.ieVersion.reset();
+    r.hasDrives = r.hasPrinters = r.hasDialUp = r.hasWinsock = r.hasAdapters = r.hasPrograms = true;
+    r.drives = {{'C', "4094", "2047"}, {'Z', "", "1"}};
+    r.defaultPrinter = "EPSON";
+    r.printerCount = 40;
+    r.printers = {"EPSON", "Canon"};
+    r.dialUps = {"会社"};
+    r.hostName = "pc";
+    r.hostAddresses = "10.0.0.1 10.0.0.2";
+    r.adapters = "00-40-05-1A-2B-FF";
+    r.programs = {"一太郎 10", "", "Microsoft Office 2000"};
+    r.identitySource = IdentitySource::AdapterAddress;
+    r.identity = "00-40-05-1A-2B-FF";
+    return r;
+}
+
+std::string EntryOf(const MachineReport& r)
+{
+    cache::Entry entry;
+    entry.Report(r);
+    return entry.bytes;
+}
+
+}  // namespace
+
+TEST(CacheEntry, EveryFieldOfAReportComesBack)
+{
+    MachineReport sent = EveryField();
+    cache::Entry entry;
+    entry.LineCut(5);
+    entry.Report(sent);
+    entry.ReadAs(9, encoding::Kind::Utf8);
+    cache::EntryReader reader(entry.bytes);
+    cache::Event event;
+    ASSERT_TRUE(reader.Next(&event));
+    EXPECT_EQ(cache::Entry::kLineCut, event.type);
+    EXPECT_EQ(5, event.line);
+    ASSERT_TRUE(reader.Next(&event));
+    ASSERT_EQ(cache::Entry::kReport, event.type);
+    const MachineReport& got = event.report;
+    // What was read writes the same bytes: no field is lost on the way back.
+    EXPECT_EQ(EntryOf(sent), EntryOf(got));
+    EXPECT_EQ(sent.programs, got.programs);
+    EXPECT_EQ(std::optional<std::string>(""), got.service);
+    EXPECT_FALSE(got.ieVersion.has_value());
+    ASSERT_EQ(2u, got.drives.size());
+    EXPECT_EQ('Z', got.drives[1].letter);
+    ASSERT_EQ(2u, got.cutValues.size());
+    EXPECT_EQ(40000u, got.cutValues[0].characters);
+    EXPECT_EQ(IdentitySource::AdapterAddress, got.identitySource);
+    EXPECT_EQ(123456, got.line);
+    EXPECT_TRUE(got.source.empty()) << "the file is its run's to name";
+    ASSERT_TRUE(reader.Next(&event));
+    EXPECT_EQ(cache::Entry::kReadAs, event.type);
+    EXPECT_EQ(encoding::Kind::Utf8, event.kind);
+    EXPECT_FALSE(reader.Next(&event));
+    EXPECT_FALSE(reader.failed());
+}
+
+TEST(CacheEntry, BytesCutOrOutOfBoundsMakeNoEvent)
+{
+    cache::Entry entry;
+    entry.LineCut(1);
+    entry.Report(EveryField());
+    const std::string whole = entry.bytes;
+    size_t firstEnd = 5;  // the line cut's type and line
+    for (size_t size = 0; size < whole.size(); ++size) {
+        std::string cut = whole.substr(0, size);
+        cache::EntryReader reader(cut);
+        cache::Event event;
+        int events = 0;
+        while (reader.Next(&event))
+            ++events;
+        EXPECT_EQ(size == 0 || size == firstEnd ? 0 : 1, reader.failed()) << size;
+        EXPECT_EQ(size >= firstEnd ? 1 : 0, events) << size;
+    }
+    // A count or a length beyond what is there, and a type that is none.
+    struct Case {
+        const char* what;
+        size_t at;
+        std::string bytes;
+    } cases[] = {
+        {"a text longer than the entry", 6, std::string("\xFF\xFF\xFF\x7F", 4)},
+        {"an unknown event", 0, std::string("\x09", 1)},
+        {"a kind that is none", 0, std::string("\x02\x01\x00\x00\x00\x07", 6)},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = whole;
+        bytes.replace(c.at, c.bytes.size(), c.bytes);
+        cache::EntryReader reader(bytes);
+        cache::Event event;
+        while (reader.Next(&event)) {
+        }
+        EXPECT_TRUE(reader.failed()) << c.what;
+    }
+}
+
+namespace {
+
+cache::FileRecord Record(const std::string& key, std::uint64_t size)
+{
+    cache::FileRecord r;
+    r.key = key;
+    r.stamp = {size, 0x01C0000012345678ull};
+    r.end = size;
+    r.tailHash = 0xFEDCBA9876543210ull;
+    r.reports = 3;
+    r.headerless = 1;
+    r.kind = encoding::Kind::Utf16LE;
+    r.unmapped = 4;
+    r.resumable = true;
+    r.lines = {1000, 40, 2, encoding::Kind::Utf8};
+    r.reader = {39, 2, 1, false};
+    return r;
+}
+
+// A cache of two files in dir; its bytes.
+std::string WriteCache(const TempDir& dir, const std::vector<std::string>& named)
+{
+    cache::Writer writer;
+    EXPECT_TRUE(writer.Open(dir.path(), named));
+    writer.Add(Record("C:\\SHARE\\A.TXT", 5000), EntryOf(EveryField()));
+    writer.Add(Record("C:\\SHARE\\B.TXT", 70), std::string());
+    EXPECT_TRUE(writer.Close());
+    EXPECT_TRUE(writer.file().Commit());
+    return ReadFileBytes(dir.File(cache::kFileName));
+}
+
+}  // namespace
+
+TEST(CacheFile, GivesBackWhatWasWritten)
+{
+    TempDir dir;
+    const std::vector<std::string> named = {"C:\\SHARE", "C:\\MORE\\X.TXT"};
+    WriteCache(dir, named);
+    cache::Reader reader;
+    ASSERT_EQ(cache::Reader::State::Usable, reader.Load(dir.File(cache::kFileName), named));
+    const cache::FileRecord* a = reader.Find("C:\\SHARE\\A.TXT");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(5000u, a->stamp.size);
+    EXPECT_EQ(0x01C0000012345678ull, a->stamp.time);
+    EXPECT_EQ(0xFEDCBA9876543210ull, a->tailHash);
+    EXPECT_EQ(encoding::Kind::Utf16LE, a->kind);
+    EXPECT_EQ(1000u, a->lines.offset);
+    EXPECT_EQ(40, a->lines.line);
+    EXPECT_EQ(encoding::Kind::Utf8, a->lines.firstKind);
+    EXPECT_EQ(39, a->reader.lines);
+    EXPECT_FALSE(a->reader.opening);
+    std::string events;
+    ASSERT_TRUE(reader.Events(*a, &events));
+    EXPECT_EQ(EntryOf(EveryField()), events);
+    ASSERT_TRUE(reader.Find("C:\\SHARE\\B.TXT"));
+    EXPECT_TRUE(reader.Events(*reader.Find("C:\\SHARE\\B.TXT"), &events));
+    EXPECT_EQ("", events);
+    EXPECT_FALSE(reader.Find("C:\\SHARE\\C.TXT"));
+
+    EXPECT_EQ(cache::Reader::State::Missing, reader.Load(dir.File("none.cache"), named));
+    EXPECT_EQ(cache::Reader::State::OtherInputs, reader.Load(dir.File(cache::kFileName), {"C:\\SHARE"}));
+    EXPECT_EQ(cache::Reader::State::OtherInputs,
+              reader.Load(dir.File(cache::kFileName), {"C:\\MORE\\X.TXT", "C:\\SHARE"}));
+    EXPECT_FALSE(reader.Find("C:\\SHARE\\A.TXT")) << "nothing of an unusable cache is kept";
+}
+
+TEST(CacheFile, NoDamagedCacheIsUsable)
+{
+    TempDir dir;
+    const std::vector<std::string> named = {"C:\\SHARE"};
+    const std::string good = WriteCache(dir, named);
+    const std::string path = dir.File(cache::kFileName);
+    const size_t kVersionAt = 16;
+    cache::Reader reader;
+    // Every byte flipped, one at a time, and every length cut to.
+    for (size_t at = 0; at < good.size(); ++at) {
+        std::string bad = good;
+        bad[at] = static_cast<char>(bad[at] ^ 0x10);
+        ASSERT_EQ(0u, WriteNewFile(path, bad));
+        cache::Reader::State want = at >= kVersionAt && at < kVersionAt + 4 ? cache::Reader::State::OtherVersion
+                                                                          : cache::Reader::State::Corrupt;
+        EXPECT_EQ(want, reader.Load(path, named)) << "byte " << at << " flipped";
+    }
+    for (size_t size = 0; size < good.size(); ++size) {
+        ASSERT_EQ(0u, WriteNewFile(path, good.substr(0, size)));
+        EXPECT_EQ(cache::Reader::State::Corrupt, reader.Load(path, named)) << "cut to " << size;
+    }
+    ASSERT_EQ(0u, WriteNewFile(path, good + "x"));
+    EXPECT_EQ(cache::Reader::State::Corrupt, reader.Load(path, named)) << "a byte more";
+}
+
+namespace {
+
+struct Seen {
+    std::string text;
+    long number;
+    bool startsReport;
+    encoding::Kind kind;
+    bool operator==(const Seen& o) const
+    {
+        return text == o.text && number == o.number && startsReport == o.startsReport && kind == o.kind;
+    }
+};
+
+}  // namespace
+
+TEST(LineReader, ReadsOnFromAReportsHeaderLineAsFromTheStart)
+{
+    // Shift-JIS, then UTF-8 with a character Shift-JIS lacks, then Shift-JIS
+    // cut short: the places where a read could begin again are the three
+    // headers that start a line.
+    std::string sjis = fixture::FullReport("PC-A");
+    std::string utf8 = encoding::Utf8FromShiftJis(fixture::FullReport("PC-B")) + "  \xF0\x9F\x98\x80\r\n\r\n";
+    std::string last = fixture::FullReport("PC-C");
+    std::string bytes = sjis + utf8 + last.substr(0, last.size() / 2);
+    TempDir dir;
+    std::string path = dir.Write("r.txt", bytes);
+
+    LineReader whole;
+    std::vector<Seen> all;
+    std::vector<LineReader::Resume> places;
+    ASSERT_EQ(0u, whole.Read(path, [&](const std::string& text, bool) {
+        if (whole.startsReport() && whole.lastHeader().line == whole.lineNumber())
+            places.push_back(whole.lastHeader());
+        all.push_back({text, whole.lineNumber(), whole.startsReport(), whole.lineKind()});
+    }));
+    ASSERT_EQ(3u, places.size());
+    EXPECT_EQ(sjis.size(), places[1].offset);
+    EXPECT_EQ(sjis.size() + utf8.size(), places[2].offset);
+    EXPECT_EQ(1u, places[2].unmapped);
+
+    for (const LineReader::Resume& place : places) {
+        DWORD error = 0;
+        FileHandle file(OpenDiskFile(path, &error));
+        LineReader again;
+        std::vector<Seen> seen;
+        ASSERT_EQ(0u, again.ReadFrom(file.get(), place, [&](const std::string& text, bool) {
+            seen.push_back({text, again.lineNumber(), again.startsReport(), again.lineKind()});
+        }));
+        std::vector<Seen> want(all.begin() + (place.line - 1), all.end());
+        EXPECT_TRUE(want == seen) << "from line " << place.line;
+        EXPECT_EQ(whole.kind(), again.kind());
+        EXPECT_EQ(whole.unmapped(), again.unmapped());
+        EXPECT_EQ(bytes.size() - place.offset, again.bytesRead());
+        EXPECT_EQ(places.back().offset, again.lastHeader().offset);
+    }
+}
+
+namespace {
+
+cache::Stamp Listed(const std::string& path)
+{
+    WIN32_FIND_DATAA found;
+    FindHandle search(FindFirstFileA(path.c_str(), &found));
+    EXPECT_NE(INVALID_HANDLE_VALUE, search.get()) << path;
+    return cache::StampOf(found);
+}
+
+}  // namespace
+
+TEST(PageFolder, KeepsOnlyThePagesThatListAsTheyWereWritten)
+{
+    TempDir dir;
+    for (const char* sub : {"\\0a", "\\0b", "\\0c"})
+        ASSERT_TRUE(CreateDirectoryA((dir.path() + sub).c_str(), nullptr));
+    const struct {
+        const char* name;
+        const char* bytes;  // on disk
+        bool recorded;      // in the cache's list
+        bool sameTime;      // its time there is the file's
+        const char* now;    // the page this run makes, or null for none
+        bool kept;
+    } kPages[] = {
+        {"0a\\same.html", "<p>1</p>", true, true, "<p>1</p>", true},
+        {"0a\\changed.html", "<p>2</p>", true, true, "<p>3</p>", false},
+        {"0a\\longer.html", "<p>2</p>", true, true, "<p>22</p>", false},
+        {"0a\\touched.html", "<p>4</p>", true, false, "<p>4</p>", false},  // written over since
+        {"0a\\stranger.html", "<p>5</p>", false, true, "<p>5</p>", false},
+        {"0b\\gone.html", "<p>6</p>", true, true, nullptr, false},
+        {"0c\\gone-too.html", "<p>7</p>", false, true, nullptr, false},
+    };
+    cache::PageList kept;
+    for (const auto& p : kPages) {
+        std::string path = dir.Write(p.name, p.bytes);
+        cache::Stamp stamp = Listed(path);
+        stamp.time += p.sameTime ? 0 : 1;
+        if (p.recorded)
+            kept.push_back({p.name, stamp, text::Hash64(p.bytes)});
+    }
+    cache::PageFolder folder(dir.path(), kept);
+    for (const auto& p : kPages) {
+        if (p.now) {
+            EXPECT_EQ(p.kept, folder.Keep(p.name, std::strlen(p.now), text::Hash64(p.now))) << p.name;
+        }
+        if (p.now && !p.kept)
+            dir.Write(p.name, p.now);  // as the run writes it
+    }
+    cache::PageList made = folder.Finish();
+    for (const auto& p : kPages) {
+        bool there = GetFileAttributesA(dir.File(p.name).c_str()) != INVALID_FILE_ATTRIBUTES;
+        EXPECT_EQ(p.now != nullptr, there) << p.name;
+    }
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.File("0b").c_str())) << "a folder left empty goes";
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.File("0c").c_str()));
+    ASSERT_EQ(5u, made.size());
+    for (const cache::PageRecord& page : made) {
+        cache::Stamp now = Listed(dir.File(page.name.c_str()));
+        EXPECT_EQ(now.size, page.stamp.size) << page.name;
+        EXPECT_EQ(now.time, page.stamp.time) << page.name << ": the next run can keep it";
+    }
+}
