@@ -10,7 +10,7 @@ namespace zkrsum {
 
 namespace {
 
-const size_t kReadChunk = 256 * 1024;
+const size_t kReadChunk = 256 * 1024;  // a block the processor's cache holds while it is scanned
 const size_t kWriteChunk = 64 * 1024;
 
 }  // namespace
@@ -60,18 +60,21 @@ DWORD LineReader::Read(const std::string& path, const LineSink& line)
     Start();
     if (file.get() == INVALID_HANDLE_VALUE)
         return error;
+    // The bytes kept back from the last read (where a header may begin that
+    // is not told yet) stand first in raw; the room after them, filled once,
+    // is read into as it is.
+    size_t held = 0;
     for (;;) {
-        // The bytes kept back from the last read (where a header may begin
-        // that is not told yet) come first.
-        size_t held = raw.size();
-        raw.resize(held + kReadChunk);
+        if (raw.size() < held + kReadChunk)
+            raw.resize(held + kReadChunk);
         DWORD got = 0;
         if (!ReadFile(file.get(), &raw[held], static_cast<DWORD>(kReadChunk), &got, nullptr))
             return GetLastError();
-        raw.resize(held + got);
         bytes += got;
-        size_t done = Scan(raw.data(), raw.size(), got == 0, line);
-        raw.erase(0, done);
+        size_t size = held + got;
+        size_t done = Scan(raw.data(), size, got == 0, line);
+        held = size - done;
+        std::memmove(&raw[0], raw.data() + done, held);
         if (got == 0)
             break;
     }
@@ -95,7 +98,6 @@ void LineReader::Start()
     fresh.pending.swap(pending);
     fresh.converted.swap(converted);
     *this = std::move(fresh);
-    raw.clear();
     pending.clear();
 }
 
@@ -159,7 +161,7 @@ void LineReader::Restart(encoding::Kind kind, const LineSink& line)
 void LineReader::Feed(const char* at, const char* end, const LineSink& line)
 {
     while (at < end) {
-        const char* lf = static_cast<const char*>(memchr(at, '\n', end - at));
+        const char* lf = text::FindByte(at, end, '\n');
         Keep(at, lf ? lf : end);
         if (!lf)
             return;
@@ -197,7 +199,7 @@ size_t LineReader::Boundary(size_t from, size_t limit) const
 void LineReader::Deliver(const LineSink& line, bool terminated)
 {
     if (terminated && !overflow && !pending.empty() && pending.back() == '\r')
-        pending.pop_back();
+        pending.resize(pending.size() - 1);
     bool over = overflow || pending.size() - keptFrom > maxLine;
     if (over)
         pending.resize(Boundary(keptFrom, keptFrom + maxLine));

@@ -98,7 +98,7 @@ private:
     void Finish(const LineSink& line);
 
     size_t maxLine;
-    std::string raw;  // bytes read but not yet decoded
+    std::string raw;  // the read buffer: bytes read but not yet decoded first
     std::string pending;  // the line being read
     // Where the part of pending that may grow to maxLine starts: 0, or a
     // header's place after text of a line already cut (cutBefore).

@@ -58,7 +58,7 @@ bool IsErrorLine(const std::string& line)
         return false;
     if (digits > 0 && line[digits - 1] == '-')
         --digits;
-    return digits >= codeLength + 3 && line.compare(digits - codeLength, codeLength, kCode) == 0 &&
+    return digits >= codeLength + 3 && text::SameBytes(line.data() + digits - codeLength, kCode, codeLength) &&
            line[0] == ' ' && line[1] == ' ';
 }
 
@@ -138,7 +138,8 @@ bool IsListingHeading(const std::string& line)
                                                " の内容"};
     std::string_view text(line);
     for (std::string_view ending : endings)
-        if (text.size() > ending.size() && text.substr(text.size() - ending.size()) == ending &&
+        if (text.size() > ending.size() &&
+            text::SameBytes(text.data() + text.size() - ending.size(), ending.data(), ending.size()) &&
             text::EndsWithText(line, std::string(ending)))
             return true;
     return false;
@@ -400,7 +401,7 @@ void ReportReader::TopLevel(const std::string& line)
     };
     std::string_view text(line);
     for (const auto& single : kSingleLines) {
-        if (text.substr(0, single.label.size()) == single.label) {
+        if (text.size() >= single.label.size() && text::SameBytes(text.data(), single.label.data(), single.label.size())) {
             std::string value = After(line, single.label.size());
             if (single.field == &MachineReport::memoryMB && text::EndsWithText(value, "MB"))
                 value.resize(value.size() - 2);
