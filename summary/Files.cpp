@@ -162,10 +162,18 @@ void LineReader::Feed(const char* at, const char* end, const LineSink& line)
 {
     while (at < end) {
         const char* lf = text::FindByte(at, end, '\n');
-        Keep(at, lf ? lf : end);
-        if (!lf)
+        if (!lf) {
+            Keep(at, end);
             return;
-        Deliver(line, true);
+        }
+        // A line whole in the buffer, within the limit, goes as it stands.
+        const char* stop = lf > at && lf[-1] == '\r' ? lf - 1 : lf;
+        if (pending.empty() && !cutBefore && static_cast<size_t>(stop - at) <= maxLine) {
+            DeliverInPlace(line, at, stop);
+        } else {
+            Keep(at, lf);
+            Deliver(line, true);
+        }
         at = lf + 1;
     }
 }
@@ -210,6 +218,17 @@ void LineReader::Deliver(const LineSink& line, bool terminated)
     pending.clear();
     keptFrom = 0;
     overflow = cutBefore = headerInPending = false;
+}
+
+// The same as Deliver, for a whole line of the buffer with nothing of it
+// pending or cut before.
+void LineReader::DeliverInPlace(const LineSink& line, const char* at, const char* end)
+{
+    ++number;
+    lineCut = false;
+    headerInLine = headerInPending;
+    line(std::string_view(at, end - at), true);
+    headerInPending = false;
 }
 
 void LineReader::Finish(const LineSink& line)

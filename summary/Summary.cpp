@@ -248,7 +248,7 @@ FileResult Run::ReadFile(const FilePrefetcher::File& fetched, const std::string&
     FileResult result;
     std::vector<MachineReport> unidentified;
     ReportReader reader(path, [&](MachineReport&& report) { Take(std::move(report), &unidentified); });
-    auto line = [&](const std::string& text, bool terminated) {
+    auto line = [&](std::string_view text, bool terminated) {
         if (lines.cut())
             console.out(Format(msg::kLineCut, static_cast<unsigned long>(LineReader::kMaxLine), path.c_str(),
                                lines.lineNumber()));

@@ -10,7 +10,7 @@ namespace zkrsum {
 
 namespace text {
 
-bool EndsWithText(const std::string& s, const std::string& suffix)
+bool EndsWithText(std::string_view s, std::string_view suffix)
 {
     if (s.size() < suffix.size() || !SameBytes(s.data() + s.size() - suffix.size(), suffix.data(), suffix.size()))
         return false;

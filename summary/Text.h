@@ -20,9 +20,9 @@ inline bool IsLeadByte(unsigned char b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-// The first byte c in [at, end), or nullptr: eight bytes a step (the C
-// library's memchr goes byte by byte under Wine, and every byte of a
-// report passes here).
+// The first byte c in [at, end), or nullptr: eight bytes a step, inline
+// (every byte of a report passes here, and memchr is a call into the C
+// library for each line).
 inline const char* FindByte(const char* at, const char* end, unsigned char c)
 {
     const std::uint32_t ones = 0x01010101u, highs = 0x80808080u, pattern = c * ones;
@@ -58,13 +58,13 @@ inline bool SameBytes(const char* a, const char* b, size_t n)
 }
 
 // Whether s begins with prefix (a literal's length is counted as it is compiled).
-inline bool StartsWith(const std::string& s, std::string_view prefix)
+inline bool StartsWith(std::string_view s, std::string_view prefix)
 {
     return s.size() >= prefix.size() && SameBytes(s.data(), prefix.data(), prefix.size());
 }
 // Whether s ends with suffix, the suffix starting on a character boundary
 // (not on the second byte of a double-byte character).
-bool EndsWithText(const std::string& s, const std::string& suffix);
+bool EndsWithText(std::string_view s, std::string_view suffix);
 // The name with ASCII letters upper-cased, double-byte characters untouched:
 // computer names compare without regard to case.
 std::string NameKey(const std::string& name);
