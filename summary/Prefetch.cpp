@@ -100,9 +100,9 @@ DWORD WINAPI FilePrefetcher::Work(void* self)
     return 0;
 }
 
-// Opens, reads and closes: nothing else is asked of the system that a
-// read does not need anyway (OpenDiskFile's check that the handle is a
-// disk file takes the descriptor the read goes on with).  One read asks
+// Opens, reads and closes; OpenDiskFile's GetFileType, which keeps a pipe
+// from being read, asks the handle only (under Wine it fetches the
+// descriptor the read then goes on with: no request more).  One read asks
 // for one byte more than a file kept whole may hold: a read of a file
 // returns fewer bytes than asked only at the file's end, so a file that
 // ends within it is whole; one that fills it (a large file, or one that

@@ -1,16 +1,21 @@
 // Reads the next report files ahead on several threads.  A file costs the
 // system a few round trips (open, read, close: under Wine three requests
-// to its server, about 0.5 ms a file in all), far more than reading a
-// report's bytes; with many opens under way at once the server answers
-// them back to back.
+// to its server, create_file, get_handle_fd and close_handle, about 0.25
+// to 0.5 ms a file in all), far more than reading a report's bytes; with
+// many opens under way at once the server answers them back to back.
 //
-// Measured under this Wine (32-bit prefix, 10,000 files of 4 KB, the read
+// Measured under this Wine (32-bit prefix, 10,000 files of 4 KB; the read
 // alone against a serial open-read-close of the same files in the same
-// process, best of rounds): 1 thread 0.9-1.7x (the hand-over costs more
-// than it overlaps), 4 threads 0.9-1.1x, 8 threads 0.5-0.8x, 16 threads
-// 0.4-0.6x, 32 threads 0.36-0.6x, 64 threads 0.35-0.8x; claims of 4, 16
-// and 64 files differed little once the threads met only under a critical
-// section.  So: 16 threads, which claim 16 files at a go.
+// process and minute): on a loaded machine (serial 4.6-12.7 s) 4 threads
+// gave 0.93-1.12x, 8 threads 0.50-0.81x, 16 threads 0.39-0.57x, 32
+// threads 0.36-0.61x, 64 threads 0.35-0.60x; claims of 4, 16 or 64 files
+// a thread differed less than the rounds.  On a quieter one (serial
+// 2.2-2.4 s, medians of five rounds) 8 threads gave 0.89x, 16 threads
+// 0.72x, 32 threads 0.78x, and the earlier design (threads meeting at an
+// event and a semaphore each batch) the same within the noise: the
+// server's own time, 0.83 s of processor for the serial 10,000 (about
+// 28 us a request), is the floor no number of threads goes below.  So:
+// 16 threads, claiming 16 files at a go.
 //
 // The threads meet only under a critical section (no system call unless
 // two meet at once); a system object is waited on only by whoever has
