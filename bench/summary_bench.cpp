@@ -402,8 +402,13 @@ void ParseInProcess(const std::string& file, int reports)
         std::vector<char> block(1024 * 1024);
         unsigned long counted = 0;
         DWORD got = 0;
-        while (ReadFile(h, block.data(), static_cast<DWORD>(block.size()), &got, nullptr) && got)
-            counted += static_cast<unsigned long>(std::count(block.begin(), block.begin() + got, '\n'));
+        // As summary_floor counts them.
+        while (ReadFile(h, block.data(), static_cast<DWORD>(block.size()), &got, nullptr) && got) {
+            const char* end = block.data() + got;
+            for (const char* at = block.data(); (at = static_cast<const char*>(std::memchr(at, '\n', end - at)));
+                 ++at)
+                ++counted;
+        }
         CloseHandle(h);
         double counting = Now();
         LineReader lines;
