@@ -1,11 +1,19 @@
-// Measures ZKRSum.exe on a share of generated reports of realistic size:
-// one file per machine, or all of them appended in one file, against
-// reading the same files whole without parsing them (through the same
-// read-ahead for many files, one buffer for one file).
-//   summary_bench ZKRSum.exe REPORTS files|onefile
-// Prints a line per run: reports, mode, megabytes read, seconds, peak
-// memory of the summary process; then the time ratio to the bare read and
-// the memory per machine beyond a run on a single report.
+// Measures ZKRSum.exe on a share of generated reports of realistic size,
+// each against its floor, the least a program of this platform does with
+// the same bytes (summary_floor.exe, beside this one, in a process of its
+// own as ZKRSum.exe is):
+//   summary_bench ZKRSum.exe REPORTS files|small|onefile [FOLDER]
+// files: one 20 KB report a file; small: one 4 KB report a file, against a
+// bare serial read of the same files (folder search, open, read whole,
+// close, one after another); onefile: the 20 KB reports appended in one
+// file, against a pass that counts its line ends.  Each round runs the
+// floor, then ZKRSum.exe reading (/compare: the reading and the tables'
+// set-up of every run, one small page written), then the whole run (the
+// tables and the pages); prints a line per run (megabytes read, seconds,
+// peak memory) and each ratio, then the medians.  With FOLDER the share
+// is made there and kept, for a peer on the host to read.
+//   summary_bench ZKRSum.exe REPORTS history|pages
+// The cost of the history, and of the pages, measured in this process.
 #include <windows.h>
 #include <psapi.h>
 
@@ -19,6 +27,7 @@
 #include "BenchReports.h"
 #include "Files.h"
 #include "Prefetch.h"
+#include "ReportReader.h"
 #include "Summary.h"
 
 using namespace zkrsum;
@@ -38,16 +47,15 @@ struct Measured {
     double workingSet = 0;  // peak, bytes
 };
 
-// Runs ZKRSum.exe on the folder and prints its time and peak memory.
-Measured RunSummary(const char* exe, const std::string& dir, int reports, const char* mode, const char* run,
-                    double megabytes)
+// Starts a command line with its output thrown away and waits for it: its
+// wall time (start-up included) and its peak memory.
+Measured RunProcess(std::string command, std::string* peakText)
 {
-    std::string command = std::string("\"") + exe + "\" \"" + dir + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    SetHandleInformation(nul, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = startup.hStdError = nul;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
@@ -56,7 +64,8 @@ Measured RunSummary(const char* exe, const std::string& dir, int reports, const 
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        std::fprintf(stderr, "cannot start %s\n", exe);
+        std::fprintf(stderr, "cannot start %s\n", command.c_str());
+        CloseHandle(nul);
         return Measured();
     }
     // The counters of an ended process read as zero under Wine: read them
@@ -80,17 +89,44 @@ Measured RunSummary(const char* exe, const std::string& dir, int reports, const 
     CloseHandle(process.hProcess);
     CloseHandle(nul);
 
-    double seconds = double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
-    char peak[64] = "n/a";
+    char peak[96] = "n/a";
     if (measured)
         std::snprintf(peak, sizeof peak, "%.1f MiB (working set %.1f MiB)", memory.PeakPagefileUsage / 1048576.0,
                       memory.PeakWorkingSetSize / 1048576.0);
-    std::printf("%6d reports  %-8s %-6s  %7.1f MB  %7.3f s  peak %s  exit %lu\n", reports, mode, run, megabytes,
-                seconds, peak, code);
+    *peakText = peak;
     Measured result;
     result.ok = code == 0;
-    result.seconds = seconds;
+    result.seconds = double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
     result.workingSet = static_cast<double>(memory.PeakWorkingSetSize);
+    return result;
+}
+
+// Runs ZKRSum.exe on the folder and prints its time and peak memory.  A
+// run with compare set reads and sets up the tables as every run does,
+// then writes only the page of two machines: the reading alone.
+Measured RunSummary(const char* exe, const std::string& dir, int reports, const char* mode, const char* run,
+                    double megabytes, bool compare = false)
+{
+    std::string command = std::string("\"") + exe + "\" " + (compare ? "/compare PC-00000 PC-00001 " : "") + "\"" +
+                          dir + "\"";
+    std::string peak;
+    Measured result = RunProcess(command, &peak);
+    std::printf("%6d reports  %-8s %-8s %7.1f MB  %7.3f s  peak %s  exit %d\n", reports, mode, run, megabytes,
+                result.seconds, peak.c_str(), result.ok ? 0 : 1);
+    return result;
+}
+
+// Runs the floor program beside this one.
+Measured RunFloor(const char* what, const std::string& path, int files, double megabytes)
+{
+    char self[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string exe(self, n);
+    exe = exe.substr(0, exe.find_last_of('\\') + 1) + "summary_floor.exe";
+    std::string peak;
+    Measured result = RunProcess("\"" + exe + "\" " + what + " \"" + path + "\"", &peak);
+    std::printf("%6d files    floor    %-8s %7.1f MB  %7.3f s  exit %d\n", files, what, megabytes, result.seconds,
+                result.ok ? 0 : 1);
     return result;
 }
 
@@ -102,31 +138,11 @@ double Now()
     return double(now.QuadPart) / double(frequency.QuadPart);
 }
 
-// The bare read: every file's bytes, nothing done with them.
-double ReadWhole(const std::vector<std::string>& paths, bool oneFile)
+double Median(std::vector<double> values)
 {
-    double start = Now();
-    std::vector<char> chunk(256 * 1024);
-    size_t bytes = 0;
-    if (oneFile) {
-        HANDLE h = CreateFileA(paths[0].c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        DWORD got = 0;
-        while (ReadFile(h, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) && got)
-            bytes += got;
-        CloseHandle(h);
-    } else {
-        FilePrefetcher prefetcher(paths);
-        for (size_t i = 0; i < paths.size(); ++i) {
-            FilePrefetcher::File file = prefetcher.Take(i);
-            bytes += file.bytes.size();
-            prefetcher.Recycle(std::move(file.bytes));
-        }
-    }
-    double seconds = Now() - start;
-    std::printf("%6d files    bare read          %7.1f MB  %7.3f s\n", static_cast<int>(paths.size()),
-                bytes / 1048576.0, seconds);
-    return seconds;
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace
@@ -232,67 +248,170 @@ int PagesBench(const std::string& dir, int reports)
     return 0;
 }
 
-int main(int argc, char** argv)
-{
-    std::setvbuf(stdout, nullptr, _IONBF, 0);  // each line as it comes, also into a pipe
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: summary_bench ZKRSum.exe REPORTS files|onefile|history|pages\n");
-        return 2;
-    }
-    int reports = std::atoi(argv[2]);
-    bool oneFile = std::strcmp(argv[3], "onefile") == 0;
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    std::string dir = std::string(temp) + "zkrsum-bench-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(dir.c_str(), nullptr);
-    if (std::strcmp(argv[3], "history") == 0)
-        return HistoryBench(argv[1], dir, reports);
-    if (std::strcmp(argv[3], "pages") == 0)
-        return PagesBench(dir, reports);
-
-    // One machine in twenty has an older report too.
+// A share of generated reports: one file per report, or all of them
+// appended in one file.  One machine in twenty has an older report too.
+struct Share {
+    std::string dir;
+    std::string file;  // the appended file, or empty
+    int reports = 0, machines = 0;
     double megabytes = 0;
-    std::vector<std::string> paths;
+    bool ok = true;
+};
+
+Share WriteShare(const std::string& dir, int reports, bool oneFile, bool small)
+{
+    Share share;
+    share.dir = dir;
+    share.reports = reports;
+    RemoveTree(dir);
+    CreateDirectoryA(dir.c_str(), nullptr);
     HANDLE all = INVALID_HANDLE_VALUE;
     if (oneFile) {
-        paths.push_back(dir + "\\all.txt");
-        all = CreateFileA(paths[0].c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        share.file = dir + "\\all.txt";
+        all = CreateFileA(share.file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     }
-    int machines = 0;
+    FileWriter writer(16);  // a new file is a few round trips: on threads
     for (int i = 0; i < reports; ++i) {
-        int machine = i % 20 == 19 ? i - 1 : i;
-        machines += machine == i;
-        std::string report = MakeReport(machine, i % 20 == 19 ? 1 : 0);
-        megabytes += report.size() / 1048576.0;
-        if (oneFile) {
-            WriteAll(all, report);
-        } else {
-            char name[32];
-            std::snprintf(name, sizeof name, "\\r%05d.txt", i);
-            paths.push_back(dir + name);
-            HANDLE file = CreateFileA(paths.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-            WriteAll(file, report);
-            CloseHandle(file);
-        }
+        int machine = !small && i % 20 == 19 ? i - 1 : i;
+        share.machines += machine == i;
+        std::string report = MakeReport(machine, machine == i ? 0 : 1, small);
+        share.megabytes += report.size() / 1048576.0;
+        char name[32];
+        std::snprintf(name, sizeof name, "\\r%06d.txt", i);
+        if (oneFile)
+            share.ok = WriteAll(all, report) && share.ok;
+        else
+            share.ok = writer.Write(dir + name, std::move(report)) && share.ok;
     }
+    share.ok = writer.Finish() && share.ok;
     if (oneFile)
         CloseHandle(all);
+    return share;
+}
+
+// Rounds of the floor and of ZKRSum.exe reading the share, one after the
+// other so that each ratio is of one moment of the machine; the medians.
+struct Rounds {
+    std::vector<double> floor, reading, whole;
+};
+
+// The parse's steps in this process, without a process's start: the line
+// count, the lines of LineReader, and the reports of ReportReader on them;
+// the best of three.
+void ParseInProcess(const std::string& file, int reports)
+{
+    double best[3] = {1e9, 1e9, 1e9};
+    for (int round = 0; round < 3; ++round) {
+        double start = Now();
+        HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        std::vector<char> block(1024 * 1024);
+        unsigned long counted = 0;
+        DWORD got = 0;
+        // As summary_floor counts them.
+        while (ReadFile(h, block.data(), static_cast<DWORD>(block.size()), &got, nullptr) && got) {
+            const char* end = block.data() + got;
+            for (const char* at = block.data(); (at = static_cast<const char*>(std::memchr(at, '\n', end - at)));
+                 ++at)
+                ++counted;
+        }
+        CloseHandle(h);
+        double counting = Now();
+        LineReader lines;
+        unsigned long delivered = 0;
+        lines.Read(file, [&](const std::string&, bool) { ++delivered; });
+        double lining = Now();
+        int parsed = 0;
+        ReportReader reader(file, [&](MachineReport&&) { ++parsed; });
+        lines.Read(file, [&](const std::string& text, bool terminated) { reader.Line(text, terminated); });
+        reader.End();
+        double parsing = Now();
+        best[0] = std::min(best[0], counting - start);
+        best[1] = std::min(best[1], lining - counting);
+        best[2] = std::min(best[2], parsing - lining);
+        if (counted != delivered || parsed != reports)
+            std::printf("lines %lu of %lu, reports %d of %d\n", delivered, counted, parsed, reports);
+    }
+    std::printf("%6d reports  onefile  in this process: line count %.3f s, lines %.3f s (%.2fx), reports %.3f s "
+                "(%.2fx)\n",
+                reports, best[0], best[1], best[1] / best[0], best[2], best[2] / best[0]);
+}
+
+int ShareBench(const char* exe, const std::string& dir, int reports, const char* mode, bool keep)
+{
+    bool oneFile = std::strcmp(mode, "onefile") == 0;
+    bool small = std::strcmp(mode, "small") == 0;
+    Share share = WriteShare(dir, reports, oneFile, small);
+    if (!share.ok) {
+        std::fprintf(stderr, "cannot write the share in %s\n", dir.c_str());
+        return 1;
+    }
     // One report alone: the memory that is not the tables'.
     std::string single = dir + "-one";
     CreateDirectoryA(single.c_str(), nullptr);
-    HANDLE one = CreateFileA((single + "\\r.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    WriteAll(one, MakeReport(0, 0));
-    CloseHandle(one);
+    WriteNewFile(single + "\\r.txt", MakeReport(0, 0, small));
+    Measured base = RunSummary(exe, single, 1, mode, "single", 0);
 
-    // The first run right after the reports were written, the second with
-    // the system's file cache as that left it; the bare read after both.
-    Measured base = RunSummary(argv[1], single, 1, argv[3], "single", 0);
-    Measured first = RunSummary(argv[1], dir, reports, argv[3], "first", megabytes);
-    Measured second = RunSummary(argv[1], dir, reports, argv[3], "second", megabytes);
-    double bare = ReadWhole(paths, oneFile);
-    std::printf("%6d reports  %-8s time %.2fx the bare read; memory %.0f bytes a machine beyond one report's run\n",
-                reports, argv[3], second.seconds / bare, (second.workingSet - base.workingSet) / machines);
-    RemoveTree(dir);
+    Rounds times;
+    bool ok = base.ok;
+    const int rounds = reports >= 100000 ? 2 : 3;
+    for (int round = 0; round < rounds; ++round) {
+        Measured floor = oneFile ? RunFloor("lines", share.file, 1, share.megabytes)
+                                 : RunFloor("serial", dir, reports, share.megabytes);
+        Measured reading = RunSummary(exe, dir, reports, mode, "reading", share.megabytes, true);
+        times.floor.push_back(floor.seconds);
+        times.reading.push_back(reading.seconds);
+        ok = ok && floor.ok && reading.ok;
+        std::printf("%6d reports  %-8s round %d: reading %.2fx the floor\n", reports, mode, round + 1,
+                    reading.seconds / floor.seconds);
+    }
+    // The whole run writes the tables and a page for each machine (and
+    // program): once, where that stays within minutes.
+    const bool whole = reports <= 20000;
+    double workingSet = 0;
+    if (whole) {
+        Measured run = RunSummary(exe, dir, reports, mode, "whole", share.megabytes);
+        times.whole.push_back(run.seconds);
+        workingSet = run.workingSet;
+        ok = ok && run.ok;
+    }
+    const char* floorName = oneFile ? "the line count" : "the serial read";
+    double floorTime = Median(times.floor);
+    std::printf("%6d reports  %-8s ZKRSum reading %.3f s, %.2fx %s (%.3f s; medians of %d rounds)\n", reports, mode,
+                Median(times.reading), Median(times.reading) / floorTime, floorName, floorTime, rounds);
+    if (whole)
+        std::printf("%6d reports  %-8s ZKRSum whole run %.3f s, %.2fx %s; memory %.0f bytes a machine beyond "
+                    "one report's run\n",
+                    reports, mode, Median(times.whole), Median(times.whole) / floorTime, floorName,
+                    (workingSet - base.workingSet) / share.machines);
+    if (oneFile)
+        ParseInProcess(share.file, reports);
+    if (!keep)
+        RemoveTree(dir);
     RemoveTree(single);
-    return base.ok && first.ok && second.ok ? 0 : 1;
+    return ok ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IONBF, 0);  // each line as it comes, also into a pipe
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: summary_bench ZKRSum.exe REPORTS files|small|onefile|history|pages [FOLDER]\n"
+                             "  FOLDER: the share is made there and kept\n");
+        return 2;
+    }
+    int reports = std::atoi(argv[2]);
+    std::string dir;
+    if (argc == 5) {
+        dir = argv[4];
+    } else {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        dir = std::string(temp) + "zkrsum-bench-" + std::to_string(GetCurrentProcessId());
+    }
+    if (std::strcmp(argv[3], "history") == 0 || std::strcmp(argv[3], "pages") == 0) {
+        CreateDirectoryA(dir.c_str(), nullptr);
+        return std::strcmp(argv[3], "history") == 0 ? HistoryBench(argv[1], dir, reports) : PagesBench(dir, reports);
+    }
+    return ShareBench(argv[1], dir, reports, argv[3], argc == 5);
 }

@@ -43,10 +43,31 @@ ln -sfn "$tree" "$prefix/dosdevices/b:"
 "$root/tests/editor/import-picker-keys.sh"
 "$root/scripts/wine-run" "$root/build/bench/editor_bench.exe"
 
-# ZKRSum on 10,000 generated reports: one file each, then all in one file;
-# then the history of 10,000 machines that appended ten reports each.
+# ZKRSum on 10,000 generated reports of 20 KB, one file each, then all in
+# one file, each against its floor in the same Wine (a bare serial read of
+# the files; a line count of the file: goals 1.1x and 3x); then the host's
+# Python script making the machines table from the same share, in the same
+# run (goal: ZKRSum ahead of it).
 for mode in files onefile; do
-    "$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 10000 "$mode"
+    share=$root/build/bench/share-$mode
+    log=$(mktemp)
+    "$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 10000 "$mode" \
+        "Z:$(printf '%s' "$share" | tr / '\\')" | tee "$log"
+    input=$share
+    [ "$mode" = onefile ] && input=$share/all.txt
+    python3 "$root/bench/machines_table.py" "$input" "$share.csv" | tee -a "$log"
+    awk -v mode="$mode" '
+        /ZKRSum reading/ { for (i = 1; i < NF; i++) if ($i == "reading") reading = $(i + 1) }
+        /ZKRSum whole run/ { for (i = 1; i < NF; i++) if ($i == "run") whole = $(i + 1) }
+        / machines / { python = $(NF - 1) }
+        END { printf " 10000 reports  %-8s Python script %.3f s: ZKRSum reading %.2fx it, whole run (tables and pages) %.2fx it\n",
+                     mode, python, reading / python, whole / python }' "$log"
+    rm -rf "$share" "$share.csv" "$log"
+done
+# One small report (4 KB) a file: 10,000 and 100,000 files against a bare
+# serial read of them (goal 1.1x, below 1 when the parallel opens win).
+for reports in 10000 100000; do
+    "$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" "$reports" small
 done
 "$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 100000 history
 # The pages of those 10,000 machines against the tables alone (goals: 2x

@@ -270,10 +270,10 @@ HeaderSearch FindHeader(const char* data, size_t begin, size_t size, size_t from
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
     HeaderSearch search;
     for (size_t q = std::max(from, begin); q < size; ++q) {
-        const void* quote = std::memchr(bytes + q, '"', size - q);
+        const char* quote = text::FindByte(data + q, data + size, '"');
         if (!quote)
             break;
-        q = static_cast<const unsigned char*>(quote) - bytes;
+        q = quote - data;
         bool wait = false;
         for (const auto& f : kForms) {
             if (q < begin + f.quote)

@@ -10,7 +10,7 @@ namespace zkrsum {
 
 namespace {
 
-const size_t kReadChunk = 256 * 1024;
+const size_t kReadChunk = 256 * 1024;  // a block the processor's cache holds while it is scanned
 const size_t kWriteChunk = 64 * 1024;
 
 }  // namespace
@@ -81,18 +81,21 @@ DWORD LineReader::ReadFrom(HANDLE file, const Resume& at, const LineSink& line)
 
 DWORD LineReader::Stream(HANDLE file, const LineSink& line)
 {
+    // The bytes kept back from the last read (where a header may begin that
+    // is not told yet) stand first in raw; the room after them, filled once,
+    // is read into as it is.
+    size_t held = 0;
     for (;;) {
-        // The bytes kept back from the last read (where a header may begin
-        // that is not told yet) come first.
-        size_t held = raw.size();
-        raw.resize(held + kReadChunk);
+        if (raw.size() < held + kReadChunk)
+            raw.resize(held + kReadChunk);
         DWORD got = 0;
         if (!ReadFile(file, &raw[held], static_cast<DWORD>(kReadChunk), &got, nullptr))
             return GetLastError();
-        raw.resize(held + got);
         bytes += got;
-        size_t done = Scan(raw.data(), raw.size(), got == 0, line);
-        raw.erase(0, done);
+        size_t size = held + got;
+        size_t done = Scan(raw.data(), size, got == 0, line);
+        held = size - done;
+        std::memmove(&raw[0], raw.data() + done, held);
         rawAt += done;
         if (got == 0)
             break;
@@ -117,7 +120,6 @@ void LineReader::Start()
     fresh.pending.swap(pending);
     fresh.converted.swap(converted);
     *this = std::move(fresh);
-    raw.clear();
     pending.clear();
 }
 
@@ -186,11 +188,19 @@ void LineReader::Restart(encoding::Kind kind, const LineSink& line)
 void LineReader::Feed(const char* at, const char* end, const LineSink& line)
 {
     while (at < end) {
-        const char* lf = static_cast<const char*>(memchr(at, '\n', end - at));
-        Keep(at, lf ? lf : end);
-        if (!lf)
+        const char* lf = text::FindByte(at, end, '\n');
+        if (!lf) {
+            Keep(at, end);
             return;
-        Deliver(line, true);
+        }
+        // A line whole in the buffer, within the limit, goes as it stands.
+        const char* stop = lf > at && lf[-1] == '\r' ? lf - 1 : lf;
+        if (pending.empty() && !cutBefore && static_cast<size_t>(stop - at) <= maxLine) {
+            DeliverInPlace(line, at, stop);
+        } else {
+            Keep(at, lf);
+            Deliver(line, true);
+        }
         at = lf + 1;
     }
 }
@@ -224,7 +234,7 @@ size_t LineReader::Boundary(size_t from, size_t limit) const
 void LineReader::Deliver(const LineSink& line, bool terminated)
 {
     if (terminated && !overflow && !pending.empty() && pending.back() == '\r')
-        pending.pop_back();
+        pending.resize(pending.size() - 1);
     bool over = overflow || pending.size() - keptFrom > maxLine;
     if (over)
         pending.resize(Boundary(keptFrom, keptFrom + maxLine));
@@ -235,6 +245,17 @@ void LineReader::Deliver(const LineSink& line, bool terminated)
     pending.clear();
     keptFrom = 0;
     overflow = cutBefore = headerInPending = false;
+}
+
+// The same as Deliver, for a whole line of the buffer with nothing of it
+// pending or cut before.
+void LineReader::DeliverInPlace(const LineSink& line, const char* at, const char* end)
+{
+    ++number;
+    lineCut = false;
+    headerInLine = headerInPending;
+    line(std::string_view(at, end - at), true);
+    headerInPending = false;
 }
 
 void LineReader::Finish(const LineSink& line)

@@ -8,6 +8,8 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -57,7 +59,9 @@ using FindHandle = OwnedHandle<FindClose>;
 // whatever the file holds.
 class LineReader {
 public:
-    using LineSink = std::function<void(const std::string&, bool)>;
+    // A line's text, where it stands in the reader's buffers: valid until
+    // the sink returns.  Most lines are handed over in place, never copied.
+    using LineSink = std::function<void(std::string_view, bool)>;
 
     // Lines are kept whole up to this many bytes.
     static const size_t kMaxLine = 1024 * 1024;
@@ -70,6 +74,17 @@ public:
     DWORD Read(const std::string& path, const LineSink& line);
     // The same for a file's bytes read before.
     void ReadBytes(const std::string& bytes, const LineSink& line);
+    // The same for a sink that takes a std::string: each line copied into one.
+    template <typename Sink, typename = std::enable_if_t<!std::is_invocable_v<Sink&, std::string_view, bool>>>
+    DWORD Read(const std::string& path, Sink line)
+    {
+        return Read(path, Copying(line));
+    }
+    template <typename Sink, typename = std::enable_if_t<!std::is_invocable_v<Sink&, std::string_view, bool>>>
+    void ReadBytes(const std::string& bytes, Sink line)
+    {
+        ReadBytes(bytes, Copying(line));
+    }
 
     // A place where a report's header starts a line (in Shift-JIS or UTF-8,
     // no byte order mark before it): its offset in the file, its line, the
@@ -104,6 +119,14 @@ public:
     std::uint64_t bytesRead() const { return bytes; }
 
 private:
+    template <typename Sink>
+    LineSink Copying(Sink& line)
+    {
+        return [this, &line](std::string_view text, bool terminated) {
+            copy.assign(text.data(), text.size());
+            line(copy, terminated);
+        };
+    }
     void Start();
     DWORD Stream(HANDLE file, const LineSink& line);
     size_t Scan(const char* data, size_t size, bool final, const LineSink& line);
@@ -113,10 +136,11 @@ private:
     void Keep(const char* at, const char* end);
     size_t Boundary(size_t from, size_t limit) const;
     void Deliver(const LineSink& line, bool terminated);
+    void DeliverInPlace(const LineSink& line, const char* at, const char* end);
     void Finish(const LineSink& line);
 
     size_t maxLine;
-    std::string raw;  // bytes read but not yet decoded
+    std::string raw;  // the read buffer: bytes read but not yet decoded first
     std::string pending;  // the line being read
     // Where the part of pending that may grow to maxLine starts: 0, or a
     // header's place after text of a line already cut (cutBefore).
@@ -131,6 +155,7 @@ private:
     encoding::ToShiftJis converter{encoding::Kind::ShiftJis};
     unsigned long unmappedBefore = 0;  // by the converters of the file's earlier reports
     std::string converted;
+    std::string copy;  // the line for a sink that takes a std::string
     long number = 0;
     bool headerInLine = false;
     bool lineCut = false;

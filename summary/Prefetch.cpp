@@ -8,13 +8,18 @@
 namespace zkrsum {
 
 FilePrefetcher::FilePrefetcher(const std::vector<std::string>& paths, int threadCount)
-    : paths(paths), files(paths.size()), batchReady(paths.size() / kBatch + 1, 0)
+    : paths(paths), files(paths.size()), ready(paths.size(), 0)
 {
     InitializeCriticalSection(&lock);
-    done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    slots = CreateSemaphoreA(nullptr, kBatchesAhead, kBatchesAhead + threadCount, nullptr);
-    if (!done || !slots || paths.size() <= 1)
-        return;  // the caller reads each file itself
+    if (paths.size() <= 1)
+        return;  // the caller reads the file itself
+    // No more threads than batches to claim.
+    size_t batches = (paths.size() + kBatch - 1) / kBatch;
+    threadCount = static_cast<int>(std::min<size_t>(threadCount, batches));
+    readerWakes = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    room = CreateSemaphoreA(nullptr, 0, threadCount, nullptr);
+    if (!readerWakes || !room)
+        return;
     for (int i = 0; i < threadCount; ++i) {
         DWORD id = 0;
         HANDLE thread = CreateThread(nullptr, 64 * 1024, Work, this, 0, &id);
@@ -25,115 +30,132 @@ FilePrefetcher::FilePrefetcher(const std::vector<std::string>& paths, int thread
 
 FilePrefetcher::~FilePrefetcher()
 {
-    InterlockedExchange(&stopping, 1);
-    if (slots)
-        ReleaseSemaphore(slots, static_cast<LONG>(threads.size()), nullptr);
+    EnterCriticalSection(&lock);
+    stopping = true;
+    LONG waking = sleepers;
+    sleepers = 0;
+    LeaveCriticalSection(&lock);
+    if (waking)
+        ReleaseSemaphore(room, waking, nullptr);
     if (!threads.empty())
         WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
     for (HANDLE thread : threads)
         CloseHandle(thread);
-    if (done)
-        CloseHandle(done);
-    if (slots)
-        CloseHandle(slots);
+    if (readerWakes)
+        CloseHandle(readerWakes);
+    if (room)
+        CloseHandle(room);
     DeleteCriticalSection(&lock);
+}
+
+// Claims the next batch of files, waiting while enough are read ahead;
+// false when there is none left, or the reader is gone.
+bool FilePrefetcher::Claim(size_t* first, size_t* end, std::vector<std::string>* buffers)
+{
+    EnterCriticalSection(&lock);
+    while (!stopping && nextFile < paths.size() && nextFile >= taken + kBatch * kBatchesAhead) {
+        ++sleepers;
+        LeaveCriticalSection(&lock);
+        WaitForSingleObject(room, INFINITE);
+        EnterCriticalSection(&lock);
+    }
+    bool claimed = !stopping && nextFile < paths.size();
+    if (claimed) {
+        *first = nextFile;
+        *end = std::min(paths.size(), nextFile + kBatch);
+        nextFile = *end;
+        buffers->resize(*end - *first);
+        for (size_t i = 0; i < buffers->size() && !spare.empty(); ++i) {
+            (*buffers)[i] = std::move(spare.back());
+            spare.pop_back();
+        }
+    }
+    LeaveCriticalSection(&lock);
+    return claimed;
+}
+
+void FilePrefetcher::Publish(size_t index, File&& file)
+{
+    EnterCriticalSection(&lock);
+    files[index] = std::move(file);
+    ready[index] = 1;
+    while (readyRun < paths.size() && ready[readyRun])
+        ++readyRun;
+    bool wake = wakeAt && readyRun >= wakeAt;
+    if (wake)
+        wakeAt = 0;
+    LeaveCriticalSection(&lock);
+    if (wake)
+        SetEvent(readerWakes);
 }
 
 DWORD WINAPI FilePrefetcher::Work(void* self)
 {
     auto* me = static_cast<FilePrefetcher*>(self);
-    for (;;) {
-        // Hold no more than a few batches that the reader has not taken:
-        // a slot for each, given back as the reader takes one.
-        WaitForSingleObject(me->slots, INFINITE);
-        if (me->stopping)
-            return 0;
-        // Claimed under the lock: on Windows 95 InterlockedIncrement tells
-        // only the sign of the new value.
-        EnterCriticalSection(&me->lock);
-        LONG batch = me->nextBatch++;
-        LeaveCriticalSection(&me->lock);
-        if (static_cast<size_t>(batch) * kBatch >= me->paths.size())
-            return 0;
-        me->FetchBatch(static_cast<size_t>(batch));
-    }
+    std::vector<char> scratch(kMaxBytes + 1);
+    std::vector<std::string> buffers;
+    size_t first = 0, end = 0;
+    while (me->Claim(&first, &end, &buffers))
+        for (size_t i = first; i < end; ++i)
+            me->Publish(i, me->Fetch(me->paths[i], std::move(buffers[i - first]), scratch));
+    return 0;
 }
 
-FilePrefetcher::File FilePrefetcher::Fetch(const std::string& path, std::string&& buffer) const
+// Opens, reads and closes; OpenDiskFile's GetFileType, which keeps a pipe
+// from being read, asks the handle only (under Wine it fetches the
+// descriptor the read then goes on with: no request more).  One read asks
+// for one byte more than a file kept whole may hold: a read of a file
+// returns fewer bytes than asked only at the file's end, so a file that
+// ends within it is whole; one that fills it (a large file, or one that
+// grew while read) is left to the caller, who reads it to its end.
+FilePrefetcher::File FilePrefetcher::Fetch(const std::string& path, std::string&& buffer,
+                                           std::vector<char>& scratch) const
 {
     File file;
-    file.bytes = std::move(buffer);
     FileHandle handle(OpenDiskFile(path, &file.error));
-    HANDLE h = handle.get();
-    if (h == INVALID_HANDLE_VALUE) {
-        file.bytes.clear();
+    if (handle.get() == INVALID_HANDLE_VALUE)
         return file;
-    }
-    DWORD high = 0;
-    DWORD size = GetFileSize(h, &high);
-    if (size != INVALID_FILE_SIZE && high == 0 && size <= kMaxBytes) {
-        // One byte more than the size tells whether it has grown meanwhile.
+    DWORD got = 0;
+    if (!ReadFile(handle.get(), scratch.data(), static_cast<DWORD>(scratch.size()), &got, nullptr)) {
+        file.error = GetLastError();
+    } else if (got < scratch.size()) {
         // Without the memory, the reader streams the file (and meets the
         // shortage itself, on its own thread, where it is told).
         try {
-            file.bytes.resize(size + 1);
+            buffer.assign(scratch.data(), got);
         } catch (const std::bad_alloc&) {
-            file.bytes = std::string();
             return file;
         }
-        DWORD got = 0;
-        if (!ReadFile(h, &file.bytes[0], size + 1, &got, nullptr)) {
-            file.error = GetLastError();
-        } else if (got <= size) {
-            file.bytes.resize(got);
-            file.whole = true;
-        }
+        file.bytes = std::move(buffer);
+        file.whole = true;
     }
-    if (!file.whole)
-        file.bytes.clear();
     return file;
-}
-
-void FilePrefetcher::FetchBatch(size_t batch)
-{
-    size_t first = batch * kBatch;
-    size_t end = std::min(paths.size(), first + kBatch);
-    std::vector<std::string> buffers(end - first);
-    EnterCriticalSection(&lock);
-    for (size_t i = 0; i < buffers.size() && !spare.empty(); ++i) {
-        buffers[i] = std::move(spare.back());
-        spare.pop_back();
-    }
-    LeaveCriticalSection(&lock);
-    std::vector<File> fetched;
-    for (size_t i = first; i < end; ++i)
-        fetched.push_back(Fetch(paths[i], std::move(buffers[i - first])));
-    EnterCriticalSection(&lock);
-    for (size_t i = batch * kBatch; i < end; ++i)
-        files[i] = std::move(fetched[i - batch * kBatch]);
-    batchReady[batch] = 1;
-    LeaveCriticalSection(&lock);
-    SetEvent(done);
 }
 
 FilePrefetcher::File FilePrefetcher::Take(size_t index)
 {
     if (threads.empty())
         return File();  // not whole: the caller reads it
-    size_t batch = index / kBatch;
-    for (;;) {
-        EnterCriticalSection(&lock);
-        bool ready = batchReady[batch] != 0;
+    EnterCriticalSection(&lock);
+    while (!ready[index]) {
+        // Woken once a run of files is read, not at each one.
+        wakeAt = std::min(paths.size(), index + kWakeRun);
         LeaveCriticalSection(&lock);
-        if (ready)
-            break;
-        WaitForSingleObject(done, INFINITE);
+        WaitForSingleObject(readerWakes, INFINITE);
+        EnterCriticalSection(&lock);
     }
-    // The batch is complete and no thread writes it again.
     File file = std::move(files[index]);
     files[index] = File();
-    if (index + 1 == paths.size() || (index + 1) % kBatch == 0)
-        ReleaseSemaphore(slots, 1, nullptr);
+    taken = index + 1;
+    // The threads waiting for room go on once half the files read ahead are taken.
+    LONG waking = 0;
+    if (sleepers && nextFile + kBatch * kBatchesAhead / 2 <= taken + kBatch * kBatchesAhead) {
+        waking = sleepers;
+        sleepers = 0;
+    }
+    LeaveCriticalSection(&lock);
+    if (waking)
+        ReleaseSemaphore(room, waking, nullptr);
     return file;
 }
 

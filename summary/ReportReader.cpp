@@ -20,17 +20,17 @@ const std::string_view kWinsockTooOld = "  WinSock Version is lower";
 
 // "2000/01/15(土) 09:05:03 調査結果" → "2000/01/15 09:05:03" and its number;
 // false for a line that holds no real date and time.
-bool ParseDate(const std::string& line, std::string* date, std::uint64_t* key)
+bool ParseDate(std::string_view line, std::string* date, std::uint64_t* key)
 {
     size_t open = line.find('(');
     size_t close = line.find(") ");
-    if (open == std::string::npos || close == std::string::npos || close < open)
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
         return false;
     unsigned y, mo, d, h, mi, s;
     char tail[2];
-    if (std::sscanf(line.substr(0, open).c_str(), "%4u/%2u/%2u%1s", &y, &mo, &d, tail) != 3)
+    if (std::sscanf(std::string(line.substr(0, open)).c_str(), "%4u/%2u/%2u%1s", &y, &mo, &d, tail) != 3)
         return false;
-    if (std::sscanf(line.c_str() + close + 2, "%2u:%2u:%2u", &h, &mi, &s) != 3)
+    if (std::sscanf(std::string(line.substr(close + 2)).c_str(), "%2u:%2u:%2u", &h, &mi, &s) != 3)
         return false;
     static const unsigned kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
@@ -47,7 +47,7 @@ bool ParseDate(const std::string& line, std::string* date, std::uint64_t* key)
 // "  <call> Error Code =<number>", the collector's line for a failed call.
 // Looked at from its end: most lines end in no digit, and those that do
 // (dates of listings) fail at the text before the number.
-bool IsErrorLine(const std::string& line)
+bool IsErrorLine(std::string_view line)
 {
     static const char kCode[] = " Error Code =";
     const size_t codeLength = sizeof kCode - 1;
@@ -58,12 +58,12 @@ bool IsErrorLine(const std::string& line)
         return false;
     if (digits > 0 && line[digits - 1] == '-')
         --digits;
-    return digits >= codeLength + 3 && line.compare(digits - codeLength, codeLength, kCode) == 0 &&
+    return digits >= codeLength + 3 && text::SameBytes(line.data() + digits - codeLength, kCode, codeLength) &&
            line[0] == ' ' && line[1] == ' ';
 }
 
 // "00-40-05-1A-2B-FF"
-bool IsAdapterAddress(const std::string& s)
+bool IsAdapterAddress(std::string_view s)
 {
     if (s.size() != 17)
         return false;
@@ -77,20 +77,20 @@ bool IsAdapterAddress(const std::string& s)
 }
 
 // The digits between label and "MB" in the space line, from position at.
-std::string FigureAfter(const std::string& line, const char* label)
+std::string FigureAfter(std::string_view line, const char* label)
 {
     size_t at = line.find(label);
-    if (at == std::string::npos)
+    if (at == std::string_view::npos)
         return std::string();
     at += std::strlen(label);
     size_t end = line.find("MB", at);
-    std::string figure = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    std::string figure(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
     return text::AllDigits(figure) ? figure : std::string();
 }
 
-std::string After(const std::string& line, size_t n)
+std::string After(std::string_view line, size_t n)
 {
-    return line.substr(n);
+    return std::string(line.substr(n));
 }
 
 // What a line's label names, for the console: "  ホスト名：" → "ホスト名".
@@ -116,30 +116,29 @@ std::string Shortened(const std::string& value, size_t characters)
 }
 
 // The date line as the console shows it: its beginning only.
-std::string Excerpt(const std::string& line)
+std::string Excerpt(std::string_view line)
 {
     const size_t kCharacters = 48;
-    size_t bytes = text::CharactersBytes(line, kCharacters);
-    return bytes < line.size() ? line.substr(0, bytes) + "…" : line;
+    std::string text(line);
+    size_t bytes = text::CharactersBytes(text, kCharacters);
+    return bytes < text.size() ? text.substr(0, bytes) + "…" : text;
 }
 
 // Whether line is the one the collector writes after a header's
 // (held lines before it): its home page, then the survey's date.
-bool FollowsHeader(const std::string& line, size_t held)
+bool FollowsHeader(std::string_view line, size_t held)
 {
     return held == 1 ? StartsWith(line, kReportHomeLineStart) : text::EndsWithText(line, kReportDateEnd);
 }
 
 // The headings of the listings and dumps, which close whatever section a
 // report left open.
-bool IsListingHeading(const std::string& line)
+bool IsListingHeading(std::string_view line)
 {
     static const std::string_view endings[] = {" のディレクトリ一覧", " のディレクトリ・ファイル一覧", " の情報",
                                                " の内容"};
-    std::string_view text(line);
     for (std::string_view ending : endings)
-        if (text.size() > ending.size() && text.substr(text.size() - ending.size()) == ending &&
-            text::EndsWithText(line, std::string(ending)))
+        if (line.size() > ending.size() && text::EndsWithText(line, ending))
             return true;
     return false;
 }
@@ -150,7 +149,7 @@ ReportReader::ReportReader(std::string source, Sink sink) : source(std::move(sou
 {
 }
 
-size_t ReportReader::FindHeader(const std::string& line)
+size_t ReportReader::FindHeader(std::string_view line)
 {
     // The collector ends the line at the closing quote of its title and
     // version, which holds no other quote: most lines fail at their last
@@ -160,10 +159,10 @@ size_t ReportReader::FindHeader(const std::string& line)
     if (line.size() <= length + 1 || line.back() != '"')
         return std::string::npos;
     size_t open = line.rfind('"', line.size() - 2);
-    if (open == std::string::npos || open < quote || line.size() - (open - quote) <= length + 1)
+    if (open == std::string_view::npos || open < quote || line.size() - (open - quote) <= length + 1)
         return std::string::npos;
     size_t at = open - quote;
-    return line.compare(at, length, kReportHeaderStart, length) == 0 ? at : std::string::npos;
+    return text::SameBytes(line.data() + at, kReportHeaderStart, length) ? at : std::string::npos;
 }
 
 void ReportReader::ResumeAt(const Resume& state)
@@ -174,12 +173,12 @@ void ReportReader::ResumeAt(const Resume& state)
     opening = state.opening;
 }
 
-void ReportReader::Line(const std::string& line, bool terminated)
+void ReportReader::Line(std::string_view line, bool terminated)
 {
     Take(line, terminated, ++linesRead);
 }
 
-void ReportReader::Take(const std::string& line, bool terminated, int number)
+void ReportReader::Take(std::string_view line, bool terminated, int number)
 {
     if (!held.empty()) {
         Await(line, terminated, number);
@@ -187,12 +186,12 @@ void ReportReader::Take(const std::string& line, bool terminated, int number)
     }
     size_t header = terminated ? FindHeader(line) : std::string::npos;
     if (header != std::string::npos)
-        held.push_back({line, number, header});
+        held.push_back({std::string(line), number, header});
     else
         Process(line, terminated, number);
 }
 
-void ReportReader::Await(const std::string& line, bool terminated, int number)
+void ReportReader::Await(std::string_view line, bool terminated, int number)
 {
     if (!terminated) {
         SettleAsTheyLook();
@@ -200,7 +199,7 @@ void ReportReader::Await(const std::string& line, bool terminated, int number)
         return;
     }
     bool follows = FollowsHeader(line, held.size());
-    held.push_back({line, number, std::string::npos});
+    held.push_back({std::string(line), number, std::string::npos});
     if (!follows || held.size() == 3)
         Settle(follows);
 }
@@ -321,7 +320,7 @@ void ReportReader::NoteCut(int line, std::string_view what, size_t characters)
 // Adds value to a list joined with blanks, while the list stays short
 // enough to keep; the first value that does not fit is told (a list's
 // whole length is not known then: 0).
-void ReportReader::Join(std::string* list, bool* full, const std::string& value, std::string_view what)
+void ReportReader::Join(std::string* list, bool* full, std::string_view value, std::string_view what)
 {
     if (*full)
         return;
@@ -330,10 +329,12 @@ void ReportReader::Join(std::string* list, bool* full, const std::string& value,
         NoteCut(lineNumber, what, 0);
         return;
     }
-    *list += (list->empty() ? "" : " ") + value;
+    if (!list->empty())
+        *list += ' ';
+    *list += value;
 }
 
-void ReportReader::Process(const std::string& line, bool terminated, int number)
+void ReportReader::Process(std::string_view line, bool terminated, int number)
 {
     lineNumber = number;
     bool error = IsErrorLine(line);
@@ -363,7 +364,7 @@ void ReportReader::Process(const std::string& line, bool terminated, int number)
         TopLevel(line);
 }
 
-void ReportReader::NoteOpening(const std::string& line, bool error)
+void ReportReader::NoteOpening(std::string_view line, bool error)
 {
     if (line.empty() || line == kWinsockTooOld)
         opening = true;
@@ -371,7 +372,7 @@ void ReportReader::NoteOpening(const std::string& line, bool error)
         opening = false;
 }
 
-void ReportReader::NoteTail(const std::string& line, bool error)
+void ReportReader::NoteTail(std::string_view line, bool error)
 {
     if (line.empty() || line == kWinsockTooOld)
         ended = true;
@@ -379,7 +380,7 @@ void ReportReader::NoteTail(const std::string& line, bool error)
         ended = false;
 }
 
-void ReportReader::TopLevel(const std::string& line)
+void ReportReader::TopLevel(std::string_view line)
 {
     static const struct {
         std::string_view label;
@@ -408,7 +409,7 @@ void ReportReader::TopLevel(const std::string& line)
     };
     std::string_view text(line);
     for (const auto& single : kSingleLines) {
-        if (text.substr(0, single.label.size()) == single.label) {
+        if (text.size() >= single.label.size() && text::SameBytes(text.data(), single.label.data(), single.label.size())) {
             std::string value = After(line, single.label.size());
             if (single.field == &MachineReport::memoryMB && text::EndsWithText(value, "MB"))
                 value.resize(value.size() - 2);
@@ -434,7 +435,7 @@ void ReportReader::TopLevel(const std::string& line)
     // section no column is made of) leaves the section as it is.
 }
 
-void ReportReader::Indented(const std::string& line)
+void ReportReader::Indented(std::string_view line)
 {
     switch (section) {
     case Section::None:
@@ -465,7 +466,7 @@ void ReportReader::Indented(const std::string& line)
     }
     case Section::Drives:
         if (line.size() > 3 && line[1] == ' ' && line[2] >= 'A' && line[2] <= 'Z' &&
-            line.compare(3, std::strlen("ドライブ："), "ドライブ：") == 0) {
+            StartsWith(line.substr(3), "ドライブ：")) {
             driveLetter = line[2];
         } else if (driveLetter && StartsWith(line, "    合計：")) {
             // The first figures of each letter, as the tables show them.
@@ -517,7 +518,7 @@ void ReportReader::Indented(const std::string& line)
     }
 }
 
-void ReportReader::Program(const std::string& line)
+void ReportReader::Program(std::string_view line)
 {
     // The failure to open one program's key stands among the names.
     if (StartsWith(line, "  RegOpenKeyEx Error Code =") && IsErrorLine(line))

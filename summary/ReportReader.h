@@ -33,7 +33,7 @@ public:
 
     // One line without its line end; terminated is false for a last line
     // that the input ends in the middle of.
-    void Line(const std::string& line, bool terminated = true);
+    void Line(std::string_view line, bool terminated = true);
     // The input is over: hands over the last report.
     void End();
 
@@ -58,7 +58,7 @@ public:
     // Where a first header line starts in line, or npos: looked for in the
     // bytes (the header is ASCII), whatever the double-byte state of the
     // text before it.  Whether it is one, its next lines tell.
-    static size_t FindHeader(const std::string& line);
+    static size_t FindHeader(std::string_view line);
 
     // The most programs one report keeps, and the most bytes of their names.
     static constexpr size_t kProgramLimit = 65536;
@@ -76,25 +76,25 @@ private:
         size_t header;  // where the header's text starts (in the first line held)
     };
 
-    void Take(const std::string& line, bool terminated, int number);
-    void Await(const std::string& line, bool terminated, int number);
+    void Take(std::string_view line, bool terminated, int number);
+    void Await(std::string_view line, bool terminated, int number);
     void Settle(bool isHeader);
     void SettleAsTheyLook();
     void StartAt(const Held& header);
-    void Process(const std::string& line, bool terminated, int number);
+    void Process(std::string_view line, bool terminated, int number);
     void Begin(bool doubtful);
     void Finish();
-    void TopLevel(const std::string& line);
-    void Indented(const std::string& line);
-    void Program(const std::string& line);
+    void TopLevel(std::string_view line);
+    void Indented(std::string_view line);
+    void Program(std::string_view line);
     // The value as kept (cut when too long, the console told).
     std::string Keep(std::string value, std::string_view what);
     std::string Keep(std::string value, std::string_view what, int line);
     void NoteCut(int line, std::string_view what, size_t characters);
-    void Join(std::string* list, bool* full, const std::string& value, std::string_view what);
+    void Join(std::string* list, bool* full, std::string_view value, std::string_view what);
     // line is an error line of the collector (error).
-    void NoteTail(const std::string& line, bool error);
-    void NoteOpening(const std::string& line, bool error);
+    void NoteTail(std::string_view line, bool error);
+    void NoteOpening(std::string_view line, bool error);
 
     std::string source;
     Sink sink;

@@ -354,7 +354,7 @@ FileResult Run::ReadLines(const std::string& path, const std::function<DWORD(con
     });
     if (from)
         reader.ResumeAt(*from);
-    auto line = [&](const std::string& text, bool terminated) {
+    auto line = [&](std::string_view text, bool terminated) {
         if (lines.startsReport() && lines.lastHeader().line == lines.lineNumber() && reader.CanResume())
             file.marks.push_back({lines.lastHeader(), reader.State()});
         if (lines.cut()) {

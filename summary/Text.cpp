@@ -12,15 +12,9 @@ namespace zkrsum {
 
 namespace text {
 
-bool StartsWith(const std::string& s, const char* prefix)
+bool EndsWithText(std::string_view s, std::string_view suffix)
 {
-    size_t n = std::strlen(prefix);
-    return s.size() >= n && s.compare(0, n, prefix) == 0;
-}
-
-bool EndsWithText(const std::string& s, const std::string& suffix)
-{
-    if (s.size() < suffix.size() || s.compare(s.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (s.size() < suffix.size() || !SameBytes(s.data() + s.size() - suffix.size(), suffix.data(), suffix.size()))
         return false;
     size_t start = s.size() - suffix.size();
     size_t i = 0;

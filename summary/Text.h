@@ -1,8 +1,10 @@
 // Byte-string helpers for Shift-JIS text (code page 932).
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zkrsum {
@@ -20,16 +22,51 @@ inline bool IsLeadByte(unsigned char b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-bool StartsWith(const std::string& s, const char* prefix);
-// The same for a literal, whose length is known without counting.
-template <size_t N>
-inline bool StartsWith(const std::string& s, const char (&prefix)[N])
+// The first byte c in [at, end), or nullptr: eight bytes a step, inline
+// (every byte of a report passes here, and memchr is a call into the C
+// library for each line).
+inline const char* FindByte(const char* at, const char* end, unsigned char c)
 {
-    return s.size() >= N - 1 && s.compare(0, N - 1, prefix, N - 1) == 0;
+    const std::uint32_t ones = 0x01010101u, highs = 0x80808080u, pattern = c * ones;
+    // Of a word with c's bytes made zero: a high bit set at its first zero
+    // byte (and maybe above it, never below).
+    auto zeros = [&](std::uint32_t word) {
+        word ^= pattern;
+        return (word - ones) & ~word & highs;
+    };
+    for (; end - at >= 8; at += 8) {
+        std::uint32_t a, b;
+        std::memcpy(&a, at, 4);
+        std::memcpy(&b, at + 4, 4);
+        if (std::uint32_t found = zeros(a))
+            return at + (__builtin_ctz(found) >> 3);
+        if (std::uint32_t found = zeros(b))
+            return at + 4 + (__builtin_ctz(found) >> 3);
+    }
+    for (; at < end; ++at)
+        if (static_cast<unsigned char>(*at) == c)
+            return at;
+    return nullptr;
+}
+
+// Whether the n bytes at a and b are the same, compared in place: the
+// labels a report's lines are tested with are short.
+inline bool SameBytes(const char* a, const char* b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// Whether s begins with prefix (a literal's length is counted as it is compiled).
+inline bool StartsWith(std::string_view s, std::string_view prefix)
+{
+    return s.size() >= prefix.size() && SameBytes(s.data(), prefix.data(), prefix.size());
 }
 // Whether s ends with suffix, the suffix starting on a character boundary
 // (not on the second byte of a double-byte character).
-bool EndsWithText(const std::string& s, const std::string& suffix);
+bool EndsWithText(std::string_view s, std::string_view suffix);
 // The name with ASCII letters upper-cased, double-byte characters untouched:
 // computer names compare without regard to case.
 std::string NameKey(const std::string& name);

@@ -268,8 +268,8 @@ TEST(LineReader, ReadsOnFromAReportsHeaderLineAsFromTheStart)
         FileHandle file(OpenDiskFile(path, &error));
         LineReader again;
         std::vector<Seen> seen;
-        ASSERT_EQ(0u, again.ReadFrom(file.get(), place, [&](const std::string& text, bool) {
-            seen.push_back({text, again.lineNumber(), again.startsReport(), again.lineKind()});
+        ASSERT_EQ(0u, again.ReadFrom(file.get(), place, [&](std::string_view text, bool) {
+            seen.push_back({std::string(text), again.lineNumber(), again.startsReport(), again.lineKind()});
         }));
         std::vector<Seen> want(all.begin() + (place.line - 1), all.end());
         EXPECT_TRUE(want == seen) << "from line " << place.line;

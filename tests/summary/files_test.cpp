@@ -553,3 +553,76 @@ TEST(LineReader, AHeaderAfterALineBeyondTheLimitIsKept)
     EXPECT_TRUE(got[0].startsReport);
     EXPECT_EQ(encoding::Kind::Utf8, got[0].kind);
 }
+
+namespace {
+
+// What a sink is told of each line, and of the line's place.
+struct Told {
+    std::string text;
+    bool terminated;
+    long number;
+    bool cut, startsReport;
+    encoding::Kind kind;
+    bool operator==(const Told& o) const
+    {
+        return text == o.text && terminated == o.terminated && number == o.number && cut == o.cut &&
+               startsReport == o.startsReport && kind == o.kind;
+    }
+};
+
+template <typename Text>
+std::vector<Told> TellEach(LineReader& reader, const std::string& path)
+{
+    std::vector<Told> told;
+    EXPECT_EQ(0u, reader.Read(path, [&](Text text, bool terminated) {
+        told.push_back({std::string(text), terminated, reader.lineNumber(), reader.cut(), reader.startsReport(),
+                        reader.lineKind()});
+    }));
+    return told;
+}
+
+}  // namespace
+
+TEST(LineReader, LinesHandedOverInPlaceAreThoseACopyGets)
+{
+    // Lines at, about and past a small limit, with and without CR, a
+    // header in a line and at one's start, a UTF-16 report (its lines come
+    // from the converted text), and a long run across the read buffer.
+    const std::string header = "This report is made by software \"Zu! Kestova Zuredezadu 1.00\"\r\n"
+                               "  in http://www.example.com/zkr/\r\n2000/01/15(土) 09:05:03 調査結果\r\n\r\n";
+    const std::string utf16 = Encoded(Report(2), kLE);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } kCases[] = {
+        {"limits", "1234567\r\n12345678\r\n123456789\n1234567\r\r\n\r\n\nend"},
+        {"double-byte at the limit", "1234567漢字\r\nあいうえお\r\n"},
+        {"headers", "text " + header + "ＯＳ：Windows98\r\n\r\n" + header + "last"},
+        {"encodings", header + "ユーザ名：u\r\n\r\n" + utf16 + header},
+        {"across the buffer", std::string(256 * 1024 - 3, 'x') + "\r\n" + std::string(100, 'y') + "\r"},
+    };
+    TempDir dir;
+    // At the limit of 8 a line is whole up to 8 bytes and a CR, else cut
+    // at a character boundary.
+    LineReader reader(8);
+    auto told = TellEach<std::string_view>(reader, dir.Write("limits.txt", kCases[0].bytes + "\n" + kCases[1].bytes));
+    const std::vector<std::pair<std::string, bool>> kWant = {
+        {"1234567", false}, {"12345678", false}, {"12345678", true}, {"1234567\r", false}, {"", false},
+        {"", false},        {"end", false},      {"1234567", true},  {"あいうえ", true}};
+    ASSERT_EQ(kWant.size(), told.size());
+    for (size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(kWant[i].first, told[i].text) << "line " << i + 1;
+        EXPECT_EQ(kWant[i].second, told[i].cut) << "line " << i + 1;
+        EXPECT_EQ(static_cast<long>(i + 1), told[i].number);
+    }
+    for (size_t limit : {size_t(8), LineReader::kMaxLine}) {
+        for (const auto& c : kCases) {
+            std::string path = dir.Write("case.txt", c.bytes);
+            LineReader reader(limit);
+            std::vector<Told> copied = TellEach<const std::string&>(reader, path);
+            std::vector<Told> viewed = TellEach<std::string_view>(reader, path);
+            EXPECT_FALSE(copied.empty()) << c.name;
+            EXPECT_TRUE(copied == viewed) << c.name << ", limit " << limit;
+        }
+    }
+}
