@@ -168,7 +168,8 @@ TEST_F(Contents, AnIncludeThatRunsOutOfMemoryEndsOnlyItsOwnSection)
     filled.settings->includeEntries.Add(lines.c_str());
     filled.settings->includeEntries.Add(small.c_str());
     {
-        AddressSpaceHog hog(96u << 20);
+        // Less than a megabyte of addresses left, as this test has always run.
+        AddressSpaceHog hog(1u << 20);
         filled.RunGuarded([&filled] { filled.CollectIncludes(); });
     }
     const ReportBuffer& report = filled.report;
