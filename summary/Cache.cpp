@@ -259,19 +259,11 @@ PageList GetPages(In& in)
     return pages;
 }
 
-bool Seek(HANDLE file, std::uint64_t offset)
-{
-    LONG high = static_cast<LONG>(offset >> 32);
-    return SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) !=
-               INVALID_SET_FILE_POINTER ||
-           GetLastError() == NO_ERROR;
-}
-
 // Reads size bytes at offset into bytes; false when fewer are there.
 bool ReadExactly(HANDLE file, std::uint64_t offset, size_t size, std::string* bytes)
 {
     bytes->resize(size);
-    if (!Seek(file, offset))
+    if (!SeekTo(file, offset))
         return false;
     size_t done = 0;
     while (done < size) {

@@ -53,6 +53,14 @@ HANDLE OpenDiskFile(const std::string& path, DWORD* error)
     return h;
 }
 
+bool SeekTo(HANDLE file, std::uint64_t offset)
+{
+    LONG high = static_cast<LONG>(offset >> 32);
+    return SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) !=
+               INVALID_SET_FILE_POINTER ||
+           GetLastError() == NO_ERROR;
+}
+
 DWORD LineReader::Read(const std::string& path, const LineSink& line)
 {
     DWORD error = 0;
@@ -66,10 +74,7 @@ DWORD LineReader::Read(const std::string& path, const LineSink& line)
 DWORD LineReader::ReadFrom(HANDLE file, const Resume& at, const LineSink& line)
 {
     Start();
-    LONG high = static_cast<LONG>(at.offset >> 32);
-    if (SetFilePointer(file, static_cast<LONG>(at.offset & 0xFFFFFFFFu), &high, FILE_BEGIN) ==
-            INVALID_SET_FILE_POINTER &&
-        GetLastError() != NO_ERROR)
+    if (!SeekTo(file, at.offset))
         return GetLastError();
     resumed = true;
     firstKind = at.firstKind;

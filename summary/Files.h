@@ -30,6 +30,8 @@ const DWORD kNotADiskFile = ERROR_BAD_DEVICE;
 // whatever opens as a device or pipe.  INVALID_HANDLE_VALUE on failure,
 // with the error in *error.
 HANDLE OpenDiskFile(const std::string& path, DWORD* error);
+// Moves a file's pointer to a byte offset from its start (beyond 4 GB too).
+bool SeekTo(HANDLE file, std::uint64_t offset);
 
 // Owns a handle of the system that Close closes: files (CloseHandle) and
 // searches (FindClose).

@@ -609,12 +609,13 @@ void Run::ReadAll()
         if (result.error && result.error != kNotADiskFile)
             ++counts.unread;
         if (next.open() && !result.error) {
-            cache::FileRecord record = RecordOf(i, result, file);
             if (plans[i] == Plan::Replay && done) {
-                record = *old;  // where a read may begin again stays
+                cache::FileRecord record = *old;  // where a read may begin again stays
                 record.stamp = inputs.stamps[i];
+                next.Add(record, file.entry.bytes);
+            } else {
+                next.Add(RecordOf(i, result, file), file.entry.bytes);
             }
-            next.Add(record, file.entry.bytes);
         }
     }
     previous.Close();
