@@ -17,53 +17,53 @@ TfrmZKRSet* frmZKRSet = nullptr;
 
 namespace {
 
-// The item check boxes in the order of ZKR.ini, section by section.
-struct ItemBox {
-    TCheckBox TfrmZKRSet::*box;
-    const char* key;
-};
-const ItemBox kItemBoxes[] = {
-    {&TfrmZKRSet::chkOEMInfo, "OEMInfo"},
-    {&TfrmZKRSet::chkOSVer, "OSVer"},
-    {&TfrmZKRSet::chkOSDir, "OSDir"},
-    {&TfrmZKRSet::chkIEVer, "IEVer"},
-    {&TfrmZKRSet::chkComputerName, "ComputerName"},
-    {&TfrmZKRSet::chkUserName, "UserName"},
-    {&TfrmZKRSet::chkScreen, "Screen"},
-    {&TfrmZKRSet::chkMemory, "Memory"},
-    {&TfrmZKRSet::chkDrive, "Drive"},
-    {&TfrmZKRSet::chkDriveN, "DriveN"},
-    {&TfrmZKRSet::chkPrinter, "Printer"},
-    {&TfrmZKRSet::chkRas, "Ras"},
-    {&TfrmZKRSet::chkTCPIPReg, "TCPIPReg"},
-    {&TfrmZKRSet::chkWinsock, "Winsock"},
-    {&TfrmZKRSet::chkNetbios, "Netbios"},
-    {&TfrmZKRSet::chkWinipcfg, "Winipcfg"},
-    {&TfrmZKRSet::chkWorkgroup, "Workgroup"},
-    {&TfrmZKRSet::chkRootDir, "RootDir"},
-    {&TfrmZKRSet::chkProgramFiles, "ProgramFiles"},
-    {&TfrmZKRSet::chkStartMenu, "StartMenu"},
-    {&TfrmZKRSet::chkApplication, "Application"},
-};
-// Each section takes the next boxes of kItemBoxes, as many as it counts.
-constexpr struct {
-    const char* header;
-    size_t boxes;
-} kItemSections[] = {
-    {"[OS]", 4}, {"[ID]", 2}, {"[Hardware]", 6}, {"[Network]", 5}, {"[Software]", 4},
+// The item boxes, one row each, in the order of ZKR.ini; the sections'
+// headers follow from the rows.
+using F = TfrmZKRSet;
+constexpr ItemBox kBoxRows[] = {
+    {&F::chkOEMInfo, "OS", "OEMInfo"},
+    {&F::chkOSVer, "OS", "OSVer"},
+    {&F::chkOSDir, "OS", "OSDir"},
+    {&F::chkIEVer, "OS", "IEVer"},
+    {&F::chkComputerName, "ID", "ComputerName"},
+    {&F::chkUserName, "ID", "UserName"},
+    {&F::chkScreen, "Hardware", "Screen"},
+    {&F::chkMemory, "Hardware", "Memory"},
+    {&F::chkDrive, "Hardware", "Drive"},
+    {&F::chkDriveN, "Hardware", "DriveN"},
+    {&F::chkPrinter, "Hardware", "Printer"},
+    {&F::chkRas, "Hardware", "Ras"},
+    {&F::chkTCPIPReg, "Network", "TCPIPReg"},
+    {&F::chkWinsock, "Network", "Winsock"},
+    {&F::chkNetbios, "Network", "Netbios"},
+    {&F::chkWinipcfg, "Network", "Winipcfg"},
+    {&F::chkWorkgroup, "Network", "Workgroup"},
+    {&F::chkRootDir, "Software", "RootDir"},
+    {&F::chkProgramFiles, "Software", "ProgramFiles"},
+    {&F::chkStartMenu, "Software", "StartMenu"},
+    {&F::chkApplication, "Software", "Application"},
 };
 
-constexpr size_t BoxesInSections()
+constexpr bool SameText(const char* a, const char* b)
 {
-    size_t total = 0;
-    for (const auto& section : kItemSections)
-        total += section.boxes;
-    return total;
+    while (*a && *a == *b)
+        ++a, ++b;
+    return *a == *b;
 }
-// A box added to one table and not the other would shift every later key
-// into the wrong section, or read past the boxes.
-static_assert(BoxesInSections() == std::size(kItemBoxes),
-              "the sections' counts must take every item box, once");
+constexpr bool EachSectionInOneRun()
+{
+    for (size_t i = 1; i < std::size(kBoxRows); ++i) {
+        if (SameText(kBoxRows[i].section, kBoxRows[i - 1].section))
+            continue;
+        for (size_t j = 0; j < i; ++j)
+            if (SameText(kBoxRows[i].section, kBoxRows[j].section))
+                return false;
+    }
+    return true;
+}
+// A box put among another section's would write its section's header a
+// second time, and the key under the wrong one.
+static_assert(EachSectionInOneRun(), "the item boxes of a section must stand together");
 
 // Laid out in pixels of a 96-pixels-per-inch screen (the dialogs at 120).
 const FormDef kForm = {
@@ -105,6 +105,11 @@ std::string CurrentDirectory()
 }
 
 }  // namespace
+
+const ItemBox* ItemBoxRows::begin() const { return std::begin(kBoxRows); }
+const ItemBox* ItemBoxRows::end() const { return std::end(kBoxRows); }
+
+const ItemBoxRows kItemBoxes{};
 
 std::string SettingsPathIn(const std::string& directory)
 {
@@ -325,11 +330,13 @@ std::string TfrmZKRSet::SettingsText() const
     auto line = [&text](const std::string& s) { text += s + "\r\n"; };
     auto flag = [](const TCheckBox& box) { return box.Checked() ? "1" : "0"; };
 
-    const ItemBox* item = kItemBoxes;
-    for (const auto& section : kItemSections) {
-        line(section.header);
-        for (size_t n = 0; n < section.boxes; ++n, ++item)
-            line(std::string(item->key) + "=" + flag(this->*item->box));
+    const char* section = nullptr;
+    for (const ItemBox& item : kItemBoxes) {
+        if (!section || !SameText(section, item.section)) {
+            section = item.section;
+            line(std::string("[") + section + "]");
+        }
+        line(std::string(item.key) + "=" + flag(this->*item.box));
     }
     for (const EntryTab& tab : entryTabs) {
         line(tab.section);

@@ -117,6 +117,21 @@ private:
 
 extern TfrmZKRSet* frmZKRSet;
 
+// An item check box of the main form: the key of ZKR.ini it is saved as,
+// and the section the key is written under.
+struct ItemBox {
+    TCheckBox TfrmZKRSet::*box;
+    const char* section;
+    const char* key;
+};
+// The rows of the item box table (FZKRSet.cpp), in the order of ZKR.ini:
+// each section's boxes together, its header written before the first.
+struct ItemBoxRows {
+    const ItemBox* begin() const;
+    const ItemBox* end() const;
+};
+extern const ItemBoxRows kItemBoxes;
+
 // The settings path for a current directory: "C:\" gives "C:\ZKR.ini",
 // "C:\tools" gives "C:\tools\ZKR.ini".
 std::string SettingsPathIn(const std::string& directory);

@@ -1,13 +1,17 @@
 #include "SurveyItems.h"
 
+#include <iterator>
+
 #include "SurveyContext.h"
 
 namespace zkr {
 
+namespace {
+
 using C = SurveyContext;
 using S = SurveySettings;
 
-const SurveyItem kSurveyItems[kSurveyItemCount] = {
+constexpr SurveyItem kRows[] = {
     {"OEMInfo", "OS", &S::OEMInfo, &C::CollectOEMInfo},
     {"OSVer", "OS", &S::OSVer, &C::CollectOSVer},
     {"OSDir", "OS", &S::OSDir, &C::CollectOSDir},
@@ -30,5 +34,27 @@ const SurveyItem kSurveyItems[kSurveyItemCount] = {
     {"StartMenu", "Software", &S::StartMenu, &C::CollectStartMenu},
     {"Application", "Software", &S::Application, &C::CollectApplication},
 };
+
+constexpr bool EachRowHasAFlagOfItsOwn()
+{
+    for (size_t i = 0; i < std::size(kRows); ++i)
+        for (size_t j = i + 1; j < std::size(kRows); ++j)
+            if (kRows[i].flag == kRows[j].flag)
+                return false;
+    return true;
+}
+// SurveyFlags holds only the items' flags: as many flags as rows, no two
+// rows on one flag, so that every flag is read from its key and none is
+// left without one.
+static_assert(sizeof(SurveyFlags) == std::size(kRows) * sizeof(bool),
+              "one row of the item table for every flag of SurveyFlags");
+static_assert(EachRowHasAFlagOfItsOwn(), "no two rows of the item table on one flag");
+
+}  // namespace
+
+const SurveyItem* SurveyItemRows::begin() const { return std::begin(kRows); }
+const SurveyItem* SurveyItemRows::end() const { return std::end(kRows); }
+
+const SurveyItemRows kSurveyItems{};
 
 }  // namespace zkr

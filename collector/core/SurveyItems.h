@@ -1,7 +1,9 @@
 // The survey items: one row each, read by the settings (its key and flag)
 // and by the run (its flag and collector).  A new item is one row here, its
-// flag in SurveySettings and its member operation in SurveyContext.
+// flag in SurveyFlags and its member operation in SurveyContext.
 #pragma once
+#include <cstddef>
+
 #include "SurveySettings.h"
 
 namespace zkr {
@@ -16,8 +18,13 @@ struct SurveyItem {
     void (SurveyContext::*collect)();
 };
 
-// In the order of the keys of ZKR.ini, which is the order the items run in.
-const int kSurveyItemCount = 21;
-extern const SurveyItem kSurveyItems[kSurveyItemCount];
+// The rows of the item table, in the order of the keys of ZKR.ini, which is
+// the order the items run in; as many as the table holds.
+struct SurveyItemRows {
+    const SurveyItem* begin() const;
+    const SurveyItem* end() const;
+    size_t size() const { return static_cast<size_t>(end() - begin()); }
+};
+extern const SurveyItemRows kSurveyItems;
 
 }  // namespace zkr

@@ -6,15 +6,18 @@
 
 namespace zkr {
 
-struct SurveySettings {
-    // One flag per survey item, named after its key (SurveyItems.h).
+// One flag per survey item, named after its key, and nothing else: the item
+// table (SurveyItems.cpp) is checked to take every flag here once.
+struct SurveyFlags {
     bool OEMInfo = false, OSVer = false, OSDir = false, IEVer = false;
     bool ComputerName = false, UserName = false;
     bool Screen = false, Memory = false, Drive = false, DriveN = false;
     bool Printer = false, Ras = false;
     bool TCPIPReg = false, Winsock = false, Netbios = false, Winipcfg = false, Workgroup = false;
     bool RootDir = false, ProgramFiles = false, StartMenu = false, Application = false;
+};
 
+struct SurveySettings : SurveyFlags {
     // Entries in file order.
     EntryList directoryEntries, fileEntries, includeEntries, registryEntries;
 
