@@ -94,9 +94,8 @@ void Editor::ShowPageOf(HWND control)
     ShowPage(index);
 }
 
-void Editor::Toggle(const char* caption)
+void Editor::Toggle(HWND box)
 {
-    HWND box = Box(caption);
     ShowPageOf(box);
     LRESULT before = SendMessageA(box, BM_GETCHECK, 0, 0);
     Click(box);

@@ -34,7 +34,8 @@ public:
     HWND SaveFileNameEdit() const;
     bool Checked(const char* caption) const;
     // Brings the box's tab to the front with the keyboard and clicks the box.
-    void Toggle(const char* caption);
+    void Toggle(const char* caption) { Toggle(Box(caption)); }
+    void Toggle(HWND box);
     // Makes the tab page holding control the active one.
     void ShowPageOf(HWND control);
     void ShowPage(int index);

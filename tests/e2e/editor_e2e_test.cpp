@@ -11,6 +11,7 @@
 #include "entry_strings.h"
 #include "driver.h"
 #include "editor_e2e.h"
+#include "item_sections.h"
 
 using namespace zkr;
 
@@ -38,11 +39,11 @@ TEST(Editor, LoadsTheFileAndOkWritesTheChangedBoxes)
     e.Toggle("追加で書き出し");
     Click(e.Button("ok"));
     EXPECT_EQ(0, e.process->WaitExit());
-    EXPECT_EQ("[OS]\r\nOEMInfo=0\r\nOSVer=0\r\nOSDir=1\r\nIEVer=0\r\n"
-              "[ID]\r\nComputerName=0\r\nUserName=0\r\n"
-              "[Hardware]\r\nScreen=0\r\nMemory=0\r\nDrive=1\r\nDriveN=0\r\nPrinter=0\r\nRas=0\r\n"
-              "[Network]\r\nTCPIPReg=0\r\nWinsock=0\r\nNetbios=0\r\nWinipcfg=0\r\nWorkgroup=0\r\n"
-              "[Software]\r\nRootDir=0\r\nProgramFiles=0\r\nStartMenu=0\r\nApplication=0\r\n"
+    // The item sections as the collector's table names them, OSDir and Drive ticked.
+    const std::string items = ItemSections(kSurveyItems, [](const std::string& key) {
+        return key == "OSDir" || key == "Drive" ? "1" : "0";
+    });
+    EXPECT_EQ(items +
               "[Directory]\r\nDirectory1=C:\\a\r\nDirectory2=C:\\b\r\n"
               "[File]\r\n[Include]\r\n[Registry]\r\n"
               "[Save]\r\nSaveType=1\r\nSaveFileName=\\\\pc\\share\\%UserName%.txt\r\nSaveAppend=1\r\n",

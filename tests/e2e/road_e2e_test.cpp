@@ -26,17 +26,6 @@ const char kClass[] = "Zu_Kestova_Researcher_Winclass";
 const int kOkId = 1007;
 const char kRefusal[] = "  WindowsNT ではこの機能は使えません";
 
-// Every item box of the editor, in the run order of the collector.
-const char* const kItemBoxes[] = {
-    "ＯＥＭ情報", "ＯＳの種類、バージョン", "ウインドウズ、システムのディレクトリ", "ＩＥのバージョン",
-    "コンピュータ名", "ユーザ名", "画面の解像度", "メモリ", "ドライブ", "ネットワークドライブの中の情報は除く",
-    "プリンタ", "ダイアルアップネットワーク", "ＴＣＰ／ＩＰのレジストリ情報（９ｘ）",
-    "Winsock を使ってＩＰアドレス等を求める", "Netbios を使ってＭａｃアドレスを求める",
-    "Winipcfg の実行結果の埋込（９５の上位、９８）", "ワークグループのレジストリ情報（９ｘ）",
-    "ＯＳインストールドライブのルート情報", "ＯＳインストールドライブの Program Files 情報",
-    "スタートメニュー情報", "アプリケーションの追加と削除情報",
-};
-
 // One entry of each kind, added through the entry edit dialog.
 const struct { int page; const char* dialog; const char* entry; const char* heading; } kEntries[] = {
     {5, "指定フォルダの追加", "%WindowsDir%", "\\* のディレクトリ一覧"},
@@ -106,13 +95,29 @@ size_t FindSection(const Lines& lines, size_t from, const char* start)
     return std::string::npos;
 }
 
+// Every item box of the editor: the check boxes on the tabs before the
+// entry list tabs, in the order of the form (Drive before DriveN, which
+// Drive enables).
+std::vector<HWND> ItemBoxes(const Editor& editor)
+{
+    std::vector<HWND> boxes;
+    HWND sheet = GetWindow(editor.tabs, GW_CHILD);
+    for (int page = 0; sheet && page < kEntries[0].page; ++page, sheet = GetWindow(sheet, GW_HWNDNEXT))
+        for (HWND box = GetWindow(sheet, GW_CHILD); box; box = GetWindow(box, GW_HWNDNEXT))
+            if (ClassOf(box) == "Button")
+                boxes.push_back(box);
+    return boxes;
+}
+
 // The administrator's part: ZKR.ini written by the real editor in dir.
 void WriteSettingsWithTheEditor(Editor& editor, const std::string& reportPath)
 {
     ASSERT_TRUE(editor.Start());
-    for (const char* box : kItemBoxes) {
+    const std::vector<HWND> boxes = ItemBoxes(editor);
+    ASSERT_FALSE(boxes.empty());
+    for (HWND box : boxes) {
         editor.Toggle(box);
-        ASSERT_TRUE(editor.Checked(box)) << box;
+        ASSERT_EQ(BST_CHECKED, SendMessageA(box, BM_GETCHECK, 0, 0)) << WindowText(box);
     }
     for (const auto& e : kEntries)
         ASSERT_TRUE(editor.AddEntry(e.page, e.dialog, e.entry)) << e.dialog;

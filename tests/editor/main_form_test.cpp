@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "SurveyItems.h"
 #include "box_watcher.h"
 #include "editor_fixture.h"
+#include "item_sections.h"
 
 namespace zkrset {
 
@@ -16,44 +19,49 @@ namespace {
 
 const char kTitle[] = "Zu! Kestova Zuredezadu";
 
-// The item boxes in the order of ZKR.ini, with their keys.
-struct ItemBox {
-    TCheckBox TfrmZKRSet::*box;
-    const char* key;
-};
-const ItemBox kBoxes[] = {
-    {&TfrmZKRSet::chkOEMInfo, "OEMInfo"},       {&TfrmZKRSet::chkOSVer, "OSVer"},
-    {&TfrmZKRSet::chkOSDir, "OSDir"},           {&TfrmZKRSet::chkIEVer, "IEVer"},
-    {&TfrmZKRSet::chkComputerName, "ComputerName"}, {&TfrmZKRSet::chkUserName, "UserName"},
-    {&TfrmZKRSet::chkScreen, "Screen"},         {&TfrmZKRSet::chkMemory, "Memory"},
-    {&TfrmZKRSet::chkDrive, "Drive"},           {&TfrmZKRSet::chkDriveN, "DriveN"},
-    {&TfrmZKRSet::chkPrinter, "Printer"},       {&TfrmZKRSet::chkRas, "Ras"},
-    {&TfrmZKRSet::chkTCPIPReg, "TCPIPReg"},     {&TfrmZKRSet::chkWinsock, "Winsock"},
-    {&TfrmZKRSet::chkNetbios, "Netbios"},       {&TfrmZKRSet::chkWinipcfg, "Winipcfg"},
-    {&TfrmZKRSet::chkWorkgroup, "Workgroup"},   {&TfrmZKRSet::chkRootDir, "RootDir"},
-    {&TfrmZKRSet::chkProgramFiles, "ProgramFiles"}, {&TfrmZKRSet::chkStartMenu, "StartMenu"},
-    {&TfrmZKRSet::chkApplication, "Application"},
-};
+BOOL CALLBACK AddControl(HWND window, LPARAM controls)
+{
+    if (TControl* control = TControl::FromHandle(window))
+        reinterpret_cast<std::vector<TControl*>*>(controls)->push_back(control);
+    return TRUE;
+}
 
+// The check box of the form's layout that is named after the key ("chk"
+// and the key), or nullptr.
+TCheckBox* BoxOf(TfrmZKRSet& form, const char* key)
+{
+    std::vector<TControl*> controls;
+    EnumChildWindows(form.Handle(), AddControl, reinterpret_cast<LPARAM>(&controls));
+    for (TControl* control : controls)
+        if (control->Name() == std::string("chk") + key)
+            return dynamic_cast<TCheckBox*>(control);
+    return nullptr;
+}
+
+// The keys of the collector's items whose boxes are ticked, in its order.
 std::vector<std::string> Ticked(TfrmZKRSet& form)
 {
     std::vector<std::string> keys;
-    for (const ItemBox& b : kBoxes)
-        if ((form.*b.box).Checked())
-            keys.push_back(b.key);
+    for (const zkr::SurveyItem& item : zkr::kSurveyItems) {
+        TCheckBox* box = BoxOf(form, item.key);
+        EXPECT_NE(nullptr, box) << "no box for " << item.key;
+        if (box && box->Checked())
+            keys.push_back(item.key);
+    }
     return keys;
+}
+
+// The item sections of the collector's keys, with the given keys ticked.
+std::string ItemLines(const std::set<std::string>& ticked = {})
+{
+    return ItemSections(zkr::kSurveyItems, [&](const char* key) { return ticked.count(key) ? "1" : "0"; });
 }
 
 // The file for a form left as the design has it, with the given lines in
 // place of the [Save] section's.
 std::string DefaultFile(const std::string& save)
 {
-    return "[OS]\r\nOEMInfo=0\r\nOSVer=0\r\nOSDir=0\r\nIEVer=0\r\n"
-           "[ID]\r\nComputerName=0\r\nUserName=0\r\n"
-           "[Hardware]\r\nScreen=0\r\nMemory=0\r\nDrive=0\r\nDriveN=0\r\nPrinter=0\r\nRas=0\r\n"
-           "[Network]\r\nTCPIPReg=0\r\nWinsock=0\r\nNetbios=0\r\nWinipcfg=0\r\nWorkgroup=0\r\n"
-           "[Software]\r\nRootDir=0\r\nProgramFiles=0\r\nStartMenu=0\r\nApplication=0\r\n"
-           "[Directory]\r\n[File]\r\n[Include]\r\n[Registry]\r\n[Save]\r\n" + save;
+    return ItemLines() + "[Directory]\r\n[File]\r\n[Include]\r\n[Registry]\r\n[Save]\r\n" + save;
 }
 
 }  // namespace
@@ -77,13 +85,13 @@ TEST_F(MainFormTest, SettingsPathIsFixedWhenTheFormIsMade)
 // Each key ticks its own box and no other, and each box writes its own key.
 TEST_F(MainFormTest, EveryItemBoxHasItsKey)
 {
-    for (const ItemBox& b : kBoxes) {
-        SCOPED_TRACE(b.key);
-        TfrmZKRSet& form = Open((std::string(b.key) + "=1\r\n").c_str());
-        EXPECT_EQ(std::vector<std::string>{b.key}, Ticked(form));
+    for (const zkr::SurveyItem& item : zkr::kSurveyItems) {
+        SCOPED_TRACE(item.key);
+        TfrmZKRSet& form = Open((std::string(item.key) + "=1\r\n").c_str());
+        EXPECT_EQ(std::vector<std::string>{item.key}, Ticked(form));
         ASSERT_TRUE(form.SaveSettings());
         std::string bytes = Written();
-        EXPECT_NE(std::string::npos, bytes.find("\r\n" + std::string(b.key) + "=1\r\n"));
+        EXPECT_NE(std::string::npos, bytes.find("\r\n" + std::string(item.key) + "=1\r\n"));
         EXPECT_EQ(1u, std::count(bytes.begin(), bytes.end(), '1'));
     }
 }
@@ -326,11 +334,7 @@ TEST_F(MainFormTest, SaveSettingsWritesEveryLineInItsOrder)
     form.edtSaveFileName.SetText("\\\\server\\share\\%ComputerName%.txt");
     form.chkSaveAppend.SetChecked(true);
     ASSERT_TRUE(form.SaveSettings());
-    EXPECT_EQ("[OS]\r\nOEMInfo=0\r\nOSVer=1\r\nOSDir=0\r\nIEVer=0\r\n"
-              "[ID]\r\nComputerName=0\r\nUserName=1\r\n"
-              "[Hardware]\r\nScreen=0\r\nMemory=0\r\nDrive=1\r\nDriveN=0\r\nPrinter=0\r\nRas=1\r\n"
-              "[Network]\r\nTCPIPReg=0\r\nWinsock=0\r\nNetbios=0\r\nWinipcfg=0\r\nWorkgroup=1\r\n"
-              "[Software]\r\nRootDir=0\r\nProgramFiles=0\r\nStartMenu=0\r\nApplication=1\r\n"
+    EXPECT_EQ(ItemLines({"OSVer", "Drive", "Ras", "Workgroup", "Application", "UserName"}) +
               "[Directory]\r\nDirectory1=%WindowsDir%\\SYSTEM\r\nDirectory2=c:\\temp\r\n"
               "Directory3=D:\\\r\n"
               "[File]\r\nFile1=C:\\日本語.txt\r\n"
