@@ -1,9 +1,8 @@
-// The survey items: one row each, read by the settings (its key and flag)
-// and by the run (its flag and collector).  A new item is one row here, its
-// flag in SurveyFlags and its member operation in SurveyContext.
+// The survey items: one row each of the table in SurveyItems.cpp, read by
+// the settings (its key and flag) and by the run (its flag and collector).
+// A new item is one row there, its flag in SurveyFlags and its member
+// operation in SurveyContext.
 #pragma once
-#include <cstddef>
-
 #include "SurveySettings.h"
 
 namespace zkr {
@@ -23,7 +22,6 @@ struct SurveyItem {
 struct SurveyItemRows {
     const SurveyItem* begin() const;
     const SurveyItem* end() const;
-    size_t size() const { return static_cast<size_t>(end() - begin()); }
 };
 extern const SurveyItemRows kSurveyItems;
 
