@@ -1,5 +1,6 @@
 // The real ZKR.exe writing to a real full file system (drive F: of
-// full-disk-prefix.sh): the write-error box, and the old content whole.
+// full-disk-prefix.sh) and a read-only one (G:): the boxes, and the old
+// content whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,4 +45,31 @@ TEST(FullDisk, ANewReportAndAnAppendShowTheWriteErrorAndKeepTheOldContent)
         EXPECT_EQ(0, process.WaitExit());
     }
     EXPECT_EQ(page, ReadFileBytes("F:\\page.txt"));
+}
+
+TEST(FullDisk, AReadOnlyDriveShowsTheOpenErrorAndKeepsTheOldContent)
+{
+    if (GetFileAttributesA("G:\\page.txt") == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "the read-only drive G: needs root (see full-disk-prefix.sh)";
+    const std::string page(4096, 'p');
+    for (bool append : {false, true}) {
+        SCOPED_TRACE(append ? "append" : "replace");
+        e2e::TestDir dir(std::string("read-only-") + (append ? "append" : "replace"));
+        std::string exe = dir.CopyProgram("ZKR.exe", "ZKR.exe");
+        dir.Write("ZKR.ini", std::string("OSVer=1\r\nSaveType=1\r\nSaveFileName=G:\\page.txt\r\nSaveAppend=") +
+                                 (append ? "1" : "0") + "\r\n");
+        e2e::Process process(exe, dir.path());
+        HWND window = process.WaitWindow(kClass);
+        HWND ok = window ? e2e::WaitEnabled(window, kOkId) : nullptr;
+        ASSERT_NE(nullptr, ok);
+        e2e::Click(ok);
+        e2e::MessageBoxInfo box = process.WaitMessageBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ("Zu! Kestova Zuredezadu", box.title);
+        EXPECT_EQ("書き込みファイルオープンエラー", box.text);
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), box.icon);
+        e2e::Dismiss(box);
+        EXPECT_EQ(0, process.WaitExit());
+    }
+    EXPECT_EQ(page, ReadFileBytes("G:\\page.txt"));
 }
