@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "FReg.h"
+#include "Messages.h"
 #include "forms/Sjis.h"
 
 namespace zkrset {
@@ -32,17 +33,17 @@ std::string PathError(const std::string& text)
 {
     size_t last = LastCharAt(text);
     if (text.size() >= 4 && CharBytes(text, last) == 1 && text[last] == '\\')
-        return "最後が\"\\\"になっています";
+        return msg::kEndsInBackslash;
     size_t bad = FindLastChar(text, "/,;*?\"<>|");
     if (bad != std::string::npos)
-        return "使えない文字\"" + text.substr(bad, 1) + "\"を使っています";
+        return Format(msg::kUnusableCharacter, text.substr(bad, 1).c_str());
     std::string c[3];
     FirstChars(text, c);
     bool variable = c[0] == "%";
     bool network = c[0] == "\\" && c[1] == "\\";
     bool drive = c[1] == ":" && c[2] == "\\";  // the drive letter is not examined
     if (!variable && !network && !drive)
-        return "不正なパス名です";
+        return msg::kBadPath;
     return std::string();
 }
 
@@ -52,7 +53,7 @@ std::string RegistryError(const std::string& text)
     for (const RegistryRoot& root : kRegistryRoots)
         if (text.compare(0, strlen(root.name), root.name) == 0)
             return std::string();
-    return "レジストリーのキーではありません";
+    return msg::kNotARegistryKey;
 }
 
 }  // namespace
@@ -71,7 +72,7 @@ TfrmSetting::TfrmSetting()
         {&cmdOk, nullptr, "cmdOk", "ok", {360, 104, 89, 33}, cpDefault},
         {&lblSetVar, nullptr, "lblSetVar", "特別な変数の埋込", {128, 56, 145, 25}},
         {&cmbSetVar, nullptr, "cmbSetVar", "", {128, 78, 201, 23}, cpNone,
-         "ファイル名に当該変数を埋め込むことが出来ます"},
+         msg::kVariableHint},
         {&cmdSetClear, nullptr, "cmdSetClear", "クリア(&C)", {16, 102, 89, 33}},
     };
     CreateForm(kForm, layout);
@@ -142,7 +143,7 @@ void TfrmSetting::BrowseFolder()
 
     BROWSEINFOA info = {};
     info.hwndOwner = Handle();
-    info.lpszTitle = "フォルダの指定";
+    info.lpszTitle = msg::kChooseFolder;
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     info.lpfn = BrowseCallback;
     info.lParam = reinterpret_cast<LPARAM>(start);
@@ -171,18 +172,18 @@ void TfrmSetting::BrowseFile(bool embedded)
                 return;
             // Stays for every later browse, the main form's too.
             dlgOpen.InitialDir = windows;
-            dlgOpen.Filter = "設定ファイル(*.ini)|*.ini|全てのファイル|*.*";
-            dlgOpen.Title = "埋込ファイルの指定";
+            dlgOpen.Filter = msg::kSettingsFileFilter;
+            dlgOpen.Title = msg::kChooseIncludedFile;
         } else {
-            dlgOpen.Filter = "全てのファイル|*.*";
-            dlgOpen.Title = "ファイルの指定";
+            dlgOpen.Filter = msg::kAnyFileFilter;
+            dlgOpen.Title = msg::kChooseFile;
         }
         dlgOpen.FilterIndex = 1;
         dlgOpen.FileName = edtSet.Text();
         if (dlgOpen.Execute(Handle()))
             edtSet.SetText(dlgOpen.FileName);
     } catch (const std::exception&) {
-        ShowErrorBox("ファイル選択ダイアログでエラーが発生しました");
+        ShowErrorBox(msg::kFileDialogFailed);
     }
 }
 

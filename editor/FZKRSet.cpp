@@ -7,6 +7,7 @@
 
 #include "FAbout.h"
 #include "FSetting.h"
+#include "Messages.h"
 #include "Product.h"
 #include "SettingsFile.h"
 #include "forms/Sjis.h"
@@ -87,8 +88,6 @@ const TabHandlers kTabHandlers[] = {
      &TfrmZKRSet::cmdRegModClick, &TfrmZKRSet::cmdRegDelClick, &TfrmZKRSet::cmdRegDispClick},
 };
 
-const char kVarHint[] = "ファイル名に当該変数を埋め込むことが出来ます";
-
 std::string CurrentDirectory()
 {
     char buffer[MAX_PATH];
@@ -122,9 +121,9 @@ std::string SettingsPathIn(const std::string& directory)
 const char* SaveFileNameError(const std::string& name, int saveType)
 {
     if (name.empty())
-        return "ファイル名が入っていません";
+        return msg::kNoFileName;
     if (FindFirstChar(name, "/,;*?\"<>|") != std::string::npos)
-        return "使えない文字を使っています";
+        return msg::kUnusableCharacters;
     if (saveType == 1) {
         // The second and third characters, not bytes: a double-byte first
         // character moves them.
@@ -136,7 +135,7 @@ const char* SaveFileNameError(const std::string& name, int saveType)
         bool network = single(0, '\\') && single(second, '\\');
         bool drive = single(second, ':') && single(third, '\\');
         if (!network && !drive)
-            return "不正なパス名です";
+            return msg::kBadPath;
     }
     return nullptr;
 }
@@ -221,7 +220,7 @@ TfrmZKRSet::TfrmZKRSet()
         {&rdgSaveType, &tabSave, "rdgSaveType", "種類", {24, 24, 185, 73}},
         {&chkSaveAppend, &tabSave, "chkSaveAppend", "追加で書き出し", {24, 176, 185, 25}},
         {&cmdSaveRefer, &tabSave, "cmdSaveRefer", "参照(&R)", {368, 176, 89, 33}},
-        {&cmbSaveVar, &tabSave, "cmbSaveVar", "", {256, 96, 201, 23}, cpNone, kVarHint},
+        {&cmbSaveVar, &tabSave, "cmbSaveVar", "", {256, 96, 201, 23}, cpNone, msg::kVariableHint},
         {&cmdSaveClear, &tabSave, "cmdSaveClear", "クリア(&C)", {264, 176, 89, 33}},
         {&lblSaveFileName, &tabSave, "lblSaveFileName", "xxx", {24, 112, 225, 25}},
         {&lblSaveVar, &tabSave, "lblSaveVar", "特別な変数の埋込", {256, 72, 145, 25}},
@@ -357,9 +356,8 @@ bool TfrmZKRSet::SaveSettings()
     DWORD error = 0;
     if (ReplaceFileWith(SettingsPath, SettingsText(), call, error))
         return true;
-    char code[32];
-    snprintf(code, sizeof code, "%lu", static_cast<unsigned long>(error));
-    ShowErrorBox(SettingsPath + " を書く時にエラーが発生しました\n" + call + " Error Code =" + code);
+    ShowErrorBox(Format(msg::kSettingsNotWritten, SettingsPath.c_str(), call.c_str(),
+                        static_cast<unsigned long>(error)));
     return false;
 }
 
@@ -409,7 +407,7 @@ void TfrmZKRSet::EntryAdd(EntryTab& tab)
     if (text.empty())
         return;
     if (tab.list->IndexOf(text) >= 0) {
-        ShowErrorBox("既に追加されています。");
+        ShowErrorBox(msg::kAlreadyAdded);
         return;
     }
     tab.list->Add(text);
@@ -481,12 +479,12 @@ void TfrmZKRSet::rdgSaveTypeClick(TObject*)
 {
     switch (rdgSaveType.ItemIndex()) {
     case 0:
-        lblSaveFileName.SetCaption("デスクトップ上のファイル名");
+        lblSaveFileName.SetCaption(msg::kDesktopFileName);
         if (edtSaveFileName.Text().empty())
             edtSaveFileName.SetText(ZKR_DEFAULT_SAVE_NAME);
         break;
     case 1:
-        lblSaveFileName.SetCaption("フルパス");
+        lblSaveFileName.SetCaption(msg::kFullPath);
         if (FindFirstChar(edtSaveFileName.Text(), "\\") == std::string::npos)
             edtSaveFileName.SetText("");
         break;
@@ -516,9 +514,9 @@ void TfrmZKRSet::cmdSaveClearClick(TObject*) { edtSaveFileName.SetText(""); }
 void TfrmZKRSet::cmdSaveReferClick(TObject*)
 {
     TOpenDialog& dialog = frmSetting->dlgOpen;
-    dialog.Filter = "テキストファイル(*.txt)|*.txt|全てのファイル|*.*";
+    dialog.Filter = msg::kTextFileFilter;
     dialog.FilterIndex = 1;
-    dialog.Title = "取得情報の保存ファイルの指定";
+    dialog.Title = msg::kChooseReportFile;
     dialog.FileName = edtSaveFileName.Text();
     if (dialog.Execute(Handle()))
         edtSaveFileName.SetText(dialog.FileName);

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "Messages.h"
 #include "forms/Application.h"
 #include "forms/Handles.h"
 #include "forms/Sjis.h"
@@ -62,13 +63,13 @@ SettingsLines SettingsLines::Read(const std::string& path)
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
-        throw EFileError(path + " を開けません");
+        throw EFileError(Format(msg::kSettingsNotOpened, path.c_str()));
     std::string bytes;
     char buffer[4096];
     DWORD got = 0;
     for (;;) {
         if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr))
-            throw EFileError(path + " を読む時にエラーが発生しました");
+            throw EFileError(Format(msg::kSettingsUnreadable, path.c_str()));
         if (got == 0)
             break;
         bytes.append(buffer, got);
@@ -121,7 +122,7 @@ int StrToInt(const std::string& text)
     if (negative)
         value = -value;
     if (!digits || value > INT_MAX || value < INT_MIN)
-        throw EConvertError("'" + text + "' は有効な整数値ではありません");
+        throw EConvertError(Format(msg::kNotAnInteger, text.c_str()));
     return static_cast<int>(value);
 }
 

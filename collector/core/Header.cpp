@@ -52,7 +52,7 @@ std::string DesktopFolder(IMalloc* allocator)
 {
     ShellItemList items(allocator);
     if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, items.out())) || !items.get()) {
-        ShowError("SHGetSpecialFolderLocation Error");
+        ShowError(msg::kNoDesktopFolder);
         return std::string();
     }
     char path[MAX_PATH] = {};

@@ -20,7 +20,7 @@ void ShowApiFailure(BOOL result, const char* call)
     if (result)
         return;
     DWORD error = GetLastError();
-    ShowError(Format("%s Error Code =%d", call, static_cast<int>(error)).c_str());
+    ShowError(Format(msg::kCallFailed, call, static_cast<int>(error)).c_str());
 }
 
 }  // namespace zkr

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "Messages.h"
 #include "TextFile.h"
 #include "TextUtil.h"
 
@@ -20,9 +19,6 @@ const int kBytesPerItem = 64;
 const size_t kPieceBytes = 1 << 20;
 
 }  // namespace
-
-const char ReportBuffer::kListFullNotice[] =
-    "……画面にはここまでの行だけを表示します（ファイルにはすべての行を書き込みます）";
 
 ReportBuffer::ReportBuffer() : pendingCapacity_(100)
 {
@@ -219,22 +215,6 @@ WriteStatus ReportBuffer::Store(const char* path, bool append, DWORD* error) con
     int next = 0;
     return WriteWholeFile(path, [this, &next](std::string& piece) { return NextPiece(&next, piece); }, append,
                           &code);
-}
-
-void ReportBuffer::WriteTo(const char* path, bool append) const
-{
-    DWORD error = 0;
-    switch (Store(path, append, &error)) {
-    case WriteStatus::OpenFailed:
-        ShowError("書き込みファイルオープンエラー");
-        break;
-    case WriteStatus::WriteFailed:
-        ShowError(Format("%s に書く時にエラーが発生しました Error Code =%d", path,
-                         static_cast<int>(error)).c_str());
-        break;
-    default:
-        break;
-    }
 }
 
 }  // namespace zkr

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "EntryList.h"
+#include "Messages.h"
 #include "TextFile.h"
 #include "TextUtil.h"
 
@@ -36,10 +37,10 @@ public:
     // when given, runs after each line (a large file takes a while).
     bool AppendFile(const char* path, const std::function<void()>& idle = nullptr);
 
-    // Writes every completed line with CR LF, showing an error box on failure.
-    void WriteTo(const char* path, bool append) const;
-    // The same without the boxes: the whole report in one write, appended or
-    // replacing, waiting a bounded time while another collector holds the file.
+    // Writes every completed line with CR LF, the whole report in one write,
+    // appended or replacing, waiting a bounded time while another collector
+    // holds the file.  What happened is returned, with the system's error
+    // code of a failure in error; saying it is the caller's.
     WriteStatus Store(const char* path, bool append, DWORD* error = nullptr) const;
 
     // The list box that mirrors the lines from now on (none to detach), and
@@ -50,7 +51,7 @@ public:
     static const int kNoListLimit = 0x7fffffff;
     static const int kOldListLimit = 32767;
     // The last item of a list box that could not take every line.
-    static const char kListFullNotice[];
+    static constexpr const char* kListFullNotice = msg::kOnlyTheseLinesShown;
     // Paints the newest lines now and leaves the list box drawing normally.
     void FinishDisplay();
     // Paints the newest lines if the paint interval has passed since the last

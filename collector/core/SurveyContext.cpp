@@ -71,7 +71,7 @@ void SurveyContext::AcquireShellAllocator()
 {
     if (FAILED(SHGetMalloc(&shellAllocator))) {
         shellAllocator = nullptr;
-        ShowError("SHGetMalloc Error");
+        ShowError(msg::kNoShellAllocator);
     }
 }
 
@@ -80,7 +80,7 @@ bool SurveyContext::LoadSettings(const std::string& path)
     settings.reset(new SurveySettings);
     if (settings->Load(path.c_str()))
         return true;
-    ShowError((path + " を読む時にエラーが発生しました").c_str());
+    ShowError(Format(msg::kSettingsUnreadable, path.c_str()).c_str());
     return false;
 }
 

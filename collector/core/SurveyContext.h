@@ -149,6 +149,8 @@ private:
     bool CreateSurveyWindow(HINSTANCE instance);
     void CreateControlFont();
     void EnterConfirmation();
+    // OK: writes the report, and says in a box when it could not.
+    void WriteReport();
 };
 
 // The window procedure of "Zu_Kestova_Researcher_Winclass".  It reaches its

@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "Product.h"
 #include "SurveyContext.h"
+#include "TextUtil.h"
 
 namespace zkr {
 
@@ -30,7 +31,7 @@ const ControlSpec kControls[] = {
      10, 50, 470, 260, kListId},
     {&SurveyContext::statusText, "STATIC", " ", 0, WS_CHILD | WS_VISIBLE | SS_SIMPLE,
      10, 310, 380, 20, 0},
-    {&SurveyContext::promptText, "STATIC", "しばらくお待ちください", 0,
+    {&SurveyContext::promptText, "STATIC", msg::kPleaseWait, 0,
      WS_CHILD | WS_VISIBLE | SS_SIMPLE, 10, 330, 380, 20, kPromptId},
     {&SurveyContext::pathEdit, "EDIT", nullptr, WS_EX_CLIENTEDGE,
      WS_CHILD | WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL, 10, 350, 360, 20, kPathId},
@@ -103,8 +104,8 @@ void SurveyContext::CreateControlFont()
 void SurveyContext::EnterConfirmation()
 {
     SendMessageA(reportListBox, LB_SETTOPINDEX, 0, 0);
-    SetWindowTextA(statusText, "項目のダブルクリックで全体表示されます");
-    SetWindowTextA(promptText, "以上の情報を下記のファイルに出力していいですか");
+    SetWindowTextA(statusText, msg::kDoubleClickShowsAll);
+    SetWindowTextA(promptText, msg::kWriteToTheFileBelow);
     EnableWindow(reportListBox, TRUE);
     EnableWindow(cancelButton, TRUE);
     EnableWindow(okButton, TRUE);
@@ -131,11 +132,26 @@ LRESULT SurveyContext::OnCommand(WPARAM command)
         PostQuitMessage(0);
         return 0;
     case kOkId:
-        report.WriteTo(outputPath.c_str(), settings->saveAppend);
+        WriteReport();
         PostQuitMessage(0);
         return 0;
     default:
         return 1;
+    }
+}
+
+void SurveyContext::WriteReport()
+{
+    DWORD error = 0;
+    switch (report.Store(outputPath.c_str(), settings->saveAppend, &error)) {
+    case WriteStatus::OpenFailed:
+        ShowError(msg::kReportNotOpened);
+        break;
+    case WriteStatus::WriteFailed:
+        ShowError(Format(msg::kReportNotWritten, outputPath.c_str(), static_cast<int>(error)).c_str());
+        break;
+    default:
+        break;
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <commdlg.h>
 
-#include <cstdio>
 #include <vector>
 
+#include "../Messages.h"
 #include "Application.h"
 #include "Sjis.h"
 
@@ -65,9 +65,7 @@ void CheckApiResult(DWORD result, const char* call)
     if (result)
         return;
     DWORD error = GetLastError();
-    char text[300];
-    snprintf(text, sizeof text, "%s Error Code =%lu", call, static_cast<unsigned long>(error));
-    ShowMessage(text);
+    ShowMessage(Format(msg::kCallFailed, call, static_cast<unsigned long>(error)));
     Application.Terminate();
 }
 
@@ -95,11 +93,8 @@ bool TOpenDialog::Execute(HWND owner)
         FilterIndex = static_cast<int>(ofn.nFilterIndex);
         return true;
     }
-    if (DWORD error = CommDlgExtendedError()) {
-        char text[64];
-        snprintf(text, sizeof text, "GetOpenFileName Error Code =%lu", static_cast<unsigned long>(error));
-        throw Exception(text);
-    }
+    if (DWORD error = CommDlgExtendedError())
+        throw Exception(Format(msg::kCallFailed, "GetOpenFileName", static_cast<unsigned long>(error)));
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "../Messages.h"
 #include "Application.h"
 #include "Controls.h"
 
@@ -182,7 +183,7 @@ void TForm::Run(const TNotifyEvent& event, TObject* sender)
     } catch (const std::exception& error) {
         Application.ShowException(error);
     } catch (...) {
-        Application.ShowException(Exception("予期しない例外が発生しました"));
+        Application.ShowException(Exception(msg::kUnexpectedException));
     }
 }
 

@@ -21,6 +21,9 @@ size_t FindLastChar(const std::string& text, const char* set);
 // Offset of the character that ends the text, or npos for an empty text.
 size_t LastCharAt(const std::string& text);
 
+// A text made from a printf format, of any length.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Number of characters in the first bytes of text, and back.
 size_t CharsInBytes(const std::string& text, size_t bytes);
 size_t BytesOfChars(const std::string& text, size_t chars);

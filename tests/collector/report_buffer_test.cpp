@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Handles.h"
 #include "entry_strings.h"
 #include "ReportBuffer.h"
 #include "temp_dir.h"
@@ -221,6 +222,68 @@ TEST(ReportBuffer, StoreRefusesWhatCannotBeOpened)
     EXPECT_EQ(WriteStatus::OpenFailed, r.Store(longPath.c_str(), false));
     std::string cut = longPath.substr(0, MAX_PATH - 1);
     EXPECT_FALSE(FileExists(cut));
+}
+
+TEST(ReportBuffer, StoreNamesEachFailureWithTheSystemsCode)
+{
+    // What the window's box is made from: the failure and its code, with
+    // the old report left as it was.
+    TempDir dir;
+    ReportBuffer r;
+    r.Append("a new report\n");
+    const std::string old = "old report\r\n";
+    enum Hold { Nothing, Locked };
+    const struct { const char* name; const char* file; Hold hold; bool append; DWORD code; } cases[] = {
+        {"no folder", "no such folder\\report.txt", Nothing, false, ERROR_PATH_NOT_FOUND},
+        {"no folder, appending", "no such folder\\report.txt", Nothing, true, ERROR_PATH_NOT_FOUND},
+        // Held by another program past the wait for another collector (30 s).
+        {"locked, appending", "locked.txt", Locked, true, ERROR_SHARING_VIOLATION},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string path = dir.File(k.file);
+        KernelHandle holder;
+        if (k.hold != Nothing)
+            dir.Write(k.file, old);
+        if (k.hold == Locked) {
+            holder.Reset(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(holder.valid());
+        }
+        DWORD error = 0;
+        EXPECT_EQ(WriteStatus::OpenFailed, r.Store(path.c_str(), k.append, &error));
+        EXPECT_EQ(k.code, error);
+        holder.Close();
+        if (k.hold != Nothing) {
+            EXPECT_EQ(old, ReadFileBytes(path));
+        }
+    }
+}
+
+TEST(ReportBuffer, StoreOnAFullOrReadOnlyDriveKeepsTheOldReport)
+{
+    // Drives F: (full) and G: (read-only) of full-disk-prefix.sh: a file's
+    // read-only bit stops nothing here, since Wine runs as root.
+    if (GetFileAttributesA("F:\\page.txt") == INVALID_FILE_ATTRIBUTES ||
+        GetFileAttributesA("G:\\page.txt") == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "drives F: and G: need root (see full-disk-prefix.sh)";
+    const std::string page(4096, 'p');
+    ReportBuffer r;
+    r.Append("a new report\n");
+    const struct { const char* path; bool append; WriteStatus status; DWORD code; } cases[] = {
+        {"F:\\new.txt", false, WriteStatus::WriteFailed, ERROR_DISK_FULL},
+        {"F:\\page.txt", true, WriteStatus::WriteFailed, ERROR_DISK_FULL},
+        {"G:\\new.txt", false, WriteStatus::OpenFailed, ERROR_ACCESS_DENIED},
+        {"G:\\page.txt", false, WriteStatus::OpenFailed, ERROR_ACCESS_DENIED},
+        {"G:\\page.txt", true, WriteStatus::OpenFailed, ERROR_ACCESS_DENIED},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.path) + (k.append ? " appending" : ""));
+        DWORD error = 0;
+        EXPECT_EQ(k.status, r.Store(k.path, k.append, &error));
+        EXPECT_EQ(k.code, error);
+    }
+    EXPECT_EQ(page, ReadFileBytes("F:\\page.txt"));
+    EXPECT_EQ(page, ReadFileBytes("G:\\page.txt"));
 }
 
 TEST(ReportBuffer, StoreRefusesDevices)

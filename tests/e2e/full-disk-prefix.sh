@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
 # Runs a test program in a throwaway copy of the test prefix whose drive F:
 # is a real file system that is full: a small tmpfs holding page.txt (exactly
-# one page of "p") and a filler that takes the rest.  Mounting needs root;
-# elsewhere the program runs without F: and its tests say they are skipped.
+# one page of "p") and a filler that takes the rest; and whose drive G: is a
+# read-only one holding page.txt too (root ignores a file's read-only bit, a
+# read-only mount it cannot).  Mounting needs root; elsewhere the program runs
+# without F: and G: and its tests say they are skipped.
 #   full-disk-prefix.sh PROGRAM.exe [ARGS...]
 set -euo pipefail
 
-prefix_cleanup_extra() { if [ -n "${full:-}" ] && mountpoint -q "$full"; then umount "$full"; fi; }
+prefix_cleanup_extra() {
+    for mounted in "${full:-}" "${rofs:-}"; do
+        if [ -n "$mounted" ] && mountpoint -q "$mounted"; then umount "$mounted"; fi
+    done
+}
 . "$(dirname "$0")/prefix-copy.sh" full-disk-prefix "$1"
 full=$prefix/full
-mkdir -p "$full"
+rofs=$prefix/readonly
+mkdir -p "$full" "$rofs"
+
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=64k tmpfs "$rofs" 2>/dev/null; then
+    head -c 4096 /dev/zero | tr '\0' 'p' > "$rofs/page.txt"
+    mount -o remount,ro "$rofs"
+    ln -sfn "$rofs" "$prefix/dosdevices/g:"
+fi
 
 if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; then
     head -c 4096 /dev/zero | tr '\0' 'p' > "$full/page.txt"
