@@ -54,6 +54,34 @@ bool UnderWow64()
     return isWow64 && isWow64(GetCurrentProcess(), &wow64) && wow64;
 }
 
+const REGSAM kView64 = 0x0100, kView32 = 0x0200;  // KEY_WOW64_64KEY, KEY_WOW64_32KEY
+
+// Programs of the machine in one registry view or the other, gone again
+// afterwards (and any a stopped run left).
+class MachinePrograms {
+public:
+    MachinePrograms() { Clear(); }
+    ~MachinePrograms() { Clear(); }
+    MachinePrograms(const MachinePrograms&) = delete;
+    MachinePrograms& operator=(const MachinePrograms&) = delete;
+
+    void Add(REGSAM view, const std::string& name)
+    {
+        std::string key = std::string(kUninstall) + "\\" + kOurs + name;
+        ASSERT_EQ(ERROR_SUCCESS, registry::SetText(HKEY_LOCAL_MACHINE, key, "DisplayName", name, view));
+        ASSERT_EQ(ERROR_SUCCESS, registry::SetText(HKEY_LOCAL_MACHINE, key, "UninstallString", "x.exe", view));
+    }
+
+private:
+    static void Clear()
+    {
+        for (REGSAM view : {kView64, kView32})
+            registry::ClearKey(HKEY_LOCAL_MACHINE, kUninstall, kOurs, view);
+    }
+    static constexpr const char* kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    static constexpr const char* kOurs = "ZKR-RunTime-";
+};
+
 using RunTimeFunctions = SurveyItemTest;
 
 }  // namespace
@@ -151,23 +179,14 @@ TEST_F(RunTimeFunctions, DialUpEntries)
 
 // Under WOW64 the machine's programs of both registry views; without
 // IsWow64Process, as before XP SP2, the 32-bit view alone.  Only a 64-bit
-// prefix tells the two apart (survey_items_wow64_tests runs this there).
+// prefix tells the two apart (collector_fallback_wow64_tests runs this there).
 TEST_F(RunTimeFunctions, ProgramsUnderWow64)
 {
     if (!UnderWow64())
         GTEST_SKIP() << "needs the 64-bit prefix";
-    const char kUninstall[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-    const char kOurs[] = "ZKR-RunTime-";
-    const REGSAM kView64 = 0x0100, kView32 = 0x0200;  // KEY_WOW64_64KEY, KEY_WOW64_32KEY
-    const struct {
-        REGSAM view;
-        const char* name;
-    } programs[] = {{kView64, "ZKR run-time 64-bit"}, {kView32, "ZKR run-time 32-bit"}};
-    for (const auto& p : programs) {
-        std::string key = std::string(kUninstall) + "\\" + kOurs + p.name;
-        ASSERT_EQ(ERROR_SUCCESS, registry::SetText(HKEY_LOCAL_MACHINE, key, "DisplayName", p.name, p.view));
-        ASSERT_EQ(ERROR_SUCCESS, registry::SetText(HKEY_LOCAL_MACHINE, key, "UninstallString", "x.exe", p.view));
-    }
+    MachinePrograms programs;
+    programs.Add(kView64, "ZKR run-time 64-bit");
+    programs.Add(kView32, "ZKR run-time 32-bit");
 
     const struct {
         bool hidden;
@@ -192,6 +211,4 @@ TEST_F(RunTimeFunctions, ProgramsUnderWow64)
         }
         EXPECT_EQ(c.ours, ours);
     }
-    for (const auto& p : programs)
-        registry::ClearKey(HKEY_LOCAL_MACHINE, kUninstall, kOurs, p.view);
 }
