@@ -31,13 +31,14 @@ bool UsesExtendedDiskSpace(const OSVERSIONINFOA& version);
 const char* DriveTypeName(UINT type);
 
 // The functions the items look up at run time, each a row of the table in
-// ItemSupport.cpp (its module and name): Windows 95 or NT 4.0 lacks every
-// one, and a static import of one would keep the program from loading there.
+// ItemSupport.cpp (its module and name): an older system the collector runs
+// on lacks each, and a static import of one would keep the program from
+// loading there.
 enum class RunTimeFunction {
-    DiskFreeSpaceEx,  // GetDiskFreeSpaceExA: 95 OSR2 and NT 4.0 on
-    MemoryStatusEx,   // GlobalMemoryStatusEx: 2000 on
-    IsWow64,          // IsWow64Process: XP SP2 on
-    RasEntries,       // RasEnumEntriesA, of a library that only dial-up networking installs
+    DiskFreeSpaceEx,  // GetDiskFreeSpaceExA: from 95 OSR2 and NT 4.0
+    MemoryStatusEx,   // GlobalMemoryStatusEx: from 2000
+    IsWow64,          // IsWow64Process: from XP SP2
+    RasEntries,       // RasEnumEntriesA, in the library that dial-up networking installs
     Count
 };
 

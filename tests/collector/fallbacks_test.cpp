@@ -14,6 +14,7 @@
 #include "registry.h"
 #include "survey_fixture.h"
 #include "wine_settings.h"
+#include "wow64.h"
 
 using namespace zkr;
 
@@ -44,17 +45,6 @@ std::string ThisExeName()
     const char* slash = std::strrchr(path, '\\');
     return slash ? slash + 1 : path;
 }
-
-bool UnderWow64()
-{
-    using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
-    auto isWow64 = reinterpret_cast<IsWow64ProcessFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsWow64Process")));
-    BOOL wow64 = FALSE;
-    return isWow64 && isWow64(GetCurrentProcess(), &wow64) && wow64;
-}
-
-const REGSAM kView64 = 0x0100, kView32 = 0x0200;  // KEY_WOW64_64KEY, KEY_WOW64_32KEY
 
 // Programs of the machine in one registry view or the other, gone again
 // afterwards (and any a stopped run left).
