@@ -6,14 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "Items.h"
 #include "registry.h"
 #include "survey_fixture.h"
-#include "wine_settings.h"
 #include "wow64.h"
 
 using namespace zkr;
@@ -37,14 +34,6 @@ const OSVERSIONINFOA kNT40 = VersionRecord(VER_PLATFORM_WIN32_NT, 4, 0, 1381, "S
 
 // A space line up to its total, "    合計：<MB>MB".
 std::string TotalOf(const std::string& line) { return line.substr(0, line.find(" 使用：")); }
-
-std::string ThisExeName()
-{
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    const char* slash = std::strrchr(path, '\\');
-    return slash ? slash + 1 : path;
-}
 
 // Programs of the machine in one registry view or the other, gone again
 // afterwards (and any a stopped run left).
@@ -139,7 +128,9 @@ TEST_F(RunTimeFunctions, Memory)
 
 // A remote-access library without RasEnumEntriesA lists no entry.  The
 // fixture library stands in for the system's: loaded from its own folder,
-// it names the one entry "planted rasapi32".
+// it names the one entry "planted rasapi32".  Wine takes it from the disk
+// only with the DLL override that CTest gives this program at its start
+// (WINEDLLOVERRIDES rasapi32=n,b); without, its own library lists none.
 TEST_F(RunTimeFunctions, DialUpEntries)
 {
     const char* fixtures = std::getenv("ZKR_FIXTURE_DIR");
@@ -149,7 +140,6 @@ TEST_F(RunTimeFunctions, DialUpEntries)
         c = c == '/' ? '\\' : c;
     ASSERT_LT(folder.size(), sizeof survey.systemDir);
     std::snprintf(survey.systemDir, sizeof survey.systemDir, "%s", folder.c_str());
-    e2e::DllOverride native(ThisExeName(), "rasapi32", "native");
 
     const struct {
         bool hidden;
