@@ -39,7 +39,7 @@ struct DiskSpace {
 DiskSpace ExtendedDiskSpace(const char* root)
 {
     DiskSpace space;
-    auto getEx = LookUpKernel32<GetDiskFreeSpaceExFunction>("GetDiskFreeSpaceExA");
+    auto getEx = LookUpLoaded<GetDiskFreeSpaceExFunction>(RunTimeFunction::DiskFreeSpaceEx);
     ULARGE_INTEGER callerFree = {}, total = {}, free = {};
     if (getEx && getEx(root, &callerFree, &total, &free)) {
         space.total = total.QuadPart;

@@ -16,7 +16,7 @@ using GlobalMemoryStatusExFunction = BOOL(WINAPI*)(LPMEMORYSTATUSEX);
 // system has it (not on Windows 95, 98 or NT 4).
 uint64_t TotalPhysicalMemory()
 {
-    auto statusEx = LookUpKernel32<GlobalMemoryStatusExFunction>("GlobalMemoryStatusEx");
+    auto statusEx = LookUpLoaded<GlobalMemoryStatusExFunction>(RunTimeFunction::MemoryStatusEx);
     if (statusEx) {
         MEMORYSTATUSEX status = {};
         status.dwLength = sizeof status;

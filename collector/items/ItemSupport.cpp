@@ -12,12 +12,55 @@ bool IsNTPlatform(const OSVERSIONINFOA& version)
     return version.dwPlatformId == VER_PLATFORM_WIN32_NT;
 }
 
-FARPROC Kernel32Procedure(const char* name)
+namespace {
+
+struct RunTimeFunctionRow {
+    RunTimeFunction function;
+    const char* module;
+    const char* name;
+};
+
+// One row per function of the enumeration, in its order.
+constexpr RunTimeFunctionRow kRunTimeFunctions[] = {
+    {RunTimeFunction::DiskFreeSpaceEx, "kernel32.dll", "GetDiskFreeSpaceExA"},
+    {RunTimeFunction::MemoryStatusEx, "kernel32.dll", "GlobalMemoryStatusEx"},
+    {RunTimeFunction::IsWow64, "kernel32.dll", "IsWow64Process"},
+    {RunTimeFunction::RasEntries, "RASAPI32.DLL", "RasEnumEntriesA"},
+};
+
+constexpr bool RowsInOrder()
 {
-    // kernel32 is mapped into every process before its first instruction, so
-    // asking for the loaded module is enough and never loads a file.
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    return kernel ? GetProcAddress(kernel, name) : nullptr;
+    for (size_t i = 0; i < sizeof kRunTimeFunctions / sizeof kRunTimeFunctions[0]; ++i) {
+        if (static_cast<size_t>(kRunTimeFunctions[i].function) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(sizeof kRunTimeFunctions / sizeof kRunTimeFunctions[0] == static_cast<size_t>(RunTimeFunction::Count),
+              "a row for every run-time function");
+static_assert(RowsInOrder(), "the rows in the order of the enumeration");
+
+// A bit per function that a test hides.
+unsigned hiddenFunctions = 0;
+
+unsigned Bit(RunTimeFunction function) { return 1u << static_cast<unsigned>(function); }
+
+const RunTimeFunctionRow& Row(RunTimeFunction function) { return kRunTimeFunctions[static_cast<size_t>(function)]; }
+
+}  // namespace
+
+const char* RunTimeFunctionModule(RunTimeFunction function) { return Row(function).module; }
+
+FARPROC RunTimeProcedure(RunTimeFunction function, HMODULE module)
+{
+    if (!module || (hiddenFunctions & Bit(function)))
+        return nullptr;
+    return GetProcAddress(module, Row(function).name);
+}
+
+void HideRunTimeFunction(RunTimeFunction function, bool hidden)
+{
+    hiddenFunctions = hidden ? hiddenFunctions | Bit(function) : hiddenFunctions & ~Bit(function);
 }
 
 std::string ReadProfileText(const char* path, const char* section, const char* key,

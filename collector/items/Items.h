@@ -30,17 +30,44 @@ bool UsesExtendedDiskSpace(const OSVERSIONINFOA& version);
 // The name of a GetDriveTypeA result in the report.
 const char* DriveTypeName(UINT type);
 
-// A procedure of the kernel32 that every process has loaded, or nullptr on a
-// system that lacks it.  Never searches the disk, so no DLL of the current
-// directory can stand in for kernel32.
-FARPROC Kernel32Procedure(const char* name);
+// The functions the items look up at run time, each a row of the table in
+// ItemSupport.cpp (its module and name): an older system the collector runs
+// on lacks each, and a static import of one would keep the program from
+// loading there.
+enum class RunTimeFunction {
+    DiskFreeSpaceEx,  // GetDiskFreeSpaceExA: from 95 OSR2 and NT 4.0
+    MemoryStatusEx,   // GlobalMemoryStatusEx: from 2000
+    IsWow64,          // IsWow64Process: from XP SP2
+    RasEntries,       // RasEnumEntriesA, in the library that dial-up networking installs
+    Count
+};
 
+// The file name of the module that exports the function.
+const char* RunTimeFunctionModule(RunTimeFunction function);
+
+// The function in a module the caller holds, or nullptr when the module
+// (null here) lacks it or a test hides it.
+FARPROC RunTimeProcedure(RunTimeFunction function, HMODULE module);
+
+// For the tests of the old systems' paths: while hidden, every look-up of
+// the function gives nullptr, as on a system that lacks it.
+void HideRunTimeFunction(RunTimeFunction function, bool hidden);
+
+// Through void(*)(): the one cast between function types GCC accepts
+// without a warning.
 template <typename Function>
-Function LookUpKernel32(const char* name)
+Function LookUpIn(HMODULE module, RunTimeFunction function)
 {
-    // Through void(*)(): the one cast between function types GCC accepts
-    // without a warning.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(Kernel32Procedure(name)));
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(RunTimeProcedure(function, module)));
+}
+
+// A function of a module mapped into every process before its first
+// instruction (kernel32): asking for the loaded module never searches the
+// disk, so no DLL of the current directory can stand in for it.
+template <typename Function>
+Function LookUpLoaded(RunTimeFunction function)
+{
+    return LookUpIn<Function>(GetModuleHandleA(RunTimeFunctionModule(function)), function);
 }
 
 // A value of a private profile file, read whole however long it is.

@@ -111,7 +111,7 @@ class RasLibrary {
 public:
     explicit RasLibrary(const char* systemDir)
     {
-        std::string path = std::string(systemDir) + "\\RASAPI32.DLL";
+        std::string path = std::string(systemDir) + "\\" + RunTimeFunctionModule(RunTimeFunction::RasEntries);
         if (*systemDir)
             module = LoadLibraryA(path.c_str());
     }
@@ -125,10 +125,7 @@ public:
 
     RasEnumEntriesFunction EnumEntries() const
     {
-        if (!module)
-            return nullptr;
-        return reinterpret_cast<RasEnumEntriesFunction>(
-            reinterpret_cast<void (*)()>(GetProcAddress(module, "RasEnumEntriesA")));
+        return LookUpIn<RasEnumEntriesFunction>(module, RunTimeFunction::RasEntries);
     }
 
 private:

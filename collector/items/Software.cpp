@@ -28,7 +28,7 @@ using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
 // shows it only the 32-bit half of HKEY_LOCAL_MACHINE\SOFTWARE.
 bool RunsUnderWow64()
 {
-    auto isWow64 = LookUpKernel32<IsWow64ProcessFunction>("IsWow64Process");
+    auto isWow64 = LookUpLoaded<IsWow64ProcessFunction>(RunTimeFunction::IsWow64);
     BOOL wow64 = FALSE;
     return isWow64 && isWow64(GetCurrentProcess(), &wow64) && wow64;
 }

@@ -1,0 +1,194 @@
+// The old systems' paths of the items: each function the items look up at
+// run time, hidden as on a Windows 95 or NT 4.0 that lacks it (Wine exports
+// them all under every version it pretends), against the same item with the
+// function there.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Items.h"
+#include "registry.h"
+#include "survey_fixture.h"
+#include "wow64.h"
+
+using namespace zkr;
+
+namespace {
+
+// The function hidden, or not, for the scope of one case.
+class Hidden {
+public:
+    Hidden(RunTimeFunction function, bool hide) : function(function) { HideRunTimeFunction(function, hide); }
+    ~Hidden() { HideRunTimeFunction(function, false); }
+    Hidden(const Hidden&) = delete;
+    Hidden& operator=(const Hidden&) = delete;
+
+private:
+    RunTimeFunction function;
+};
+
+const OSVERSIONINFOA kWindows95 = VersionRecord(VER_PLATFORM_WIN32_WINDOWS, 4, 0, 0x040003B6);
+const OSVERSIONINFOA kNT40 = VersionRecord(VER_PLATFORM_WIN32_NT, 4, 0, 1381, "Service Pack 6a");
+
+// A space line up to its total, "    合計：<MB>MB".
+std::string TotalOf(const std::string& line) { return line.substr(0, line.find(" 使用：")); }
+
+// Programs of the machine in one registry view or the other, gone again
+// afterwards (and any a stopped run left).
+class MachinePrograms {
+public:
+    MachinePrograms() { Clear(); }
+    ~MachinePrograms() { Clear(); }
+    MachinePrograms(const MachinePrograms&) = delete;
+    MachinePrograms& operator=(const MachinePrograms&) = delete;
+
+    void Add(REGSAM view, const std::string& name)
+    {
+        std::string key = std::string(kUninstall) + "\\" + kOurs + name;
+        ASSERT_EQ(ERROR_SUCCESS, registry::SetText(HKEY_LOCAL_MACHINE, key, "DisplayName", name, view));
+        ASSERT_EQ(ERROR_SUCCESS, registry::SetText(HKEY_LOCAL_MACHINE, key, "UninstallString", "x.exe", view));
+    }
+
+private:
+    static void Clear()
+    {
+        for (REGSAM view : {kView64, kView32})
+            registry::ClearKey(HKEY_LOCAL_MACHINE, kUninstall, kOurs, view);
+    }
+    static constexpr const char* kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    static constexpr const char* kOurs = "ZKR-RunTime-";
+};
+
+using RunTimeFunctions = SurveyItemTest;
+
+}  // namespace
+
+// The 9x builds past 1000 ask for the 64-bit figures, and without them write
+// zeros and no error line; Windows 95 and NT 4.0 take the plain call, which
+// needs nothing looked up.
+TEST_F(RunTimeFunctions, DiskSpace)
+{
+    ULARGE_INTEGER available, total, free;
+    ASSERT_TRUE(GetDiskFreeSpaceExA("C:\\", &available, &total, &free));
+    const std::string figures = "    合計：" + std::to_string(total.QuadPart >> 20) + "MB";
+    const std::string zeros = "    合計：0MB 使用：0MB 空き：0MB";
+    const struct {
+        const char* system;
+        OSVERSIONINFOA version;
+        bool hidden;
+        std::string total;  // the line up to its total; the zeros whole
+    } cases[] = {
+        {"98", Windows98(), false, figures},
+        {"98", Windows98(), true, zeros},
+        {"95", kWindows95, false, figures},
+        {"95", kWindows95, true, figures},
+        {"NT 4.0", kNT40, true, figures},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.system) + (c.hidden ? " without" : " with") + " GetDiskFreeSpaceExA");
+        Hidden hidden(RunTimeFunction::DiskFreeSpaceEx, c.hidden);
+        survey.report.Clear();
+        survey.osVersion = c.version;
+        survey.AppendDiskSpace("C:\\");
+        Lines lines = ReportLines();
+        ASSERT_EQ(1u, lines.size()) << "no error line";
+        EXPECT_EQ(c.total, c.total == zeros ? lines[0] : TotalOf(lines[0]));
+    }
+}
+
+// Without GlobalMemoryStatusEx (95, 98, NT 4.0) the memory is
+// GlobalMemoryStatus's 32-bit figure, capped on a larger machine.
+TEST_F(RunTimeFunctions, Memory)
+{
+    MEMORYSTATUSEX extended = {};
+    extended.dwLength = sizeof extended;
+    ASSERT_TRUE(GlobalMemoryStatusEx(&extended));
+    MEMORYSTATUS plain = {};
+    plain.dwLength = sizeof plain;
+    GlobalMemoryStatus(&plain);
+    ASSERT_NE(extended.ullTotalPhys >> 20, plain.dwTotalPhys >> 20)
+        << "the test needs more memory than the 32-bit figure holds, to tell the calls apart";
+    const struct {
+        bool hidden;
+        unsigned long long bytes;
+    } cases[] = {
+        {false, extended.ullTotalPhys},
+        {true, plain.dwTotalPhys},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hidden ? "without GlobalMemoryStatusEx" : "with GlobalMemoryStatusEx");
+        Hidden hidden(RunTimeFunction::MemoryStatusEx, c.hidden);
+        survey.report.Clear();
+        survey.CollectMemory();
+        EXPECT_EQ((Lines{"メモリー：" + std::to_string(c.bytes >> 20) + "MB", ""}), ReportLines());
+    }
+}
+
+// A remote-access library without RasEnumEntriesA lists no entry.  The
+// fixture library stands in for the system's: loaded from its own folder,
+// it names the one entry "planted rasapi32".  Wine takes it from the disk
+// only with the DLL override that CTest gives this program at its start
+// (WINEDLLOVERRIDES rasapi32=n,b); without, its own library lists none.
+TEST_F(RunTimeFunctions, DialUpEntries)
+{
+    const char* fixtures = std::getenv("ZKR_FIXTURE_DIR");
+    ASSERT_NE(nullptr, fixtures) << "ZKR_FIXTURE_DIR names the fixture library";
+    std::string folder = std::string("Z:") + fixtures;
+    for (char& c : folder)
+        c = c == '/' ? '\\' : c;
+    ASSERT_LT(folder.size(), sizeof survey.systemDir);
+    std::snprintf(survey.systemDir, sizeof survey.systemDir, "%s", folder.c_str());
+
+    const struct {
+        bool hidden;
+        Lines lines;
+    } cases[] = {
+        {false, {"ダイアルアップネットワーク情報", "  planted rasapi32", ""}},
+        {true, {"ダイアルアップネットワーク情報", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hidden ? "without RasEnumEntriesA" : "with RasEnumEntriesA");
+        Hidden hidden(RunTimeFunction::RasEntries, c.hidden);
+        survey.report.Clear();
+        survey.CollectRas();
+        EXPECT_EQ(c.lines, ReportLines());
+    }
+}
+
+// Under WOW64 the machine's programs of both registry views; without
+// IsWow64Process, as before XP SP2, the 32-bit view alone.  Only a 64-bit
+// prefix tells the two apart (collector_fallback_wow64_tests runs this there).
+TEST_F(RunTimeFunctions, ProgramsUnderWow64)
+{
+    if (!UnderWow64())
+        GTEST_SKIP() << "needs the 64-bit prefix";
+    MachinePrograms programs;
+    programs.Add(kView64, "ZKR run-time 64-bit");
+    programs.Add(kView32, "ZKR run-time 32-bit");
+
+    const struct {
+        bool hidden;
+        Lines ours;
+    } cases[] = {
+        {false, {"  ZKR run-time 32-bit", "  ZKR run-time 64-bit"}},
+        {true, {"  ZKR run-time 32-bit"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hidden ? "without IsWow64Process" : "with IsWow64Process");
+        Hidden hidden(RunTimeFunction::IsWow64, c.hidden);
+        survey.report.Clear();
+        survey.CollectApplication();
+        Lines lines = ReportLines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ("アプリケーションの追加と削除情報", lines.front());
+        EXPECT_EQ("", lines.back());
+        Lines ours;
+        for (const std::string& line : lines) {
+            if (line.compare(0, 15, "  ZKR run-time ") == 0)
+                ours.push_back(line);
+        }
+        EXPECT_EQ(c.ours, ours);
+    }
+}
