@@ -19,7 +19,44 @@ namespace {
 
 using Value = std::optional<std::string>;
 
-const History::Row kChangesHeader = {"コンピュータ", "前回の調査日時", "調査日時", "項目", "変更前", "変更後"};
+// A change between two reports of a machine, as a row of changes.csv tells it.
+struct Change {
+    const std::string& computer;
+    const std::string& before;  // the date of the report before
+    const std::string& after;   // the date of the report after
+    const std::string& item;
+    const std::string& was;
+    const std::string& is;
+};
+
+// changes.csv's columns, in order: each its header and its cell.
+const struct ChangeColumn {
+    const char* header;
+    const std::string& (*cell)(const Change&);
+} kChangeColumns[] = {
+    {"コンピュータ", [](const Change& c) -> const std::string& { return c.computer; }},
+    {"前回の調査日時", [](const Change& c) -> const std::string& { return c.before; }},
+    {"調査日時", [](const Change& c) -> const std::string& { return c.after; }},
+    {"項目", [](const Change& c) -> const std::string& { return c.item; }},
+    {"変更前", [](const Change& c) -> const std::string& { return c.was; }},
+    {"変更後", [](const Change& c) -> const std::string& { return c.is; }},
+};
+
+const History::Row kChangesHeader = [] {
+    History::Row header;
+    for (const ChangeColumn& column : kChangeColumns)
+        header.push_back(column.header);
+    return header;
+}();
+
+History::Row ChangeRow(const Change& change)
+{
+    History::Row row;
+    row.reserve(sizeof kChangeColumns / sizeof kChangeColumns[0]);
+    for (const ChangeColumn& column : kChangeColumns)
+        row.push_back(column.cell(change));
+    return row;
+}
 
 // The addresses of a list joined by blanks.
 std::vector<std::string> Addresses(const std::string& joined)
@@ -270,10 +307,9 @@ std::vector<History::Line> History::Lines(const Machine& m, const std::vector<st
 void History::PairRows(const Machine& m, const Entry& before, const Entry& after, const ProgramName* name,
                        std::vector<Row>* rows) const
 {
-    Row start = {pool.strings[m.computer], DateText(before.dateKey), DateText(after.dateKey)};
+    const std::string beforeDate = DateText(before.dateKey), afterDate = DateText(after.dateKey);
     auto add = [&](const std::string& item, const std::string& was, const std::string& is) {
-        rows->push_back(start);
-        rows->back().insert(rows->back().end(), {item, was, is});
+        rows->push_back(ChangeRow({pool.strings[m.computer], beforeDate, afterDate, item, was, is}));
     };
     // An item only one of the two holds was not collected in the other:
     // that says nothing about the machine.

@@ -115,6 +115,27 @@ const char* SourceLabel(IdentitySource source)
     return kLabels[static_cast<int>(source)];
 }
 
+// A machine as the overview's list of machines shows it.
+struct ListedMachine {
+    const MachineReport& r;
+    std::string page;   // its page, or none when no pages are written
+    std::string days;   // since its report
+    std::string flags;  // what is unusual about it
+};
+
+// The overview's list of machines: each column its header and its cell.
+const struct ListColumn {
+    const char* header;
+    page::Cell (*cell)(const ListedMachine&);
+} kMachineList[] = {
+    {"コンピュータ", [](const ListedMachine& m) { return page::Cell(MachineName(m.r), m.page); }},
+    {"Windows", [](const ListedMachine& m) { return page::Cell(WindowsName(m.r.osKind, m.r.version)); }},
+    {"IE", [](const ListedMachine& m) { return page::Cell(IeRelease(m.r)); }},
+    {"最終調査日時", [](const ListedMachine& m) { return page::Cell(m.r.date); }},
+    {"最終調査からの日数", [](const ListedMachine& m) { return page::Cell(m.days); }},
+    {"注意", [](const ListedMachine& m) { return page::Cell(m.flags); }},
+};
+
 }  // namespace
 
 SummaryTable::Fleet SummaryTable::FleetOf(int quietDays) const
@@ -211,10 +232,9 @@ std::vector<SummaryTable::Finding> SummaryTable::Unusual(const Machine& m, const
 
 page::Section SummaryTable::MachinesSection(const std::shared_ptr<const Fleet>& fleet) const
 {
-    page::Table table{"コンピュータの一覧",
-                      {"コンピュータ", "Windows", "IE", "最終調査日時", "最終調査からの日数", "注意"},
-                      {},
-                      {}};
+    page::Table table{"コンピュータの一覧", {}, {}, {}};
+    for (const ListColumn& column : kMachineList)
+        table.header.push_back(column.header);
     table.rowAt = [this, fleet, order = RowOrder()](size_t i, std::vector<page::Cell>* row) {
         if (i >= order.size())
             return false;
@@ -223,9 +243,12 @@ page::Section SummaryTable::MachinesSection(const std::shared_ptr<const Fleet>& 
         for (const Finding& f : Unusual(*order[i], r, *fleet))
             if (flags.find(f.what) == std::string::npos)
                 flags += (flags.empty() ? "" : "、") + f.what;
-        *row = {page::Cell(MachineName(r), fleet->linked ? std::string(page::kPagesFolder) + "/" + page::MachineFile(r)
-                                                         : std::string()),
-                WindowsName(r.osKind, r.version), IeRelease(r), r.date, DaysSince(r), flags};
+        const ListedMachine listed{r, fleet->linked ? std::string(page::kPagesFolder) + "/" + page::MachineFile(r)
+                                                    : std::string(),
+                                   DaysSince(r), flags};
+        row->clear();
+        for (const ListColumn& column : kMachineList)
+            row->push_back(column.cell(listed));
         return true;
     };
     return {"コンピュータ", {}, {}, {table}};

@@ -116,6 +116,85 @@ static_assert(sizeof kOptionalTexts / sizeof kOptionalTexts[0] + sizeof kTexts /
 static_assert(sizeof kTextLists / sizeof kTextLists[0] + 2 == SummaryTable::kListCount,
               "every list of a row comes from its report (the programs and drives told apart)");
 
+// What a machine's cells are made from.
+struct MachineCells {
+    const MachineReport& r;
+    const history::Figures& figures;  // of its history
+    std::string days;                 // since its report
+    size_t programs;                  // the programs it has
+};
+
+std::string TextOf(const std::optional<std::string>& value)
+{
+    return value ? *value : std::string();
+}
+
+// machines.csv's columns, in order: each its header and its cell.  The
+// drives' group (kDriveGroup, of no cell) stands for the columns of
+// kDriveColumns, for each drive letter of any machine.
+const struct MachineColumn {
+    const char* header;
+    std::string (*cell)(const MachineCells&);
+} kDriveGroup = {"", nullptr}, kMachineColumns[] = {
+    // コンピュータ: the machine's identity, as installed.csv and changes.csv name it.
+    {"コンピュータ", [](const MachineCells& c) { return c.r.identity; }},
+    {"調査日時", [](const MachineCells& c) { return c.r.date; }},
+    {"最終調査からの日数", [](const MachineCells& c) { return c.days; }},
+    {"コンピュータ名", [](const MachineCells& c) { return TextOf(c.r.computerName); }},
+    {"識別", [](const MachineCells& c) { return std::string(SourceName(c.r.identitySource)); }},
+    // ○ (0x81 0x9B) is text to a spreadsheet; 〇 is the numeral zero.
+    {"完全", [](const MachineCells& c) { return std::string(c.r.sound() ? "○" : "×"); }},
+    {"調査回数", [](const MachineCells& c) { return std::to_string(c.figures.reports); }},
+    {"前回からの変更",
+     [](const MachineCells& c) { return c.figures.hasPair ? std::to_string(c.figures.newestChanges) : std::string(); }},
+    {"名前の重複の疑い", [](const MachineCells& c) { return c.figures.sharedAdapters; }},
+    {"ユーザ名", [](const MachineCells& c) { return TextOf(c.r.userName); }},
+    {"メーカー", [](const MachineCells& c) { return TextOf(c.r.manufacturer); }},
+    {"モデル", [](const MachineCells& c) { return TextOf(c.r.model); }},
+    {"OSの種類", [](const MachineCells& c) { return TextOf(c.r.osKind); }},
+    {"Windows", [](const MachineCells& c) { return WindowsName(c.r.osKind, c.r.version); }},
+    {"バージョン", [](const MachineCells& c) { return TextOf(c.r.version); }},
+    {"サービス情報", [](const MachineCells& c) { return c.r.service ? Trimmed(*c.r.service) : std::string(); }},
+    {"IEバージョン", [](const MachineCells& c) { return IeName(c.r.ieRelease, c.r.ieVersion); }},
+    {"画面の解像度", [](const MachineCells& c) { return TextOf(c.r.screen); }},
+    {"メモリー(MB)", [](const MachineCells& c) { return TextOf(c.r.memoryMB); }},
+    kDriveGroup,
+    {"通常使うプリンタ", [](const MachineCells& c) { return c.r.hasPrinters ? c.r.defaultPrinter : std::string(); }},
+    {"プリンタ数",
+     [](const MachineCells& c) { return c.r.hasPrinters ? std::to_string(c.r.printerCount) : std::string(); }},
+    {"ホスト名", [](const MachineCells& c) { return c.r.hostName; }},
+    {"IPアドレス", [](const MachineCells& c) { return c.r.hostAddresses; }},
+    {"アダプタアドレス", [](const MachineCells& c) { return c.r.hasAdapters ? c.r.adapters : std::string(); }},
+    {"インストール済みプログラム数",
+     [](const MachineCells& c) { return c.r.hasPrograms ? std::to_string(c.programs) : std::string(); }},
+    {"レポートファイル", [](const MachineCells& c) { return c.r.source; }},
+};
+// A drive's columns, headed by its letter ("C:合計(MB)").
+const struct DriveColumn {
+    const char* header;
+    std::string DriveSpace::*value;
+} kDriveColumns[] = {
+    {"合計(MB)", &DriveSpace::totalMB},
+    {"空き(MB)", &DriveSpace::freeMB},
+};
+const size_t kDriveColumnCount = sizeof kDriveColumns / sizeof kDriveColumns[0];
+
+// Each column of machines.csv in order, the drives' group as each letter's
+// drive columns: the header and the rows are made by the same walk.
+template <typename Column, typename Drive>
+void EachColumn(const std::vector<char>& letters, Column column, Drive drive)
+{
+    for (const MachineColumn& c : kMachineColumns) {
+        if (c.cell) {
+            column(c);
+            continue;
+        }
+        for (char letter : letters)
+            for (const DriveColumn& d : kDriveColumns)
+                drive(letter, d);
+    }
+}
+
 // The date as the reader writes it, told by its key.
 std::string DateText(std::uint64_t dateKey)
 {
@@ -341,42 +420,19 @@ std::string SummaryTable::DaysSince(const MachineReport& r) const
 SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<char>& letters) const
 {
     const MachineReport r = Report(m);
-    auto text = [](const std::optional<std::string>& value) { return value ? *value : std::string(); };
     history::Figures figures;
     if (r.identitySource != IdentitySource::None)
         figures = history.FiguresOf(IdentityKey(r));
-    Row row = {r.identity,
-               r.date,
-               DaysSince(r),
-               text(r.computerName),
-               SourceName(r.identitySource),
-               r.sound() ? "○" : "×",  // ○ (0x81 0x9B) is text to a spreadsheet; 〇 is the numeral zero
-               std::to_string(figures.reports),
-               figures.hasPair ? std::to_string(figures.newestChanges) : std::string(),
-               figures.sharedAdapters,
-               text(r.userName),
-               text(r.manufacturer),
-               text(r.model),
-               text(r.osKind),
-               WindowsName(r.osKind, r.version),
-               text(r.version),
-               r.service ? Trimmed(*r.service) : std::string(),
-               IeName(r.ieRelease, r.ieVersion),
-               text(r.screen),
-               text(r.memoryMB)};
-    for (char letter : letters) {
-        auto drive = std::find_if(r.drives.begin(), r.drives.end(),
-                                  [letter](const DriveSpace& d) { return d.letter == letter; });
-        row.push_back(drive != r.drives.end() ? drive->totalMB : std::string());
-        row.push_back(drive != r.drives.end() ? drive->freeMB : std::string());
-    }
-    row.push_back(r.hasPrinters ? r.defaultPrinter : std::string());
-    row.push_back(r.hasPrinters ? std::to_string(r.printerCount) : std::string());
-    row.push_back(r.hostName);
-    row.push_back(r.hostAddresses);
-    row.push_back(r.hasAdapters ? r.adapters : std::string());
-    row.push_back(r.hasPrograms ? std::to_string(Programs(m).size()) : std::string());
-    row.push_back(r.source);
+    const MachineCells cells{r, figures, DaysSince(r), Programs(m).size()};
+    Row row;
+    row.reserve(sizeof kMachineColumns / sizeof kMachineColumns[0] + letters.size() * kDriveColumnCount);
+    EachColumn(
+        letters, [&](const MachineColumn& column) { row.push_back(column.cell(cells)); },
+        [&](char letter, const DriveColumn& column) {
+            auto drive = std::find_if(r.drives.begin(), r.drives.end(),
+                                      [letter](const DriveSpace& d) { return d.letter == letter; });
+            row.push_back(drive != r.drives.end() ? *drive.*column.value : std::string());
+        });
     return row;
 }
 
@@ -415,18 +471,10 @@ std::vector<std::string> SummaryTable::Identifiers() const
 bool SummaryTable::WriteMachines(const RowSink& row) const
 {
     std::vector<char> letters = DriveLetters();
-    // コンピュータ: the machine's identity, as installed.csv and changes.csv name it.
-    Row header = {"コンピュータ", "調査日時", "最終調査からの日数", "コンピュータ名", "識別", "完全", "調査回数",
-                  "前回からの変更", "名前の重複の疑い", "ユーザ名", "メーカー",
-                  "モデル", "OSの種類", "Windows", "バージョン", "サービス情報", "IEバージョン", "画面の解像度",
-                  "メモリー(MB)"};
-    for (char letter : letters) {
-        header.push_back(std::string(1, letter) + ":合計(MB)");
-        header.push_back(std::string(1, letter) + ":空き(MB)");
-    }
-    for (const char* name : {"通常使うプリンタ", "プリンタ数", "ホスト名", "IPアドレス", "アダプタアドレス",
-                             "インストール済みプログラム数", "レポートファイル"})
-        header.push_back(name);
+    Row header;
+    EachColumn(
+        letters, [&](const MachineColumn& column) { header.push_back(column.header); },
+        [&](char letter, const DriveColumn& column) { header.push_back(std::string(1, letter) + ":" + column.header); });
     if (!row(header))
         return false;
     for (const Machine* m : RowOrder())

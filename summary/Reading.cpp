@@ -1,0 +1,403 @@
+#include "Reading.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+#include <vector>
+
+#include "Messages.h"
+#include "Paths.h"
+#include "Progress.h"
+#include "SummaryTable.h"
+#include "Text.h"
+
+namespace zkrsum {
+
+using text::Format;
+
+// What one file gave.
+struct Reading::FileResult {
+    DWORD error = 0;
+    int reports = 0;
+    int headerless = 0;
+    encoding::Kind kind = encoding::Kind::ShiftJis;
+    unsigned long unmapped = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t end = 0;  // where the reading stopped
+    std::uint64_t tailHash = 0;  // of the bytes before end, when hashed
+    bool hashed = false;
+};
+
+// One file as it is read: the reports no report of its own names, and for
+// the next run's cache its events and the header lines where a later read
+// could begin again.
+struct Reading::FileReading {
+    struct Mark {
+        LineReader::Resume lines;
+        ReportReader::Resume reader;
+    };
+    std::vector<MachineReport> unidentified;
+    cache::Entry entry;
+    std::vector<Mark> marks;  // since the report before the last handed over
+    int lastLine = 0;         // the header line of the last report handed over
+
+    void Handed(int line)
+    {
+        lastLine = line;
+        marks.erase(std::remove_if(marks.begin(), marks.end(), [&](const Mark& m) { return m.lines.line < line; }),
+                    marks.end());
+    }
+};
+
+Reading::FileResult Reading::ResultOf(const cache::FileRecord& cached)
+{
+    FileResult result;
+    result.reports = cached.reports;
+    result.headerless = cached.headerless;
+    result.kind = cached.kind;
+    result.unmapped = cached.unmapped;
+    result.end = cached.end;
+    result.tailHash = cached.tailHash;
+    result.hashed = true;
+    return result;
+}
+
+// What the reader found wrong with a report, a line each.
+void Reading::TellDoubts(MachineReport& report)
+{
+    const char* path = report.source.c_str();
+    if (report.misplaced)
+        console.out(Format(msg::kDoubtful, path, report.line));
+    if (!report.unrealDate.empty())
+        console.out(Format(msg::kUnrealDate, path, report.line + 2, report.unrealDate.c_str()));
+    if (report.programsPassedOver)
+        console.out(Format(msg::kProgramsPassedOver, report.programsPassedOver,
+                           static_cast<unsigned>(report.programs.size()), path, report.line));
+    for (const MachineReport::CutValue& c : report.cutValues)
+        console.out(c.characters ? Format(msg::kValueCut, c.characters, static_cast<unsigned>(kCellLimit), path,
+                                          c.line, c.what.c_str())
+                                 : Format(msg::kListCut, static_cast<unsigned>(kCellLimit), path, c.line,
+                                          c.what.c_str()));
+    if (report.cutValueCount > report.cutValues.size())
+        console.out(Format(msg::kMoreValuesCut, report.cutValueCount - report.cutValues.size(), path, report.line));
+    report.cutValues = std::vector<MachineReport::CutValue>();
+}
+
+void Reading::Take(MachineReport&& report, std::vector<MachineReport>* unidentified)
+{
+    if (report.doubtful)
+        ++counts.doubtful;
+    TellDoubts(report);
+    if (!report.complete) {
+        ++counts.cut;
+        console.out(Format(msg::kCut, report.source.c_str(), report.line));
+    }
+    Identify(report);
+    if (report.identitySource == IdentitySource::HostName)
+        ++counts.byHost;
+    else if (report.identitySource == IdentitySource::AdapterAddress)
+        ++counts.byAdapter;
+    if (report.identitySource == IdentitySource::None)
+        unidentified->push_back(std::move(report));  // the file's name may still tell
+    else
+        Add(std::move(report));
+}
+
+void Reading::Add(MachineReport&& report)
+{
+    table.Add(std::move(report));
+    ++reached->reports;
+    reached->machines = table.machineCount();
+}
+
+void Reading::TellNote(const std::string& path, cache::Entry::Type type, long line, encoding::Kind kind)
+{
+    if (type == cache::Entry::kLineCut)
+        console.out(Format(msg::kLineCut, static_cast<unsigned long>(LineReader::kMaxLine), path.c_str(), line));
+    else
+        console.out(Format(msg::kReportReadAs, path.c_str(), line, encoding::Name(kind)));
+}
+
+// Reads a file's lines through read, from the start or from a place of an
+// earlier read (from), each report taken and recorded.
+Reading::FileResult Reading::ReadLines(const std::string& path, const std::function<DWORD(const LineReader::LineSink&)>& read,
+                          const ReportReader::Resume* from, FileReading& file)
+{
+    ReportReader reader(path, [&](MachineReport&& report) {
+        file.entry.Report(report);
+        file.Handed(report.line);
+        Take(std::move(report), &file.unidentified);
+    });
+    if (from)
+        reader.ResumeAt(*from);
+    auto line = [&](std::string_view text, bool terminated) {
+        if (lines.startsReport() && lines.lastHeader().line == lines.lineNumber() && reader.CanResume())
+            file.marks.push_back({lines.lastHeader(), reader.State()});
+        if (lines.cut()) {
+            TellNote(path, cache::Entry::kLineCut, lines.lineNumber(), lines.lineKind());
+            file.entry.LineCut(lines.lineNumber());
+        }
+        if (lines.startsReport() && lines.lineKind() != lines.kind()) {
+            TellNote(path, cache::Entry::kReadAs, lines.lineNumber(), lines.lineKind());
+            file.entry.ReadAs(lines.lineNumber(), lines.lineKind());
+        }
+        reader.Line(text, terminated);
+    };
+    FileResult result;
+    result.error = read(line);
+    reader.End();
+    result.reports = reader.reports();
+    result.headerless = reader.headerless();
+    result.kind = lines.kind();
+    result.unmapped = lines.unmapped();
+    result.bytes = result.error ? 0 : lines.bytesRead();
+    result.end = result.bytes;
+    return result;
+}
+
+Reading::FileResult Reading::ReadFile(const FilePrefetcher::File& fetched, const std::string& path, FileReading& file)
+{
+    if (fetched.error) {
+        FileResult result;
+        result.error = fetched.error;
+        return result;
+    }
+    return ReadLines(
+        path,
+        [&](const LineReader::LineSink& line) {
+            if (!fetched.whole)
+                return lines.Read(path, line);
+            lines.ReadBytes(fetched.bytes, line);
+            return DWORD(0);
+        },
+        nullptr, file);
+}
+
+// Takes the reports the cache holds of a file, and tells its notes, as its
+// reading did: the first keepReports reports, the notes of lines before
+// beforeLine.  False, before anything is taken, when its events cannot be
+// read.
+bool Reading::Replay(const std::string& path, const std::string& events, int keepReports, long beforeLine,
+                 FileReading& file)
+{
+    cache::Event event;
+    cache::EntryReader check(events);
+    while (check.Next(&event)) {
+    }
+    if (check.failed())
+        return false;
+    cache::EntryReader reader(events);
+    int taken = 0;
+    while (reader.Next(&event)) {
+        if (event.type == cache::Entry::kReport) {
+            if (taken++ >= keepReports)
+                continue;
+            event.report.source = path;
+            file.Handed(event.report.line);
+            Take(std::move(event.report), &file.unidentified);
+        } else if (event.line < beforeLine) {
+            TellNote(path, event.type, event.line, event.kind);
+        } else {
+            continue;
+        }
+        file.entry.Copy(events, event.begin, event.end);
+    }
+    return true;
+}
+
+// A file that grew: when the bytes before its old end are as they were, its
+// cached reports but the last are taken and the rest is read from the last
+// report's header line on.  False, with nothing taken, otherwise.
+bool Reading::ResumeFile(const std::string& path, const cache::FileRecord& old, FileResult* result, FileReading& file)
+{
+    DWORD error = 0;
+    FileHandle handle(OpenDiskFile(path, &error));
+    std::uint64_t hash = 0;
+    std::string events;
+    if (handle.get() == INVALID_HANDLE_VALUE || !cache::TailHash(handle.get(), old.end, &hash) ||
+        hash != old.tailHash || !previous.Events(old, &events))
+        return false;
+    int handed = 0;  // the reports the reader handed over (those cut in their header are not)
+    cache::Event event;
+    for (cache::EntryReader count(events); count.Next(&event);)
+        handed += event.type == cache::Entry::kReport;
+    if (!Replay(path, events, handed - 1, old.lines.line, file))
+        return false;
+    *result = ReadLines(
+        path, [&](const LineReader::LineSink& line) { return lines.ReadFrom(handle.get(), old.lines, line); },
+        &old.reader, file);
+    result->end = old.lines.offset + result->bytes;
+    result->hashed = !result->error && cache::TailHash(handle.get(), result->end, &result->tailHash);
+    return true;
+}
+
+// What every file's reading ends with, however it was read.
+void Reading::EndFile(const std::string& path, const FileResult& result, FileReading& file)
+{
+    if (result.headerless) {
+        counts.cut += result.headerless;
+        console.out(Format(msg::kHeaderless, result.headerless, path.c_str()));
+    }
+    // A machine named by nothing in its report is the machine of its own
+    // file, when the file holds it alone.
+    if (result.reports == 1 && file.unidentified.size() == 1)
+        IdentifyByFile(file.unidentified[0], path);
+    for (MachineReport& report : file.unidentified) {
+        if (report.identitySource == IdentitySource::FileName)
+            ++counts.byFile;
+        Add(std::move(report));
+    }
+}
+
+void Reading::NoteFile(const std::string& path, const FileResult& result)
+{
+    if (result.error == kNotADiskFile) {
+        console.err(Format(msg::kDeviceName, path.c_str()));
+    } else if (result.error) {
+        console.err(Format(msg::kUnreadable, path.c_str(), result.error));
+    } else if (result.reports == 0) {
+        console.out(Format(msg::kNotAReport, path.c_str()));
+    } else {
+        ++counts.files;
+        if (result.kind != encoding::Kind::ShiftJis) {
+            std::string note = result.unmapped
+                                   ? Format(msg::kUnmappedInFile, result.unmapped)
+                                   : std::string();
+            console.out(Format(msg::kReadAs, encoding::Name(result.kind), path.c_str(),
+                               note.c_str()));
+        } else if (result.unmapped) {
+            // A Shift-JIS file with reports of other encodings appended.
+            console.out(Format(msg::kUnmappedIn, result.unmapped, path.c_str()));
+        }
+    }
+    counts.reports += result.reports;
+    counts.unmapped += result.unmapped;
+}
+
+void Reading::LoadCache()
+{
+    std::string path = JoinPath(inputs.outputFolder, cache::kFileName);
+    if (!inputs.full) {
+        static const struct {
+            cache::Reader::State state;
+            const char* line;
+        } kStates[] = {
+            {cache::Reader::State::Corrupt, msg::kCacheCorrupt},
+            {cache::Reader::State::OtherVersion, msg::kCacheOtherVersion},
+            {cache::Reader::State::OtherInputs, msg::kCacheOtherInputs},
+        };
+        cache::Reader::State state = previous.Load(path, inputs.named);
+        cacheUsable = state == cache::Reader::State::Usable;
+        for (const auto& s : kStates)
+            if (state == s.state)
+                console.out(Format(s.line, path.c_str()));
+    }
+    next.Open(inputs.outputFolder, inputs.named);
+}
+
+Reading::Plan Reading::PlanFor(size_t i) const
+{
+    const cache::FileRecord* old = cacheUsable ? previous.Find(inputs.keys[i]) : nullptr;
+    if (!old)
+        return Plan::Read;
+    const cache::Stamp& now = inputs.stamps[i];
+    if (now.time && now.size == old->stamp.size && now.time == old->stamp.time)
+        return Plan::Replay;
+    if (now.size > old->stamp.size && now.size >= old->end && old->resumable)
+        return Plan::Resume;
+    return Plan::Read;
+}
+
+// The record of a file read this run, for the next run's cache.
+cache::FileRecord Reading::RecordOf(size_t i, const FileResult& result, const FileReading& file) const
+{
+    cache::FileRecord record;
+    record.key = inputs.keys[i];
+    record.stamp = inputs.stamps[i];
+    record.end = result.end;
+    record.tailHash = result.tailHash;
+    if (!result.hashed) {
+        DWORD error = 0;
+        FileHandle handle(OpenDiskFile(inputs.files[i], &error));
+        if (handle.get() == INVALID_HANDLE_VALUE || !cache::TailHash(handle.get(), result.end, &record.tailHash))
+            record.stamp = cache::Stamp();  // never taken as unchanged
+    }
+    record.reports = result.reports;
+    record.headerless = result.headerless;
+    record.kind = result.kind;
+    record.unmapped = result.unmapped;
+    for (const FileReading::Mark& mark : file.marks) {
+        if (mark.lines.line == file.lastLine) {
+            record.resumable = true;
+            record.lines = mark.lines;
+            record.reader = mark.reader;
+        }
+    }
+    return record;
+}
+
+void Reading::ReadAll()
+{
+    // Only inputs resolved from a command line know their files' keys.
+    bool caching = inputs.compare.empty() && !inputs.files.empty() && inputs.keys.size() == inputs.files.size() &&
+                   inputs.stamps.size() == inputs.files.size();
+    if (caching)
+        LoadCache();
+    std::vector<Plan> plans(inputs.files.size(), Plan::Read);
+    std::vector<std::string> whole;  // the files read from their start, read ahead
+    for (size_t i = 0; i < inputs.files.size(); ++i) {
+        plans[i] = caching ? PlanFor(i) : Plan::Read;
+        if (plans[i] == Plan::Read)
+            whole.push_back(inputs.files[i]);
+    }
+    FilePrefetcher prefetcher(whole);
+    ReadingProgress progress(console.progress, inputs.files.size());
+    unsigned fromCache = 0, resumed = 0;
+    for (size_t i = 0, nextWhole = 0; i < inputs.files.size(); ++i) {
+        const std::string& path = inputs.files[i];
+        const cache::FileRecord* old = plans[i] == Plan::Read ? nullptr : previous.Find(inputs.keys[i]);
+        FileReading file;
+        FileResult result;
+        std::string events;
+        bool done = false;
+        if (plans[i] == Plan::Replay) {
+            done = previous.Events(*old, &events) && Replay(path, events, old->reports, LONG_MAX, file);
+            result = ResultOf(*old);
+            fromCache += done;
+        } else if (plans[i] == Plan::Resume) {
+            done = ResumeFile(path, *old, &result, file);
+            resumed += done;
+        } else {
+            FilePrefetcher::File fetched = prefetcher.Take(nextWhole++);
+            result = ReadFile(fetched, path, file);
+            if (fetched.whole) {
+                result.tailHash = cache::TailHash(fetched.bytes, fetched.bytes.size());
+                result.hashed = true;
+            }
+            prefetcher.Recycle(std::move(fetched.bytes));
+            done = true;
+        }
+        if (!done)  // the cache did not serve: nothing was taken from it
+            result = ReadFile(FilePrefetcher::File(), path, file);
+        EndFile(path, result, file);
+        progress.Step(result.bytes);
+        NoteFile(path, result);
+        if (result.error && result.error != kNotADiskFile)
+            ++counts.unread;
+        if (next.open() && !result.error) {
+            if (plans[i] == Plan::Replay && done) {
+                cache::FileRecord record = *old;  // where a read may begin again stays
+                record.stamp = inputs.stamps[i];
+                next.Add(record, file.entry.bytes);
+            } else {
+                next.Add(RecordOf(i, result, file), file.entry.bytes);
+            }
+        }
+    }
+    previous.Close();
+    if (cacheUsable)
+        console.out(
+            Format(msg::kCacheUsed, fromCache, static_cast<unsigned>(inputs.files.size()) - fromCache, resumed));
+}
+
+}  // namespace zkrsum

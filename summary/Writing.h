@@ -1,0 +1,42 @@
+// The writing of a run: machines.csv and the other tables, summary.html and
+// the pages of pages/, each made whole beside its old file, then all of them
+// and this run's cache replaced together.
+#pragma once
+#include <string>
+
+#include "Cache.h"
+#include "Console.h"
+#include "Files.h"
+#include "Inputs.h"
+#include "SummaryTable.h"
+
+namespace zkrsum {
+
+class Writing {
+public:
+    // last: the last run's cache when it was usable, else null.
+    Writing(const SummaryInputs& inputs, const Console& console, const SummaryTable& table, cache::Writer& next,
+            const cache::Reader* last)
+        : inputs(inputs), console(console), table(table), next(next), last(last)
+    {
+    }
+
+    // Writes and replaces everything, then names what it wrote; false,
+    // after a message, with every old file kept.
+    bool WriteAll();
+
+private:
+    bool WriteTable(const char* name, bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const,
+                    ReplacingFile& file);
+    bool WritePage(ReplacingFile& file);
+    bool WritePages(ReplacingFile& folder);
+    void AddLicences(SitePage& site) const;
+
+    const SummaryInputs& inputs;
+    const Console& console;
+    const SummaryTable& table;
+    cache::Writer& next;
+    const cache::Reader* last;
+};
+
+}  // namespace zkrsum
