@@ -62,10 +62,14 @@ SurveyContext::SurveyContext() : settings(new SurveySettings)
 
 void SurveyContext::HoldCushion(int blocks)
 {
+    // As far as memory allows: a block that does not fit must not make the
+    // new handler give up those already taken.
+    std::new_handler handler = std::set_new_handler(nullptr);
     for (int i = 0; i < blocks; ++i) {
         if (!memoryCushion[i])
             memoryCushion[i].reset(new (std::nothrow) char[kCushionBlockBytes]);
     }
+    std::set_new_handler(handler);
 }
 
 bool SurveyContext::ReleaseCushion(int from)
