@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -10,34 +10,29 @@ namespace zkr {
 
 namespace {
 
-const int kGrowth = 100;
+// Blocks the index first has room for; it doubles from there.
+const int kFirstIndex = 16;
 
+// Memory comes from operator new, so that running out of it calls the new
+// handler (the survey's gives up its cushion there).
 char* CopyOf(const char* text)
 {
     size_t size = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(std::malloc(size));
-    if (!copy)
-        throw std::bad_alloc();
+    char* copy = new char[size];
     std::memcpy(copy, text, size);
     return copy;
 }
 
-char** Slots(char** items, int capacity)
-{
-    char** grown = static_cast<char**>(std::realloc(items, sizeof(char*) * capacity));
-    if (!grown)
-        throw std::bad_alloc();
-    return grown;
-}
-
 }  // namespace
 
-EntryList::EntryList() : items(Slots(nullptr, kGrowth)), count_(0), capacity_(kGrowth) {}
+EntryList::EntryList() : blocks(nullptr), blockCount_(0), indexCapacity_(0), count_(0) {}
 
 EntryList::~EntryList()
 {
     Clear();
-    std::free(items);
+    for (int i = 0; i < blockCount_; ++i)
+        delete[] blocks[i];
+    delete[] blocks;
 }
 
 EntryList::EntryList(const EntryList& other) : EntryList()
@@ -52,33 +47,65 @@ EntryList& EntryList::operator=(const EntryList& other)
     Clear();
     sorted = false;
     for (int i = 0; i < other.count_; ++i)
-        Add(other.items[i]);
+        Add(other[i]);
     sorted = other.sorted;
     return *this;
 }
 
+void EntryList::AddBlock()
+{
+    if (blockCount_ == indexCapacity_) {
+        int more = indexCapacity_ ? 2 * indexCapacity_ : kFirstIndex;
+        char*** index = new char**[more];
+        std::copy(blocks, blocks + blockCount_, index);
+        delete[] blocks;
+        blocks = index;
+        indexCapacity_ = more;
+    }
+    blocks[blockCount_] = new char*[kBlockSlots];
+    ++blockCount_;
+}
+
+void EntryList::ShiftUp(int index)
+{
+    // Slot hole is free; the slots below it, down to index, move up one,
+    // a block's part at a time, the first slot of a block taking the last
+    // of the block before.
+    for (int hole = count_; hole > index;) {
+        int offset = hole % kBlockSlots;
+        char** block = blocks[hole / kBlockSlots];
+        if (offset == 0) {
+            block[0] = Slot(hole - 1);
+            --hole;
+            continue;
+        }
+        int moved = offset < hole - index ? offset : hole - index;
+        std::memmove(block + offset - moved + 1, block + offset - moved, sizeof(char*) * moved);
+        hole -= moved;
+    }
+}
+
 int EntryList::Add(const char* text)
 {
+    // The room first, then the copy: either failing leaves nothing behind.
+    if (count_ == capacity())
+        AddBlock();
     char* copy = CopyOf(text);
-    if (count_ >= capacity_) {
-        items = Slots(items, capacity_ + kGrowth);
-        capacity_ += kGrowth;
-    }
     int index = count_;
     if (sorted) {
         // Binary search for the place after the last string <= text.
         int low = 0, high = count_;
         while (low < high) {
             int mid = (low + high + 1) / 2;
-            if (lstrcmpA(items[mid - 1], text) > 0)
+            if (lstrcmpA(Slot(mid - 1), text) > 0)
                 high = mid - 1;
             else
                 low = mid;
         }
         index = low;
-        std::memmove(items + index + 1, items + index, sizeof(char*) * (count_ - index));
+        ShiftUp(index);
     }
-    items[index] = copy;
+    Slot(index) = copy;
     ++count_;
     return index;
 }
@@ -86,7 +113,7 @@ int EntryList::Add(const char* text)
 void EntryList::Clear()
 {
     while (count_ > 0)
-        std::free(items[--count_]);
+        delete[] Slot(--count_);
 }
 
 }  // namespace zkr

@@ -25,6 +25,31 @@ const SurveyList kSurveyLists[] = {
     {&SurveySettings::registryEntries, &SurveyContext::CollectRegistryKeys},
 };
 
+// The context whose step runs now, for the new handler.
+SurveyContext* guardedContext = nullptr;
+
+// Sets the guarded context and the new handler for as long as it lives,
+// then puts back those before: steps nest (an include within the entries).
+class GuardScope {
+public:
+    GuardScope(SurveyContext* context, std::new_handler handler)
+        : outerContext(guardedContext), outerHandler(std::set_new_handler(handler))
+    {
+        guardedContext = context;
+    }
+    ~GuardScope()
+    {
+        guardedContext = outerContext;
+        std::set_new_handler(outerHandler);
+    }
+    GuardScope(const GuardScope&) = delete;
+    GuardScope& operator=(const GuardScope&) = delete;
+
+private:
+    SurveyContext* outerContext;
+    std::new_handler outerHandler;
+};
+
 }  // namespace
 
 const char SurveyContext::kOutOfMemoryLine[] = "  メモリが足りないため、ここで打ち切りました\n\n";
@@ -32,21 +57,29 @@ const char SurveyContext::kOutOfMemoryLine[] = "  メモリが足りないため
 SurveyContext::SurveyContext() : settings(new SurveySettings)
 {
     WorkList.sorted = true;
-    HoldCushion();
+    HoldCushion(kCushionBlocks);
 }
 
-void SurveyContext::HoldCushion()
+void SurveyContext::HoldCushion(int blocks)
 {
-    for (auto& block : memoryCushion) {
-        if (!block)
-            block.reset(new (std::nothrow) char[kCushionBlockBytes]);
+    // As far as memory allows: a block that does not fit must not make the
+    // new handler give up those already taken.
+    std::new_handler handler = std::set_new_handler(nullptr);
+    for (int i = 0; i < blocks; ++i) {
+        if (!memoryCushion[i])
+            memoryCushion[i].reset(new (std::nothrow) char[kCushionBlockBytes]);
     }
+    std::set_new_handler(handler);
 }
 
-void SurveyContext::ReleaseCushion()
+bool SurveyContext::ReleaseCushion(int from)
 {
-    for (auto& block : memoryCushion)
-        block.reset();
+    bool released = false;
+    for (int i = from; i < kCushionBlocks; ++i) {
+        released = released || memoryCushion[i];
+        memoryCushion[i].reset();
+    }
+    return released;
 }
 
 SurveyContext::SurveyContext(HINSTANCE instance) : SurveyContext()
@@ -124,12 +157,25 @@ void SurveyContext::RunSurvey()
     EnterConfirmation();
 }
 
+void SurveyContext::OutOfMemory()
+{
+    std::set_new_handler(nullptr);
+    // The cushion first, for the memory line and the steps after it; once
+    // that is gone, the reserve, for the throw and the memory line.
+    if (guardedContext && !guardedContext->ReleaseCushion(kReserveBlocks))
+        guardedContext->ReleaseCushion(0);
+    throw std::bad_alloc();
+}
+
 void SurveyContext::RunGuarded(const std::function<void()>& step)
 {
+    GuardScope scope(this, &SurveyContext::OutOfMemory);
     try {
         step();
+        HoldCushion(kCushionBlocks);
     } catch (const std::bad_alloc&) {
-        ReleaseCushion();
+        // The memory line and the taking back of the reserve fail plainly.
+        std::set_new_handler(nullptr);
         WorkList.Clear();
         try {
             // The line that was being built is ended first: the memory line
@@ -140,7 +186,9 @@ void SurveyContext::RunGuarded(const std::function<void()>& step)
         } catch (const std::bad_alloc&) {
             // Not even that fits: the report keeps what it has.
         }
-        HoldCushion();
+        // The cushion's memory stays free for the next steps; taken back
+        // after one that ends well.
+        HoldCushion(kReserveBlocks);
     }
 }
 

@@ -140,8 +140,17 @@ private:
     static const int kCushionBlocks = 256;
     static const size_t kCushionBlockBytes = 4096;
     std::unique_ptr<char[]> memoryCushion[kCushionBlocks];
-    void HoldCushion();
-    void ReleaseCushion();
+    // Its first blocks are the reserve, given up only when the rest is gone.
+    static const int kReserveBlocks = 16;
+    // Takes the first blocks again, as far as memory allows.
+    void HoldCushion(int blocks);
+    // Gives up the blocks from the one given on; false when none was held.
+    bool ReleaseCushion(int from);
+    // The new handler while a step runs: gives up the cushion of the
+    // innermost guarded step and throws.  A C++ throw needs heap memory of
+    // its own; thrown once the heap is full to the last byte, it never
+    // reaches the catch (under Wine the process dies of a stack overflow).
+    static void OutOfMemory();
     // Paints the newest report lines and dispatches the waiting messages.
     void Answer();
 

@@ -164,21 +164,28 @@ TEST_F(Contents, AnIncludeThatRunsOutOfMemoryEndsOnlyItsOwnSection)
     survey.CollectIncludes();
     EXPECT_EQ((Lines{huge + " の内容", memoryLine, "", small + " の内容", "  small", ""}), ReportLines());
 
-    SurveyContext filled;
-    filled.settings->includeEntries.Add(lines.c_str());
-    filled.settings->includeEntries.Add(small.c_str());
-    {
-        // Less than a megabyte of addresses left, as this test has always run.
-        AddressSpaceHog hog(1u << 20);
-        filled.RunGuarded([&filled] { filled.CollectIncludes(); });
+    // A megabyte of addresses left, as this test has always run, and more:
+    // with more left the report holds more lines when memory runs out, and
+    // the memory line and the next entry must still get by on the memory
+    // the cushion gives back.
+    for (unsigned long long left : {1ull << 20, 16ull << 20, 96ull << 20}) {
+        SCOPED_TRACE(std::to_string(left >> 20) + " MiB of addresses left");
+        SurveyContext filled;
+        filled.settings->includeEntries.Add(lines.c_str());
+        filled.settings->includeEntries.Add(small.c_str());
+        {
+            AddressSpaceHog hog(left);
+            filled.RunGuarded([&filled] { filled.CollectIncludes(); });
+        }
+        const ReportBuffer& report = filled.report;
+        ASSERT_GT(report.count(), 1000);
+        ASSERT_LT(report.count(), 8000000) << "the lines did not fill the memory the test left";
+        EXPECT_EQ(lines + " の内容", std::string(report[0]));
+        EXPECT_EQ("  a", std::string(report[report.count() - 6]));
+        Lines last;
+        for (int i = report.count() - 5; i < report.count(); ++i)
+            last.push_back(report[i]);
+        EXPECT_EQ((Lines{memoryLine, "", small + " の内容", "  small", ""}), last);
+        EXPECT_EQ("", report.pending());
     }
-    const ReportBuffer& report = filled.report;
-    ASSERT_GT(report.count(), 1000);
-    ASSERT_LT(report.count(), 8000000) << "the lines did not fill the memory the test left";
-    EXPECT_EQ(lines + " の内容", std::string(report[0]));
-    EXPECT_EQ("  a", std::string(report[report.count() - 6]));
-    Lines last;
-    for (int i = report.count() - 5; i < report.count(); ++i)
-        last.push_back(report[i]);
-    EXPECT_EQ((Lines{memoryLine, "", small + " の内容", "  small", ""}), last);
 }
