@@ -1,8 +1,8 @@
 #include "FZKRSet.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
+#include <string_view>
 #include <type_traits>
 
 #include "FAbout.h"
@@ -45,19 +45,14 @@ constexpr ItemBox kBoxRows[] = {
     {&F::chkApplication, "Software", "Application"},
 };
 
-constexpr bool SameText(const char* a, const char* b)
-{
-    while (*a && *a == *b)
-        ++a, ++b;
-    return *a == *b;
-}
 constexpr bool EachSectionInOneRun()
 {
     for (size_t i = 1; i < std::size(kBoxRows); ++i) {
-        if (SameText(kBoxRows[i].section, kBoxRows[i - 1].section))
+        const std::string_view section = kBoxRows[i].section;
+        if (section == kBoxRows[i - 1].section)
             continue;
         for (size_t j = 0; j < i; ++j)
-            if (SameText(kBoxRows[i].section, kBoxRows[j].section))
+            if (section == kBoxRows[j].section)
                 return false;
     }
     return true;
@@ -329,11 +324,11 @@ std::string TfrmZKRSet::SettingsText() const
     auto line = [&text](const std::string& s) { text += s + "\r\n"; };
     auto flag = [](const TCheckBox& box) { return box.Checked() ? "1" : "0"; };
 
-    const char* section = nullptr;
+    std::string section;
     for (const ItemBox& item : kItemBoxes) {
-        if (!section || !SameText(section, item.section)) {
+        if (section != item.section) {
             section = item.section;
-            line(std::string("[") + section + "]");
+            line("[" + section + "]");
         }
         line(std::string(item.key) + "=" + flag(this->*item.box));
     }

@@ -18,14 +18,19 @@ full=$prefix/full
 rofs=$prefix/readonly
 mkdir -p "$full" "$rofs"
 
-if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=64k tmpfs "$rofs" 2>/dev/null; then
-    head -c 4096 /dev/zero | tr '\0' 'p' > "$rofs/page.txt"
+# A small tmpfs at $1 holding page.txt, one page of "p"; false when it
+# cannot be mounted.
+page_drive() {
+    [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=64k tmpfs "$1" 2>/dev/null || return 1
+    head -c 4096 /dev/zero | tr '\0' 'p' > "$1/page.txt"
+}
+
+if page_drive "$rofs"; then
     mount -o remount,ro "$rofs"
     ln -sfn "$rofs" "$prefix/dosdevices/g:"
 fi
 
-if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; then
-    head -c 4096 /dev/zero | tr '\0' 'p' > "$full/page.txt"
+if page_drive "$full"; then
     dd if=/dev/zero of="$full/filler" bs=4096 >/dev/null 2>&1 || true
     ln -sfn "$full" "$prefix/dosdevices/f:"
 else
