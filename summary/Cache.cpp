@@ -1,8 +1,10 @@
 #include "Cache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
+#include "PageNames.h"
 #include "Paths.h"
 #include "Text.h"
 
@@ -316,46 +318,176 @@ Stamp StampOf(const WIN32_FIND_DATAA& found)
     return stamp;
 }
 
-PageFolder::PageFolder(const std::string& folder, const PageList& kept) : folder(folder)
+namespace {
+
+// Of the pages listed, those whose bytes still hash as recorded: read on a
+// few threads, since under Wine each file is some round trips to the system.
+class PageCheck {
+public:
+    PageCheck(const std::string& folder, std::vector<const PageRecord*> pages)
+        : folder(folder), pages(std::move(pages)), sound(this->pages.size(), false)
+    {
+        HANDLE threads[kThreads];
+        DWORD count = 0;
+        for (; count < kThreads && count < this->pages.size(); ++count) {
+            DWORD id = 0;
+            threads[count] = CreateThread(nullptr, 0, Work, this, 0, &id);
+            if (!threads[count])
+                break;
+        }
+        if (count == 0)
+            Work(this);
+        WaitForMultipleObjects(count, threads, TRUE, INFINITE);
+        for (DWORD i = 0; i < count; ++i)
+            CloseHandle(threads[i]);
+    }
+    bool Sound(size_t i) const { return sound[i]; }
+
+private:
+    static const DWORD kThreads = 4;
+
+    static DWORD WINAPI Work(void* self)
+    {
+        PageCheck& me = *static_cast<PageCheck*>(self);
+        std::string bytes;
+        for (LONG i; (i = InterlockedIncrement(&me.next) - 1) < static_cast<LONG>(me.pages.size());) {
+            const PageRecord& page = *me.pages[i];
+            DWORD error = 0;
+            FileHandle file(OpenDiskFile(JoinPath(me.folder, page.name), &error));
+            std::uint64_t hash = text::kHash64Start, done = 0;
+            bool read = file.get() != INVALID_HANDLE_VALUE;
+            while (read && done < page.stamp.size) {
+                bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(kReadBlock, page.stamp.size - done)));
+                DWORD got = 0;
+                read = ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) && got;
+                hash = text::Hash64(bytes.data(), got, hash);
+                done += got;
+            }
+            char extra = 0;
+            DWORD more = 0;
+            me.sound[i] = read && hash == page.hash && ReadFile(file.get(), &extra, 1, &more, nullptr) && more == 0;
+        }
+        return 0;
+    }
+
+    std::string folder;
+    std::vector<const PageRecord*> pages;
+    std::vector<char> sound;
+    volatile LONG next = 0;
+};
+
+std::string InFolder(const char* folder, const std::string& name)
+{
+    return std::string(folder) + "\\" + name;
+}
+
+std::string SubfolderOf(const std::string& name)
+{
+    return name.substr(0, name.find('\\'));
+}
+
+}  // namespace
+
+PageFolder::PageFolder(const std::string& output, const PageList& kept) : output(output)
 {
     if (kept.empty())
         return;
-    listed = ListPages(folder, nullptr);
+    listed = ListPages(JoinPath(output, page::kPreviousPagesFolder), nullptr);
+    std::vector<const PageRecord*> candidates;
     for (const PageRecord& page : kept) {
         auto found = listed.find(page.name);
         if (found != listed.end() && page.stamp.time && found->second.size == page.stamp.size &&
             found->second.time == page.stamp.time)
-            same[page.name] = &page;
+            candidates.push_back(&page);
     }
+    // Its size and time may have been kept by whoever changed it: its bytes tell.
+    PageCheck check(JoinPath(output, page::kPreviousPagesFolder), candidates);
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (check.Sound(i))
+            same[candidates[i]->name] = candidates[i];
 }
 
 bool PageFolder::Keep(const std::string& name, std::uint64_t size, std::uint64_t hash)
 {
     made.push_back({name, {size, 0}, hash});
     auto found = same.find(name);
-    return found != same.end() && found->second->stamp.size == size && found->second->hash == hash;
+    bool keep = found != same.end() && found->second->stamp.size == size && found->second->hash == hash;
+    kept.push_back(keep);
+    return keep;
 }
 
-PageList PageFolder::Finish()
+PageList PageFolder::Finish(ReplacingFile* folder)
 {
-    std::unordered_set<std::string> names, subs;
-    for (const PageRecord& page : made) {
-        names.insert(page.name);
-        subs.insert(page.name.substr(0, page.name.find('\\')));
+    using journal::Step;
+    std::unordered_set<std::string> names;
+    size_t keptCount = 0, replaced = 0;
+    for (size_t i = 0; i < made.size(); ++i) {
+        names.insert(made[i].name);
+        keptCount += kept[i];
+        replaced += !kept[i] && listed.count(made[i].name);
     }
-    for (const auto& file : listed)
-        if (!names.count(file.first))
-            DeleteFileA(JoinPath(folder, file.first).c_str());
-    std::vector<std::string> folders;
-    std::unordered_map<std::string, Stamp> now = ListPages(folder, &folders);
-    for (const std::string& sub : folders)
-        if (!subs.count(sub))
-            RemoveDirectoryA(JoinPath(folder, sub).c_str());
-    for (PageRecord& page : made) {
-        auto found = now.find(page.name);
-        if (found != now.end() && found->second.size == page.stamp.size)
+    size_t written = made.size() - keptCount;
+    std::vector<journal::Phase> phases(3);
+    std::vector<std::string> drops;
+    std::unordered_set<std::string> subs;
+    auto makeFolder = [&](const std::string& path) {
+        if (subs.insert(path).second)
+            phases[0].push_back({Step::kMakeFolder, path, std::string()});
+    };
+    bool inPrevious = keptCount > 0 && written + replaced < keptCount;
+    if (inPrevious) {
+        // The written pages join the kept ones in pages.prev/, where the
+        // pages they replace step aside first; the pages no longer made go
+        // at the end, from pages/.
+        std::string aside;
+        for (size_t i = 0; i < made.size(); ++i) {
+            if (kept[i])
+                continue;
+            const std::string& name = made[i].name;
+            makeFolder(InFolder(page::kPreviousPagesFolder, SubfolderOf(name)));
+            if (listed.count(name)) {
+                if (aside.empty())
+                    aside = FreeTemporaryName(output, "ZKO");
+                makeFolder(aside);
+                makeFolder(InFolder(aside.c_str(), SubfolderOf(name)));
+                phases[1].push_back({Step::kMove, InFolder(page::kPreviousPagesFolder, name), InFolder(aside.c_str(), name)});
+            }
+            phases[2].push_back({Step::kMove, InFolder(page::kNewPagesFolder, name), InFolder(page::kPreviousPagesFolder, name)});
+        }
+        if (!aside.empty())
+            drops.push_back(aside);
+        std::unordered_map<std::string, bool> staleOnly;  // a subfolder: whether all its files go
+        for (const auto& file : listed) {
+            bool stale = !names.count(file.first);
+            auto it = staleOnly.emplace(SubfolderOf(file.first), true).first;
+            it->second = it->second && stale;
+            if (stale)
+                drops.push_back(InFolder(page::kPagesFolder, file.first));
+        }
+        for (const auto& sub : staleOnly)
+            if (sub.second && !subs.count(InFolder(page::kPreviousPagesFolder, sub.first)))
+                drops.push_back(InFolder(page::kPagesFolder, sub.first));
+    } else {
+        // The kept pages join the written ones in pages.new/; what is left
+        // of pages.prev/ goes with it.
+        for (size_t i = 0; i < made.size(); ++i) {
+            if (!kept[i])
+                continue;
+            makeFolder(InFolder(page::kNewPagesFolder, SubfolderOf(made[i].name)));
+            phases[1].push_back({Step::kMove, InFolder(page::kPreviousPagesFolder, made[i].name),
+                                 InFolder(page::kNewPagesFolder, made[i].name)});
+        }
+    }
+    // Each page's stamp as it will list in pages/: moves keep it.
+    std::unordered_map<std::string, Stamp> now = ListPages(JoinPath(output, page::kNewPagesFolder), nullptr);
+    for (size_t i = 0; i < made.size(); ++i) {
+        PageRecord& page = made[i];
+        const auto& where = kept[i] ? listed : now;
+        auto found = where.find(page.name);
+        if (found != where.end() && found->second.size == page.stamp.size)
             page.stamp.time = found->second.time;  // else 0: never kept
     }
+    folder->SetSteps(std::move(phases), std::move(drops), inPrevious);
     return std::move(made);
 }
 

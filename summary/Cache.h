@@ -68,26 +68,33 @@ struct PageRecord {
 };
 using PageList = std::vector<PageRecord>;
 
-// The pages' folder of a run, begun from the pages the run before the last
-// wrote (pages.prev/): a page whose file lists as it was written there, of
-// the same size and hash, is kept instead of written again; every other file
-// of that folder goes when the pages are all made.
+// The pages' folder of a run (pages.new/), written beside the pages the
+// run before the last wrote (pages.prev/): a page whose file there still
+// lists as it was written, and whose bytes still hash as they did, is kept
+// instead of written again.  Nothing of pages.prev/ is touched before the
+// commit: the steps that bring the kept and the written pages together
+// are the pages folder's own steps of the commit, taken the cheaper way
+// (the few written pages moved into the kept ones' folder, or the few kept
+// ones moved into the new folder).
 class PageFolder {
 public:
-    // kept: what the cache says was written into the folder, now at folder.
-    PageFolder(const std::string& folder, const PageList& kept);
-    // Whether a page made this run (name as in the folder) can stay as it
-    // is; each page of the run is told here once.
+    // output: the tables' folder; kept: what the cache says was written
+    // into the folder now at pages.prev/.
+    PageFolder(const std::string& output, const PageList& kept);
+    // Whether a page made this run (its name in the folder, "0a\x.html")
+    // can stay as it is in pages.prev/; each page of the run is told here
+    // once, and one not kept is written into pages.new/.
     bool Keep(const std::string& name, std::uint64_t size, std::uint64_t hash);
-    // Removes the files and folders no page of this run is in, and gives the
-    // pages of the run as the folder now lists them.
-    PageList Finish();
+    // Gives the pages' folder its steps of the commit, and the pages of the
+    // run with their stamps as they will list in pages/.
+    PageList Finish(ReplacingFile* folder);
 
 private:
-    std::string folder;
-    std::unordered_map<std::string, Stamp> listed;  // in the folder at the start
+    std::string output;
+    std::unordered_map<std::string, Stamp> listed;  // in pages.prev/ at the start
     std::unordered_map<std::string, const PageRecord*> same;  // of those, as they were written
     PageList made;
+    std::vector<bool> kept;  // of made, those kept in pages.prev/
 };
 
 // One file's events, in the order they came.

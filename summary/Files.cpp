@@ -1,9 +1,11 @@
 #include "Files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "Paths.h"
 #include "Text.h"
 
 namespace zkrsum {
@@ -275,13 +277,58 @@ void LineReader::Finish(const LineSink& line)
 namespace {
 
 // Whether what stands at a name is not of the kind to replace (a folder
-// for a file, a file for a folder), or is read-only: not ours.
+// for a file, a file for a folder), is read-only, or is a link (a junction
+// or a symbolic link, which would lead out of the folder): not ours.
 bool NotOurs(DWORD attributes, bool folder)
 {
-    return (attributes & FILE_ATTRIBUTE_READONLY) || !(attributes & FILE_ATTRIBUTE_DIRECTORY) == folder;
+    return (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+           !(attributes & FILE_ATTRIBUTE_DIRECTORY) == folder;
+}
+
+// A free name "<prefix><hex>.tmp" in the folder; for a file (create), the
+// file made there, open, in *handle.  Empty when none can be had.
+std::string TemporaryName(const std::string& folder, const char* prefix, HANDLE* handle,
+                          const std::vector<std::string>& taken = {})
+{
+    static unsigned next = (GetTickCount() ^ GetCurrentProcessId() << 4) & 0xFFFF;
+    for (unsigned tries = 0; tries < 0x10000; ++tries) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%s%X.tmp", prefix, next++ & 0xFFFF);
+        std::string path = JoinPath(folder, name);
+        if (std::find(taken.begin(), taken.end(), name) != taken.end())
+            continue;
+        if (!handle) {
+            if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+                return name;
+            continue;
+        }
+        *handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (*handle != INVALID_HANDLE_VALUE)
+            return name;
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            return std::string();
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return std::string();
 }
 
 }  // namespace
+
+std::string FreeTemporaryName(const std::string& folder, const char* prefix)
+{
+    return TemporaryName(folder, prefix, nullptr);
+}
+
+bool IsLink(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool HeldOpen(const std::string& path)
+{
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.get() == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
+}
 
 ReplacingFile::~ReplacingFile()
 {
@@ -314,29 +361,31 @@ bool ReplacingFile::Open(const std::string& folder, const std::string& path)
 {
     Drop();
     target = path;
-    char name[MAX_PATH + 16];
-    if (folder.size() > MAX_PATH - 14 || !GetTempFileNameA(folder.c_str(), "ZKS", 0, name))
+    std::string name = TemporaryName(folder, "ZKS", &handle);
+    if (name.empty())
         return Fail();
-    temporary = name;
-    handle = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return Fail();
+    temporary = JoinPath(folder, name);
     return true;
 }
 
-bool ReplacingFile::OpenFolder(const std::string& folder, const std::string& path, const std::string& reuse)
+bool ReplacingFile::OpenFolder(const std::string& folder, const std::string& path)
 {
     Drop();
     isFolder = true;
     target = path;
     if (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES && !RemoveTree(folder))
         return Fail();
-    DWORD reused = reuse.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(reuse.c_str());
-    bool moved = reused != INVALID_FILE_ATTRIBUTES && !NotOurs(reused, true) && MoveFileA(reuse.c_str(), folder.c_str());
-    if (!moved && !CreateDirectoryA(folder.c_str(), nullptr))
+    if (!CreateDirectoryA(folder.c_str(), nullptr))
         return Fail();
     temporary = folder;
     return true;
+}
+
+void ReplacingFile::SetSteps(std::vector<journal::Phase> phases, std::vector<std::string> drops, bool inPrevious)
+{
+    before = std::move(phases);
+    dropFolders = std::move(drops);
+    setInPrevious = inPrevious;
 }
 
 namespace {
@@ -395,122 +444,128 @@ bool ReplacingFile::Finish()
 
 bool ReplacingFile::Commit()
 {
-    ReplacingFile* failed = nullptr;
-    return CommitTogether({this}, &failed);
+    std::string folder = target.substr(0, target.find_last_of('\\') == std::string::npos ? 0 : target.find_last_of('\\'));
+    journal::Failure failure;
+    bool ok = CommitTogether(folder, {this}, &failure);
+    if (!ok)
+        lastError = failure.error;
+    return ok;
 }
 
 namespace {
 
-// A free name in the folder of path, for the old file while the new one
-// moves in.
-std::string AsideName(const std::string& path)
+// The name relative to the folder, or empty when it is not in it.
+std::string Relative(const std::string& folder, const std::string& path)
 {
-    std::string folder = path.substr(0, path.find_last_of('\\') + 1);
-    char name[MAX_PATH + 16];
-    if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "ZKO", 0, name))
+    std::string prefix = JoinPath(folder, std::string());
+    if (path.size() <= prefix.size() || text::NameKey(path.substr(0, prefix.size())) != text::NameKey(prefix))
         return std::string();
-    DeleteFileA(name);
-    return name;
-}
-
-void Remove(const std::string& path, bool folder)
-{
-    if (folder)
-        RemoveTree(path);
-    else
-        DeleteFileA(path.c_str());
+    return path.substr(prefix.size());
 }
 
 }  // namespace
 
-bool CommitTogether(const std::vector<ReplacingFile*>& files, ReplacingFile** failed)
+bool CommitTogether(const std::string& folder, const std::vector<ReplacingFile*>& files, journal::Failure* failed)
 {
-    for (ReplacingFile* file : files) {
-        if (!file->Finish()) {
-            *failed = file;
-            return false;
-        }
-    }
-    // For each file: where an older kept file went, whether the old file
-    // was moved away (to its kept name, or aside), whether the new is in.
-    struct Step {
-        std::string aside;    // the old file, or the older kept one, while the new moves in
-        std::string oldMovedTo;
-        bool placed = false;
-    };
-    std::vector<Step> steps(files.size());
-    auto undo = [&](ReplacingFile* file) {
-        file->lastError = GetLastError();
-        *failed = file;
-        for (size_t i = 0; i < files.size(); ++i) {
-            ReplacingFile& f = *files[i];
-            if (steps[i].placed)
-                MoveFileA(f.target.c_str(), f.temporary.c_str());
-            if (!steps[i].oldMovedTo.empty())
-                MoveFileA(steps[i].oldMovedTo.c_str(), f.target.c_str());
-            if (!steps[i].aside.empty() && steps[i].aside != steps[i].oldMovedTo)
-                MoveFileA(steps[i].aside.c_str(), f.previous.c_str());
-        }
+    auto fail = [&](ReplacingFile* file, const std::string& path, DWORD error) {
+        file->lastError = error;
+        failed->path = path;
+        failed->error = error;
         return false;
     };
-    for (size_t i = 0; i < files.size(); ++i) {
-        ReplacingFile* file = files[i];
-        DWORD attributes = GetFileAttributesA(file->target.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES)
-            continue;
-        // A folder or a read-only file of that name is not ours to replace.
-        if (NotOurs(attributes, file->isFolder)) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return undo(file);
+    for (ReplacingFile* file : files) {
+        if (!file->Finish())
+            return fail(file, file->target, file->lastError);
+    }
+    // The pages' own steps first, then, for every file: the older kept one
+    // aside; the old one to its kept name (or aside); the new one in.
+    journal::Plan plan;
+    for (const ReplacingFile* file : files)
+        for (size_t i = 0; i < file->before.size(); ++i) {
+            if (plan.phases.size() <= i)
+                plan.phases.resize(i + 1);
+            plan.phases[i].insert(plan.phases[i].end(), file->before[i].begin(), file->before[i].end());
         }
-        std::string movedTo = file->previous;
-        if (!movedTo.empty()) {
-            // The older kept file steps aside, to be dropped at the end.
-            DWORD kept = GetFileAttributesA(movedTo.c_str());
-            if (kept != INVALID_FILE_ATTRIBUTES) {
-                if (NotOurs(kept, file->isFolder)) {
-                    SetLastError(ERROR_ACCESS_DENIED);
-                    return undo(file);
-                }
-                steps[i].aside = AsideName(movedTo);
-                if (steps[i].aside.empty() || !MoveFileA(movedTo.c_str(), steps[i].aside.c_str())) {
-                    steps[i].aside.clear();
-                    return undo(file);
-                }
+    const size_t aside = plan.phases.size(), out = aside + 1, in = aside + 2;
+    plan.phases.resize(in + 1);
+    std::vector<std::string> taken;  // names no step has made yet
+    for (const journal::Phase& phase : plan.phases)
+        for (const journal::Step& step : phase)
+            taken.push_back(step.from.substr(0, step.from.find('\\')));
+    auto asideName = [&](ReplacingFile*) {
+        std::string name = TemporaryName(folder, "ZKO", nullptr, taken);
+        taken.push_back(name);
+        return name;
+    };
+    for (ReplacingFile* file : files) {
+        std::string target = Relative(folder, file->target), temporary = Relative(folder, file->temporary),
+                    previous = file->previous.empty() ? std::string() : Relative(folder, file->previous);
+        if (target.empty() || temporary.empty() || (!file->previous.empty() && previous.empty()))
+            return fail(file, file->target, ERROR_INVALID_NAME);
+        for (const std::string* path : {&file->target, &file->previous}) {
+            DWORD attributes = path->empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path->c_str());
+            if (attributes == INVALID_FILE_ATTRIBUTES)
+                continue;
+            // A folder, a read-only file or a link of that name is not ours to replace.
+            if (NotOurs(attributes, file->isFolder))
+                return fail(file, *path, ERROR_ACCESS_DENIED);
+            // Nor one another program holds open (a table open in Excel): found
+            // before any step, which would fail there.
+            if (!file->isFolder && HeldOpen(*path))
+                return fail(file, *path, ERROR_SHARING_VIOLATION);
+        }
+        bool hasPrevious = !previous.empty() && GetFileAttributesA(file->previous.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (file->setInPrevious) {
+            // The new set was made in the kept one's place: it steps aside
+            // under a temporary name of its own, then moves in.
+            std::string name = asideName(file);
+            if (name.empty())
+                return fail(file, file->previous, GetLastError());
+            plan.phases[aside].push_back({journal::Step::kMove, previous, name});
+            plan.dropFolders.push_back(temporary);  // what is left of the folder the pages were written in
+            temporary = name;
+        } else if (hasPrevious) {
+            std::string name = asideName(file);
+            if (name.empty())
+                return fail(file, file->previous, GetLastError());
+            plan.phases[aside].push_back({journal::Step::kMove, previous, name});
+            (file->isFolder ? plan.dropFolders : plan.dropFiles).push_back(name);
+        }
+        if (GetFileAttributesA(file->target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            std::string movedTo = previous;
+            if (movedTo.empty()) {
+                movedTo = asideName(file);
+                if (movedTo.empty())
+                    return fail(file, file->target, GetLastError());
+                (file->isFolder ? plan.dropFolders : plan.dropFiles).push_back(movedTo);
             }
-        } else {
-            movedTo = AsideName(file->target);
-            steps[i].aside = movedTo;
+            plan.phases[out].push_back({journal::Step::kMove, target, movedTo});
         }
-        if (movedTo.empty() || !MoveFileA(file->target.c_str(), movedTo.c_str())) {
-            if (steps[i].aside == movedTo)
-                steps[i].aside.clear();
-            return undo(file);
-        }
-        steps[i].oldMovedTo = movedTo;
+        plan.phases[in].push_back({journal::Step::kMove, temporary, target});
+        plan.dropFolders.insert(plan.dropFolders.end(), file->dropFolders.begin(), file->dropFolders.end());
     }
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!MoveFileA(files[i]->temporary.c_str(), files[i]->target.c_str()))
-            return undo(files[i]);
-        steps[i].placed = true;
+    if (!journal::Take(folder, plan, failed)) {
+        for (ReplacingFile* file : files)
+            file->lastError = failed->error;
+        return false;
     }
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!steps[i].aside.empty())
-            Remove(steps[i].aside, files[i]->isFolder);
-        files[i]->temporary.clear();
-    }
+    for (ReplacingFile* file : files)
+        file->temporary.clear();
     return true;
 }
 
 bool RemoveTree(const std::string& folder)
 {
+    // A link is never followed, nor removed: what it leads to is not ours.
+    if (IsLink(GetFileAttributesA(folder.c_str())))
+        return false;
     WIN32_FIND_DATAA found;
     {
         FindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
         if (search.get() != INVALID_HANDLE_VALUE) {
             do {
                 std::string name = found.cFileName;
-                if (name == "." || name == "..")
+                if (name == "." || name == ".." || (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
                     continue;
                 std::string path = folder + "\\" + name;
                 if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)

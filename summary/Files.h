@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Encoding.h"
+#include "Journal.h"
 
 namespace zkrsum {
 
@@ -181,9 +182,12 @@ public:
     // The same for a folder of files (the site's pages): made empty under
     // the name temporary (a folder left there by a run that stopped goes
     // first), filled by the caller, and moved into place as a whole.
-    // With reuse, that folder (the pages kept from the run before) becomes
-    // the temporary one, its files there to be kept or written over.
-    bool OpenFolder(const std::string& temporary, const std::string& path, const std::string& reuse = std::string());
+    bool OpenFolder(const std::string& temporary, const std::string& path);
+    // A folder's own steps, taken first at the commit (pages moved between
+    // the new folder and the kept one), the folders dropped at the end, and
+    // whether the set ends up in the kept folder's place rather than in the
+    // temporary one.
+    void SetSteps(std::vector<journal::Phase> phases, std::vector<std::string> drops, bool inPrevious);
     // The temporary folder to fill.
     const std::string& folder() const { return temporary; }
     // On commit, the file it replaces is kept under this name (one
@@ -197,7 +201,8 @@ public:
     DWORD error() const { return lastError; }
 
 private:
-    friend bool CommitTogether(const std::vector<ReplacingFile*>& files, ReplacingFile** failed);
+    friend bool CommitTogether(const std::string& folder, const std::vector<ReplacingFile*>& files,
+                               journal::Failure* failed);
     bool Flush();
     bool Finish();
     bool Fail();
@@ -210,16 +215,31 @@ private:
     std::string previous;
     std::string buffer;
     DWORD lastError = 0;
+    std::vector<journal::Phase> before;
+    std::vector<std::string> dropFolders;
+    bool setInPrevious = false;
 };
 
-// Puts all files in place or none: the old files are first moved aside
-// (which fails for a file another program holds open), or to the names
-// they are to be kept under, then the new ones moved in; on any failure
-// everything is moved back.  Only plain moves, which Windows 95 has too.
-// *failed names the file that failed.
-bool CommitTogether(const std::vector<ReplacingFile*>& files, ReplacingFile** failed);
+// Puts all files in place or none, through the folder's journal: the old
+// files are first moved aside, or to the names they are to be kept under,
+// then the new ones moved in; on any failure everything is moved back, and
+// a run killed on the way is finished by the next one (Journal.h).  Only
+// plain moves, which Windows 95 has too.  Every name is in the folder; one
+// that is a link, read-only, of the other kind, or held open by another
+// program is not replaced (nothing is).  *failed names what failed.
+bool CommitTogether(const std::string& folder, const std::vector<ReplacingFile*>& files, journal::Failure* failed);
 
-// Removes a folder and everything in it; false when something stays.
+// A name "<prefix><hex>.tmp" free in the folder, or empty.
+std::string FreeTemporaryName(const std::string& folder, const char* prefix);
+
+// Whether attributes are a link's (a junction or a symbolic link: a
+// reparse point; Windows 9x has none).
+bool IsLink(DWORD attributes);
+// Whether another program holds the file open (an open refused for sharing).
+bool HeldOpen(const std::string& path);
+
+// Removes a folder and everything in it; false when something stays.  A
+// link in it, or the folder itself a link, is neither followed nor removed.
 bool RemoveTree(const std::string& folder);
 // Writes a new file whole (replacing one of that name); 0, or the
 // system's error code.

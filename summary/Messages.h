@@ -120,7 +120,28 @@ inline constexpr char kCompareLacksNone[] = "%s にないプログラムはあ�
 inline constexpr char kCompareNoPrograms[] = "%s のレポートにはプログラムの一覧がありません。";
 inline constexpr char kCompareTitle[] = "%s と %s の比較";  // A, B: the page's title
 
+// The tables' folder, taken by one run at a time (ZKRSum.lock) before
+// anything is read; each line with the path it is about.
+inline constexpr char kOutputBusy[] =
+    "ほかの ZKRSum が %s に書いているところなので、何もせずに終わります。その実行が終わってから、もう一度実行してください。";
+inline constexpr char kOutputLink[] =
+    "%s はリンク（ジャンクションまたはシンボリックリンク）なので、たどりも消しもしません。何も書かずに終わります。";
+inline constexpr char kOutputNotOurs[] =
+    "%s は ZKRSum が書いたものではないので、動かしも消しもしません。ほかの場所へ移してから実行してください。"
+    "何も書かずに終わります。";
+inline constexpr char kOutputNotOursMore[] = "ほかにも ZKRSum が書いたものではないものが %u 個あります: %s";  // count, folder
+inline constexpr char kJournalFinished[] =
+    "前の実行が表とページを置き換える途中で止まっていたので、置き換えを終えました: %s";  // the journal
+inline constexpr char kJournalUndone[] =
+    "前の実行が表とページを置き換える途中で止まっていたので、置き換える前に戻しました: %s";
+inline constexpr char kJournalFailed[] =
+    "前の実行が途中で止まった置き換えを終えられないので、何も書かずに終わります: %s (エラー %lu)";  // path, error
+inline constexpr char kJournalRefused[] =
+    "%s は ZKRSum の書いた記録として読めないので、そのままにして、何も書かずに終わります。確かめてから消してください。";
+
 // Writing.
+inline constexpr char kCacheHeldOpen[] =
+    "ほかのプログラムが開いているので、今回の読み取り結果は残しません（次の実行はすべてのファイルを読みます）: %s";
 inline constexpr char kCellCut[] = "長すぎる値を %u 文字で切りました: %s の %ld 行目「%s」";  // limit, table, row, column
 inline constexpr char kCannotWrite[] = "書けませんでした: %s (エラー %lu)";  // path, error code
 inline constexpr char kTablesKept[] = "表とページは書きませんでした（前の表とページはそのままです）。";

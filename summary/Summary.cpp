@@ -13,6 +13,7 @@
 #include "Files.h"
 #include "Licences.h"
 #include "Messages.h"
+#include "OutputFolder.h"
 #include "Paths.h"
 #include "Reading.h"
 #include "SummaryTable.h"
@@ -191,6 +192,7 @@ private:
     const Console& console;
     SummaryTable table;
     Reading reading;
+    OutputFolder output;
 };
 
 void Run::Tell()
@@ -256,12 +258,15 @@ void Run::TellHistory()
 bool Run::WriteTables()
 {
     Writing writing(inputs, console, table, reading.nextCache(),
-                    reading.lastCacheUsable() ? &reading.lastCache() : nullptr);
+                    reading.lastCacheUsable() ? &reading.lastCache() : nullptr, output.pagesNow());
     return writing.WriteAll();
 }
 
 int Run::Go()
 {
+    // The tables' folder is this run's before anything is read.
+    if (!output.Take(inputs.outputFolder, Writing::OutputNames(), inputs.pages && inputs.compare.empty(), console))
+        return kExitNoTables;
     reading.ReadAll();
     const RunCounts& counts = reading.totals();
     if (counts.reports == 0) {

@@ -9,6 +9,7 @@
 #include "Encoding.h"
 #include "Licences.h"
 #include "Messages.h"
+#include "OutputFolder.h"
 #include "Page.h"
 #include "PageNames.h"
 #include "Paths.h"
@@ -18,13 +19,46 @@ namespace zkrsum {
 
 using text::Format;
 
+namespace {
+
+// The tables a run writes, each with its kept name from the run before.
+const struct {
+    const char* name;
+    bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const;
+    bool (SummaryTable::*wanted)() const;  // whether it is written this run; null: always
+} kTables[] = {
+    {"machines.csv", &SummaryTable::WriteMachines, nullptr},
+    {"programs.csv", &SummaryTable::WritePrograms, nullptr},
+    {"installed.csv", &SummaryTable::WriteInstalled, nullptr},
+    {"changes.csv", &SummaryTable::WriteChanges, nullptr},
+    {licences::kCheckName, &SummaryTable::WriteLicenceCheck, &SummaryTable::HasLicences},
+};
+const char kPageName[] = "summary.html";
+const char kPreviousPageName[] = "summary.prev.html";
+
+std::string PreviousName(const std::string& table)
+{
+    return table.substr(0, table.size() - 4) + ".prev.csv";
+}
+
+}  // namespace
+
+std::vector<std::string> Writing::OutputNames()
+{
+    std::vector<std::string> names = {kPageName, kPreviousPageName, cache::kFileName, kRecordName, kLockName};
+    for (const auto& table : kTables) {
+        names.push_back(table.name);
+        names.push_back(PreviousName(table.name));
+    }
+    return names;
+}
+
 // Writes one table through a temporary file; false after a message.
 bool Writing::WriteTable(const char* name, bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const,
                          ReplacingFile& file)
 {
     std::string path = JoinPath(inputs.outputFolder, name);
-    std::string previous = path.substr(0, path.size() - 4) + ".prev.csv";
-    file.KeepPreviousAs(previous);
+    file.KeepPreviousAs(JoinPath(inputs.outputFolder, PreviousName(name)));
     SummaryTable::Row header;
     long rowNumber = 0;
     std::string bytes;  // reused from row to row
@@ -48,21 +82,10 @@ bool Writing::WriteTable(const char* name, bool (SummaryTable::*rows)(const Summ
 
 bool Writing::WriteAll()
 {
-    static const struct {
-        const char* name;
-        bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const;
-        bool (SummaryTable::*wanted)() const;  // whether it is written this run; null: always
-    } kTables[] = {
-        {"machines.csv", &SummaryTable::WriteMachines, nullptr},
-        {"programs.csv", &SummaryTable::WritePrograms, nullptr},
-        {"installed.csv", &SummaryTable::WriteInstalled, nullptr},
-        {"changes.csv", &SummaryTable::WriteChanges, nullptr},
-        {licences::kCheckName, &SummaryTable::WriteLicenceCheck, &SummaryTable::HasLicences},
-    };
     const size_t count = sizeof kTables / sizeof kTables[0];
     long previousRows = CountLines(JoinPath(inputs.outputFolder, "machines.csv"));
     // Every table, the page and the pages are whole before any replaces its old file.
-    ReplacingFile files[count + 2];
+    ReplacingFile files[count + 3];
     std::vector<ReplacingFile*> all;
     for (size_t i = 0; i < count; ++i) {
         if (kTables[i].wanted && !(table.*kTables[i].wanted)())
@@ -78,14 +101,30 @@ bool Writing::WriteAll()
         return false;
     }
     all.push_back(&files[count]);
-    if (inputs.pages)
+    if (inputs.pages) {
+        // The record of the pages now ZKRSum's own, in pages/ and pages.prev/.
+        PageRecordList record;
+        record.pages = std::move(pageNames);
+        record.previous = pagesNow;
+        if (!files[count + 2].Open(inputs.outputFolder, JoinPath(inputs.outputFolder, kRecordName)) ||
+            !files[count + 2].Write(RecordText(record))) {
+            console.err(Format(msg::kCannotWrite, files[count + 2].path().c_str(), files[count + 2].error()));
+            console.err(msg::kTablesKept);
+            return false;
+        }
         all.push_back(&files[count + 1]);
-    // The cache goes in with the tables it was read for, or not at all.
-    if (next.open() && next.Close())
+        all.push_back(&files[count + 2]);
+    }
+    // The cache goes in with the tables it was read for, or not at all:
+    // not when another program holds the old one open.
+    std::string cachePath = JoinPath(inputs.outputFolder, cache::kFileName);
+    if (next.open() && HeldOpen(cachePath))
+        console.out(Format(msg::kCacheHeldOpen, cachePath.c_str()));
+    else if (next.open() && next.Close())
         all.push_back(&next.file());
-    ReplacingFile* failed = nullptr;
-    if (!CommitTogether(all, &failed)) {
-        console.err(Format(msg::kCannotWrite, failed->path().c_str(), failed->error()));
+    journal::Failure failed;
+    if (!CommitTogether(inputs.outputFolder, all, &failed)) {
+        console.err(Format(msg::kCannotWrite, failed.path.c_str(), failed.error));
         console.err(msg::kTablesKept);
         return false;
     }
@@ -101,8 +140,8 @@ bool Writing::WriteAll()
 
 bool Writing::WritePage(ReplacingFile& file)
 {
-    std::string path = JoinPath(inputs.outputFolder, "summary.html");
-    file.KeepPreviousAs(JoinPath(inputs.outputFolder, "summary.prev.html"));
+    std::string path = JoinPath(inputs.outputFolder, kPageName);
+    file.KeepPreviousAs(JoinPath(inputs.outputFolder, kPreviousPageName));
     std::string where;
     for (const std::string& folder : inputs.folders)
         where += (where.empty() ? "" : ", ") + folder;
@@ -139,11 +178,11 @@ bool Writing::WritePages(ReplacingFile& folder)
     // run's: only the pages that changed since are written.
     const cache::PageList none;
     const cache::PageList& reused = last && next.open() ? last->keptPages() : none;
-    if (!folder.OpenFolder(made, path, reused.empty() ? std::string() : kept)) {
+    if (!folder.OpenFolder(made, path)) {
         console.err(Format(msg::kCannotWrite, made.c_str(), folder.error()));
         return false;
     }
-    cache::PageFolder pages(folder.folder(), reused);
+    cache::PageFolder pages(inputs.outputFolder, reused);
     FileWriter writer;
     std::unordered_set<std::string> folders;  // those of pages/ made so far
     std::string failed;
@@ -155,7 +194,7 @@ bool Writing::WritePages(ReplacingFile& folder)
             std::replace(file.begin(), file.end(), '/', '\\');
             std::string sub = JoinPath(folder.folder(), file.substr(0, file.find('\\')));
             if (folders.insert(sub).second && !CreateDirectoryA(sub.c_str(), nullptr) &&
-                (reused.empty() || GetLastError() != ERROR_ALREADY_EXISTS)) {
+                GetLastError() != ERROR_ALREADY_EXISTS) {
                 failed = sub;
                 error = GetLastError();
                 return false;
@@ -182,12 +221,17 @@ bool Writing::WritePages(ReplacingFile& folder)
         },
         inputs.quietDays);
     ok = writer.Finish() && ok;
-    if (!ok)
+    if (!ok) {
         console.err(Format(msg::kCannotWrite, (error ? failed : writer.failedPath()).c_str(),
                            error ? error : writer.error()));
-    else if (next.open())
-        next.SetPages(pages.Finish(), last ? last->writtenPages() : none);
-    return ok;
+        return false;
+    }
+    cache::PageList done = pages.Finish(&folder);
+    for (const cache::PageRecord& page : done)
+        pageNames.push_back(page.name);
+    if (next.open())
+        next.SetPages(std::move(done), last ? last->writtenPages() : none);
+    return true;
 }
 
 

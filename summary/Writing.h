@@ -3,6 +3,7 @@
 // and this run's cache replaced together.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "Cache.h"
 #include "Console.h"
@@ -15,11 +16,14 @@ namespace zkrsum {
 class Writing {
 public:
     // last: the last run's cache when it was usable, else null.
+    // pagesNow: the pages of pages/ that are ZKRSum's own (OutputFolder).
     Writing(const SummaryInputs& inputs, const Console& console, const SummaryTable& table, cache::Writer& next,
-            const cache::Reader* last)
-        : inputs(inputs), console(console), table(table), next(next), last(last)
+            const cache::Reader* last, std::vector<std::string> pagesNow)
+        : inputs(inputs), console(console), table(table), next(next), last(last), pagesNow(std::move(pagesNow))
     {
     }
+    // The names of the files a run puts in the tables' folder.
+    static std::vector<std::string> OutputNames();
 
     // Writes and replaces everything, then names what it wrote; false,
     // after a message, with every old file kept.
@@ -37,6 +41,8 @@ private:
     const SummaryTable& table;
     cache::Writer& next;
     const cache::Reader* last;
+    std::vector<std::string> pagesNow;
+    std::vector<std::string> pageNames;  // the pages written or kept this run
 };
 
 }  // namespace zkrsum

@@ -12,10 +12,32 @@
 #include "Text.h"
 #include "report_text.h"
 #include "temp_dir.h"
+#include "test_files.h"
 
 using namespace zkrsum;
 
 namespace {
+
+// The files below a folder (deep: in its subfolders too; else the entries
+// of the folder itself, folders too).
+int CountFiles(const std::string& folder, bool deep = true)
+{
+    int count = 0;
+    WIN32_FIND_DATAA found;
+    FindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
+    if (search.get() == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (deep && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            count += CountFiles(folder + "\\" + name);
+        else
+            ++count;
+    } while (FindNextFileA(search.get(), &found));
+    return count;
+}
 
 // A report with every field set, none to its default.
 MachineReport EveryField()
@@ -292,14 +314,16 @@ cache::Stamp Listed(const std::string& path)
 
 }  // namespace
 
-TEST(PageFolder, KeepsOnlyThePagesThatListAsTheyWereWritten)
+// A run's pages beside the pages.prev/ the cache lists: only a page whose
+// file lists as written there and whose bytes still hash as they did is
+// kept; after the commit pages/ holds exactly the run's pages and
+// pages.prev/ the last run's, whichever way the commit joined them (a few
+// written pages moved to the kept ones, or a few kept ones to the new).
+TEST(PageFolder, KeepsOnlyThePagesWhoseBytesAreAsTheyWereWritten)
 {
-    TempDir dir;
-    for (const char* sub : {"\\0a", "\\0b", "\\0c"})
-        ASSERT_TRUE(CreateDirectoryA((dir.path() + sub).c_str(), nullptr));
     const struct {
         const char* name;
-        const char* bytes;  // on disk
+        const char* bytes;  // in pages.prev/
         bool recorded;      // in the cache's list
         bool sameTime;      // its time there is the file's
         const char* now;    // the page this run makes, or null for none
@@ -312,34 +336,80 @@ TEST(PageFolder, KeepsOnlyThePagesThatListAsTheyWereWritten)
         {"0a\\stranger.html", "<p>5</p>", false, true, "<p>5</p>", false},
         {"0b\\gone.html", "<p>6</p>", true, true, nullptr, false},
         {"0c\\gone-too.html", "<p>7</p>", false, true, nullptr, false},
+        {"0d\\forged.html", "<p>8</p>", true, true, "<p>8</p>", false},  // edited, its size and time kept
+        {"0e\\new.html", nullptr, false, true, "<p>9</p>", false},
     };
-    cache::PageList kept;
-    for (const auto& p : kPages) {
-        std::string path = dir.Write(p.name, p.bytes);
-        cache::Stamp stamp = Listed(path);
-        stamp.time += p.sameTime ? 0 : 1;
-        if (p.recorded)
-            kept.push_back({p.name, stamp, text::Hash64(p.bytes)});
-    }
-    cache::PageFolder folder(dir.path(), kept);
-    for (const auto& p : kPages) {
-        if (p.now) {
-            EXPECT_EQ(p.kept, folder.Keep(p.name, std::strlen(p.now), text::Hash64(p.now))) << p.name;
+    for (int sameOnes : {0, 12}) {
+        SCOPED_TRACE(sameOnes ? "most pages kept" : "most pages written");
+        TempDir dir;
+        auto write = [&](const std::string& name, const std::string& bytes) {
+            std::string path = dir.File(name.c_str());
+            std::string sub = path.substr(0, path.find_last_of('\\'));
+            CreateDirectoryA(sub.substr(0, sub.find_last_of('\\')).c_str(), nullptr);
+            CreateDirectoryA(sub.c_str(), nullptr);
+            EXPECT_EQ(0u, WriteNewFile(path, bytes));
+            return path;
+        };
+        cache::PageList kept;
+        std::vector<std::pair<std::string, std::string>> now;  // this run's pages
+        for (const auto& p : kPages) {
+            if (p.now)
+                now.emplace_back(p.name, p.now);
+            if (!p.bytes)
+                continue;
+            std::string path = write(std::string("pages.prev\\") + p.name, p.bytes);
+            cache::Stamp stamp = Listed(path);
+            stamp.time += p.sameTime ? 0 : 1;
+            if (p.recorded)
+                kept.push_back({p.name, stamp, text::Hash64(p.bytes)});
         }
-        if (p.now && !p.kept)
-            dir.Write(p.name, p.now);  // as the run writes it
-    }
-    cache::PageList made = folder.Finish();
-    for (const auto& p : kPages) {
-        bool there = GetFileAttributesA(dir.File(p.name).c_str()) != INVALID_FILE_ATTRIBUTES;
-        EXPECT_EQ(p.now != nullptr, there) << p.name;
-    }
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.File("0b").c_str())) << "a folder left empty goes";
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.File("0c").c_str()));
-    ASSERT_EQ(5u, made.size());
-    for (const cache::PageRecord& page : made) {
-        cache::Stamp now = Listed(dir.File(page.name.c_str()));
-        EXPECT_EQ(now.size, page.stamp.size) << page.name;
-        EXPECT_EQ(now.time, page.stamp.time) << page.name << ": the next run can keep it";
+        for (int i = 0; i < sameOnes; ++i) {
+            std::string name = "1f\\more" + std::to_string(i) + ".html";
+            std::string path = write("pages.prev\\" + name, "<p>more</p>");
+            kept.push_back({name, Listed(path), text::Hash64("<p>more</p>")});
+            now.emplace_back(name, "<p>more</p>");
+        }
+        {
+            // The forgery: other bytes of the same size, the time put back.
+            std::string path = dir.File("pages.prev\\0d\\forged.html");
+            FileHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                        nullptr));
+            FILETIME written;
+            ASSERT_TRUE(GetFileTime(file.get(), nullptr, nullptr, &written));
+            DWORD wrote = 0;
+            ASSERT_TRUE(WriteFile(file.get(), "<p>X</p>", 8, &wrote, nullptr));
+            ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
+        }
+        write("pages\\0a\\last.html", "last run's");
+        cache::PageFolder folder(dir.path(), kept);
+        ReplacingFile pages;
+        pages.KeepPreviousAs(dir.File("pages.prev"));
+        ASSERT_TRUE(pages.OpenFolder(dir.File("pages.new"), dir.File("pages")));
+        for (const auto& p : kPages) {
+            if (p.now) {
+                EXPECT_EQ(p.kept, folder.Keep(p.name, std::strlen(p.now), text::Hash64(p.now))) << p.name;
+            }
+            if (p.now && !p.kept)
+                write(std::string("pages.new\\") + p.name, p.now);  // as the run writes it
+        }
+        for (int i = 0; i < sameOnes; ++i)
+            EXPECT_TRUE(folder.Keep("1f\\more" + std::to_string(i) + ".html", 11, text::Hash64("<p>more</p>")));
+        cache::PageList made = folder.Finish(&pages);
+        journal::Failure failed;
+        ASSERT_TRUE(CommitTogether(dir.path(), {&pages}, &failed)) << failed.path << " " << failed.error;
+        ASSERT_EQ(now.size(), made.size());
+        for (const cache::PageRecord& page : made) {
+            cache::Stamp listed = Listed(dir.File(("pages\\" + page.name).c_str()));
+            EXPECT_EQ(listed.size, page.stamp.size) << page.name;
+            EXPECT_EQ(listed.time, page.stamp.time) << page.name << ": the next run can keep it";
+        }
+        for (const auto& page : now)
+            EXPECT_EQ(page.second, ReadFileBytes(dir.File(("pages\\" + page.first).c_str()))) << page.first;
+        EXPECT_EQ(now.size(), static_cast<size_t>(CountFiles(dir.File("pages"))));
+        EXPECT_EQ("last run's", ReadFileBytes(dir.File("pages.prev\\0a\\last.html")));
+        EXPECT_EQ(1, CountFiles(dir.File("pages.prev")));
+        for (const char* gone : {"pages\\0b", "pages\\0c", "pages.new"})
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.File(gone).c_str())) << gone;
+        EXPECT_EQ(2, CountFiles(dir.path(), false)) << "pages, pages.prev and nothing left aside";
     }
 }

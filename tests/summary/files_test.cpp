@@ -125,9 +125,9 @@ TEST(ReplacingFile, KeepsThePreviousTablesOneGeneration)
         ReplacingFile fa, fb;
         fa.KeepPreviousAs(dir.File("a.prev.csv"));
         fb.KeepPreviousAs(dir.File("b.prev.csv"));
-        ReplacingFile* failed = nullptr;
+        journal::Failure failed;
         return fa.Open(dir.path(), a) && fa.Write(aBytes) && fb.Open(dir.path(), b) && fb.Write(bBytes) &&
-               CommitTogether({&fa, &fb}, &failed);
+               CommitTogether(dir.path(), {&fa, &fb}, &failed);
     };
     ASSERT_TRUE(commit("a2", "b2"));
     EXPECT_EQ("a2", ReadFileBytes(a));
@@ -157,13 +157,13 @@ TEST(ReplacingFile, AFolderIsReplacedWholeWithTheTables)
     auto commit = [&](const char* bytes, const char* page) {
         ReplacingFile file, folder;
         folder.KeepPreviousAs(dir.File("pages.prev"));
-        ReplacingFile* failed = nullptr;
+        journal::Failure failed;
         bool ok = file.Open(dir.path(), table) && file.Write(bytes) &&
                   folder.OpenFolder(dir.File("pages.new"), dir.File("pages")) &&
                   WriteNewFile(folder.folder() + "\\m-a.html", page) == 0 &&
                   WriteNewFile(folder.folder() + "\\p-b.html", page) == 0;
         EXPECT_TRUE(ok);
-        return ok && CommitTogether({&file, &folder}, &failed);
+        return ok && CommitTogether(dir.path(), {&file, &folder}, &failed);
     };
     // A set left by a run that stopped is no hindrance.
     ASSERT_TRUE(CreateDirectoryA(dir.File("pages.new").c_str(), nullptr));

@@ -256,7 +256,7 @@ class Pages(base.FolderTest):
         write_report(out, "pages.prev", "not a folder")
         code, said = summarize(win(reports), "/o", win(out))
         self.assertEqual(1, code, said)
-        self.assertIn("書けませんでした: %s\\pages (エラー 5)" % win(out), said)
+        self.assertIn("書けませんでした: %s\\pages.prev (エラー 5)" % win(out), said)
         self.assertEqual("表とページは書きませんでした（前の表とページはそのままです）。", said[-1])
         self.assertEqual(now, contents(pages))
         self.assertFalse(os.path.exists(os.path.join(out, "pages.new")))

@@ -1,0 +1,258 @@
+#include "OutputFolder.h"
+
+#include <cctype>
+
+#include "Journal.h"
+#include "Messages.h"
+#include "PageNames.h"
+#include "Paths.h"
+#include "Text.h"
+
+namespace zkrsum {
+
+using text::Format;
+
+namespace {
+
+const char kRecordMagic[] = "ZKRSum files 1";
+// The most of a record read back: a line for each page of a large fleet.
+const DWORD kRecordLimit = 256u * 1024 * 1024;
+// The names of things not ZKRSum's own said one by one; the rest counted.
+const size_t kNamedLimit = 10;
+
+bool IsHex2(const std::string& name)
+{
+    return name.size() == 2 && std::isxdigit(static_cast<unsigned char>(name[0])) &&
+           std::isxdigit(static_cast<unsigned char>(name[1]));
+}
+
+// Whether a file's name in a pages folder ("0A\\m-x.html") is a page's as
+// ZKRSum names them: what a folder without a record is judged by.
+bool LooksLikePage(const std::string& sub, const std::string& file)
+{
+    return IsHex2(sub) && file.size() > 7 && (file.compare(0, 2, "m-") == 0 || file.compare(0, 2, "p-") == 0) &&
+           text::EndsWithText(text::NameKey(file), ".HTML");
+}
+
+}  // namespace
+
+std::string RecordText(const PageRecordList& record)
+{
+    std::string text = std::string(kRecordMagic) + "\r\n";
+    for (const std::string& name : record.pages)
+        text += JoinPath(page::kPagesFolder, name) + "\r\n";
+    for (const std::string& name : record.previous)
+        text += JoinPath(page::kPreviousPagesFolder, name) + "\r\n";
+    return text;
+}
+
+bool ReadRecord(const std::string& path, PageRecordList* record)
+{
+    DWORD error = 0;
+    FileHandle file(IsLink(GetFileAttributesA(path.c_str())) ? INVALID_HANDLE_VALUE : OpenDiskFile(path, &error));
+    if (file.get() == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD high = 0, size = GetFileSize(file.get(), &high);
+    if ((size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || high || size > kRecordLimit)
+        return false;
+    std::string text(size, '\0');
+    DWORD got = 0;
+    if (size && (!ReadFile(file.get(), &text[0], size, &got, nullptr) || got != size))
+        return false;
+    const std::string pages = std::string(page::kPagesFolder) + "\\",
+                      previous = std::string(page::kPreviousPagesFolder) + "\\";
+    size_t at = 0;
+    bool first = true;
+    while (at < text.size()) {
+        size_t end = text.find("\r\n", at);
+        if (end == std::string::npos)
+            return false;
+        std::string line = text.substr(at, end - at);
+        at = end + 2;
+        if (first) {
+            if (line != kRecordMagic)
+                return false;
+            first = false;
+        } else if (line.compare(0, pages.size(), pages) == 0) {
+            record->pages.push_back(line.substr(pages.size()));
+        } else if (line.compare(0, previous.size(), previous) == 0) {
+            record->previous.push_back(line.substr(previous.size()));
+        } else {
+            return false;
+        }
+    }
+    return !first;
+}
+
+// Checks one of the pages' folders: a link in it stops the run, and so does
+// anything the run would move or remove that is not its own (own: the
+// record's names of that folder; null: judged by the name).
+bool OutputFolder::CheckPages(const std::string& sub, const std::unordered_set<std::string>* own,
+                              const Console& console)
+{
+    std::string path = JoinPath(folder, sub);
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true;
+    if (IsLink(attributes)) {
+        console.err(Format(msg::kOutputLink, path.c_str()));
+        return false;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return true;  // a file of that name stops the commit, naming it
+    WIN32_FIND_DATAA found;
+    std::vector<std::string> subs;
+    {
+        FindHandle search(FindFirstFileA(JoinPath(path, "*").c_str(), &found));
+        if (search.get() != INVALID_HANDLE_VALUE) {
+            do {
+                std::string name = found.cFileName, inner = JoinPath(path, name);
+                if (name == "." || name == "..")
+                    continue;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                    console.err(Format(msg::kOutputLink, inner.c_str()));
+                    return false;
+                }
+                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsHex2(name))
+                    subs.push_back(name);
+                else
+                    foreign.push_back(inner);
+            } while (FindNextFileA(search.get(), &found));
+        }
+    }
+    bool current = sub == page::kPagesFolder;
+    for (const std::string& name : subs) {
+        std::string inside = JoinPath(path, name);
+        FindHandle search(FindFirstFileA(JoinPath(inside, "*").c_str(), &found));
+        if (search.get() == INVALID_HANDLE_VALUE)
+            continue;
+        do {
+            std::string file = found.cFileName, page = name + "\\" + file;
+            if (file == "." || file == "..")
+                continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                console.err(Format(msg::kOutputLink, JoinPath(inside, file).c_str()));
+                return false;
+            }
+            bool ours = !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                        (own ? own->count(text::NameKey(page)) > 0 : LooksLikePage(name, file));
+            if (!ours)
+                foreign.push_back(JoinPath(inside, file));
+            else if (current)
+                now.push_back(page);
+        } while (FindNextFileA(search.get(), &found));
+    }
+    return true;
+}
+
+OutputFolder::~OutputFolder()
+{
+    if (lock && lock->get() != INVALID_HANDLE_VALUE) {
+        lock.reset();
+        DeleteFileA(JoinPath(folder, kLockName).c_str());
+    }
+}
+
+bool OutputFolder::Take(const std::string& outputFolder, const std::vector<std::string>& outputs, bool pages,
+                        const Console& console)
+{
+    folder = outputFolder;
+    std::string lockPath = JoinPath(folder, kLockName);
+    DWORD attributes = GetFileAttributesA(lockPath.c_str());
+    if (IsLink(attributes)) {
+        console.err(Format(msg::kOutputLink, lockPath.c_str()));
+        return false;
+    }
+    // Windows NT removes the lock as it closes, whenever the process ends;
+    // Windows 9x knows no such flag, and the lock is removed at the end
+    // of the run there (one a killed run left is taken as it is).
+    bool nt = GetVersion() < 0x80000000u;
+    lock.reset(new FileHandle(CreateFileA(lockPath.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL | (nt ? FILE_FLAG_DELETE_ON_CLOSE : 0), nullptr)));
+    if (lock->get() == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION)
+            console.err(Format(msg::kOutputBusy, folder.c_str()));
+        else
+            console.err(Format(msg::kCannotWrite, lockPath.c_str(), error));
+        return false;
+    }
+    // A link where one of ZKRSum's own names should be: nothing goes through it.
+    std::vector<std::string> names = outputs;
+    for (const char* name : {journal::kFileName, kRecordName, page::kPagesFolder, page::kNewPagesFolder,
+                             page::kPreviousPagesFolder})
+        names.push_back(name);
+    for (const std::string& name : names) {
+        std::string path = JoinPath(folder, name);
+        if (IsLink(GetFileAttributesA(path.c_str()))) {
+            console.err(Format(msg::kOutputLink, path.c_str()));
+            return false;
+        }
+    }
+    journal::Failure failure;
+    switch (journal::Recover(folder, outputs, &failure)) {
+    case journal::Recovery::None:
+        break;
+    case journal::Recovery::Finished:
+        console.out(Format(msg::kJournalFinished, failure.path.c_str()));
+        break;
+    case journal::Recovery::Undone:
+        console.out(Format(msg::kJournalUndone, failure.path.c_str()));
+        break;
+    case journal::Recovery::Failed:
+        console.err(Format(msg::kJournalFailed, failure.path.c_str(), failure.error));
+        return false;
+    case journal::Recovery::Refused:
+        console.err(Format(msg::kJournalRefused, failure.path.c_str()));
+        return false;
+    }
+    // The temporary files of runs that stopped: no other run is live here.
+    {
+        std::vector<std::string> stale;
+        WIN32_FIND_DATAA found;
+        FindHandle search(FindFirstFileA(JoinPath(folder, "ZK*.tmp").c_str(), &found));
+        if (search.get() != INVALID_HANDLE_VALUE) {
+            do {
+                if (!journal::IsTemporaryName(found.cFileName))
+                    continue;
+                std::string path = JoinPath(folder, found.cFileName);
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                    console.err(Format(msg::kOutputLink, path.c_str()));
+                    return false;
+                }
+                stale.push_back(path);
+            } while (FindNextFileA(search.get(), &found));
+        }
+        for (const std::string& path : stale)
+            if (!DeleteFileA(path.c_str()))
+                RemoveTree(path);
+    }
+    if (!pages)
+        return true;
+    PageRecordList record;
+    bool recorded = ReadRecord(JoinPath(folder, kRecordName), &record);
+    std::unordered_set<std::string> current, previous;
+    for (const std::string& name : record.pages)
+        current.insert(text::NameKey(name));
+    for (const std::string& name : record.previous)
+        previous.insert(text::NameKey(name));
+    if (!CheckPages(page::kPagesFolder, recorded ? &current : nullptr, console) ||
+        !CheckPages(page::kPreviousPagesFolder, recorded ? &previous : nullptr, console) ||
+        !CheckPages(page::kNewPagesFolder, nullptr, console))
+        return false;
+    if (!foreign.empty()) {
+        for (size_t i = 0; i < foreign.size() && i < kNamedLimit; ++i)
+            console.err(Format(msg::kOutputNotOurs, foreign[i].c_str()));
+        if (foreign.size() > kNamedLimit)
+            console.err(Format(msg::kOutputNotOursMore, static_cast<unsigned>(foreign.size() - kNamedLimit),
+                               folder.c_str()));
+        return false;
+    }
+    // A new set left by a run that stopped while it wrote it.
+    std::string left = JoinPath(folder, page::kNewPagesFolder);
+    if (GetFileAttributesA(left.c_str()) != INVALID_FILE_ATTRIBUTES)
+        RemoveTree(left);
+    return true;
+}
+
+}  // namespace zkrsum
