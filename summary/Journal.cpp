@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 
 #include "Files.h"
@@ -240,6 +241,24 @@ void Drop(const std::string& folder, const Plan& plan)
         RemoveTree(JoinPath(folder, sub));
 }
 
+// For the tests of a killed commit: the environment's ZKRSUM_TEST_KILL_AT
+// (a number N) ends the process, as a kill would, once N steps are taken
+// (0: once the journal is written); -1 when it is not set.
+long KillAt()
+{
+    char value[16];
+    DWORD n = GetEnvironmentVariableA("ZKRSUM_TEST_KILL_AT", value, sizeof value);
+    if (n == 0 || n >= sizeof value)
+        return -1;
+    return std::strtol(value, nullptr, 10);
+}
+
+void KillIfAsked(long killAt, long taken)
+{
+    if (killAt == taken)
+        TerminateProcess(GetCurrentProcess(), 9);
+}
+
 }  // namespace
 
 bool IsTemporaryName(const std::string& name)
@@ -288,6 +307,9 @@ bool Take(const std::string& folder, const Plan& plan, Failure* failed)
         journal.Remove();
         return false;
     }
+    const long killAt = KillAt();
+    long stepsTaken = 0;
+    KillIfAsked(killAt, stepsTaken);
     // Undoes the steps before phase p, step s: a run killed meanwhile is
     // undone by the next one.
     auto undo = [&](size_t p, size_t s) {
@@ -309,6 +331,7 @@ bool Take(const std::string& folder, const Plan& plan, Failure* failed)
                 Fail(from, failed);
                 return undo(p, s);
             }
+            KillIfAsked(killAt, ++stepsTaken);
         }
         if (!journal.Mark(kPhaseDone)) {
             Fail(JoinPath(folder, kFileName), failed);
