@@ -113,7 +113,9 @@ class Starts(unittest.TestCase):
 
     def test_under_a_batch_after_cls_it_ends_by_itself(self):
         out = self.out("batch")
-        bat = self.batch("daily.bat", "cls", '"%s" /compare PC-A /o "%s" PC-B "%s"' % (win(ZKRSUM), win(out), win(self.reports)),
+        # /compare's second machine after an option.
+        bat = self.batch("daily.bat", "cls",
+                         '"%s" /compare PC-A /o "%s" PC-B "%s"' % (win(ZKRSUM), win(out), win(self.reports)),
                          "echo ZKRSUM=%ERRORLEVEL%", "exit /b %ERRORLEVEL%")
         text = self.in_terminal("wine cmd /c '%s'" % bat)
         self.assertEnded(text, 0)
@@ -130,6 +132,9 @@ class Starts(unittest.TestCase):
         out = self.out("scheduled")
         bat = self.batch("task.bat", "cls", '"%s" /o "%s" "%s"' % (win(ZKRSUM), win(out), win(self.reports)),
                          "exit /b %ERRORLEVEL%")
+        unread = self.batch("unread.bat", "cls", '"%s" /o "%s" "%s" "%s"'
+                            % (win(ZKRSUM), win(out), win(self.reports), win(self.dir + "/none")),
+                            "exit /b %ERRORLEVEL%")
         cases = [
             # mode, arguments, exit code
             ("detached", [win(ZKRSUM), "/o", win(out), win(self.reports)], 0),
@@ -140,6 +145,7 @@ class Starts(unittest.TestCase):
             ("hidden", [win(ZKRSUM), "/o", win(out), win(self.reports), win(self.dir + "/none")], 2),
             # A task that runs the batch file, in a console of its own that is shown.
             ("newconsole", ["cmd", "/c", bat], 0),
+            ("newconsole", ["cmd", "/c", unread], 2),
         ]
         for mode, args, code in cases:
             said = self.start(mode, *args)
@@ -149,8 +155,8 @@ class Starts(unittest.TestCase):
     def test_alone_in_a_console_of_its_own_it_waits_for_a_key(self):
         out = self.out("double-click")
         started = time.time()
-        said = self.start("newconsole", win(ZKRSUM), "/o", win(out), win(self.reports), seconds=4)
-        self.assertGreater(time.time() - started, 4)
+        said = self.start("newconsole", win(ZKRSUM), "/o", win(out), win(self.reports), seconds=6)
+        self.assertGreater(time.time() - started, 6)
         self.assertEqual(["running", "screen:"], said[:2], said)
         screen = said[2:said.index("key sent")]
         self.assertIn("書きました: %s\\machines.csv" % win(out), screen)
