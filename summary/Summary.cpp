@@ -125,8 +125,9 @@ private:
 };
 
 // An option: "/o", "/o:FOLDER", "/utf8", "/?"; false, after a message, for
-// one that is not known or lacks its folder.  "/compare" sets
-// *machinesWanted to the two machines the arguments after it name.
+// one that is not known or lacks its folder.  "/compare" asks, through
+// *machinesWanted, for the next two arguments that are no options: its
+// machines (ResolveInputs takes them).
 bool TakeOption(const std::vector<std::string>& args, size_t* i, SummaryInputs* inputs, int* machinesWanted,
                 const Console& console)
 {
