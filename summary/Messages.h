@@ -18,7 +18,8 @@ inline const char* const kUsage[] = {
     "               summary.html からはリンクしません（コンピュータが多く、ページのファイルが多すぎるときに）。",
     "  /days 日数   最新のレポートよりこの日数以上前からレポートのないコンピュータを示します（30 日）。",
     "  /compare A B 二台のコンピュータ（machines.csv の「コンピュータ」の値）の最新のレポートを比べ、違いを示して",
-    "               compare-A-B.html に書きます。表は書きません。",
+    "               compare-A-B.html に書きます。表は書きません。A と B は /compare の後の、オプションでない",
+    "               初めの二つの引数です（ほかのオプションは、その前後のどこにでも書けます）。",
     "  /full        前回の読み取り結果（表のフォルダの ZKRSum.cache）を使わず、すべてのレポートを読み直します。",
     "               書かないときは、前回から変わっていないファイルは開かず、伸びたファイルは増えた所だけを読みます。",
     "  /?           この説明を出します。",
@@ -185,7 +186,7 @@ inline constexpr char kLicencesShort[] = "保有数より多くのコンピュ�
 inline constexpr char kProgramLicenceCaption[] = "ライセンス（このプログラムを数える licenses.csv の製品）";
 inline constexpr char kLicenceCaption[] = "ライセンス（licenses.csv の保有数とインストール台数。不足の多い製品から）";
 
-// Started from Explorer, before the console closes.
+// Started by a double click (ConsoleStart.h), before the console closes.
 inline constexpr char kPressAKey[] = "何かキーを押すと閉じます。";
 
 }  // namespace msg

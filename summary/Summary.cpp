@@ -126,8 +126,11 @@ private:
 };
 
 // An option: "/o", "/o:FOLDER", "/utf8", "/?"; false, after a message, for
-// one that is not known or lacks its folder.
-bool TakeOption(const std::vector<std::string>& args, size_t* i, SummaryInputs* inputs, const Console& console)
+// one that is not known or lacks its folder.  "/compare" asks, through
+// *machinesWanted, for the next two arguments that are no options: its
+// machines (ResolveInputs takes them).
+bool TakeOption(const std::vector<std::string>& args, size_t* i, SummaryInputs* inputs, int* machinesWanted,
+                const Console& console)
 {
     const std::string& arg = args[*i];
     std::string name = text::NameKey(arg.substr(0, arg.find(':')));
@@ -149,12 +152,10 @@ bool TakeOption(const std::vector<std::string>& args, size_t* i, SummaryInputs* 
         }
         inputs->quietDays = std::atoi(days.c_str());
     } else if (name == "/COMPARE" && arg.find(':') == std::string::npos) {
-        if (*i + 2 >= args.size()) {
-            console.err(msg::kCompareMissing);
-            return false;
-        }
-        inputs->compare = {args[*i + 1], args[*i + 2]};
-        *i += 2;
+        // The two machines are the next two arguments that are no options
+        // (ResolveInputs), wherever the options stand among them.
+        inputs->compare.clear();
+        *machinesWanted = 2;
     } else if (name == "/O") {
         std::string folder = arg.size() > 3 && arg[2] == ':' ? arg.substr(3) : std::string();
         if (arg.size() == 2 && *i + 1 < args.size())
@@ -331,18 +332,27 @@ std::vector<std::string> ReportFilesIn(const std::string& folder, const Console&
 bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, const Console& console)
 {
     std::vector<std::string> paths;
+    int machinesWanted = 0;  // of /compare's two, those not yet named
     for (size_t i = 0; i < args.size(); ++i) {
         if (!args[i].empty() && args[i][0] == '/') {
-            if (!TakeOption(args, &i, inputs, console)) {
+            if (!TakeOption(args, &i, inputs, &machinesWanted, console)) {
                 ShowUsage(console.err);
                 return false;
             }
+        } else if (machinesWanted > 0) {
+            inputs->compare.push_back(args[i]);
+            --machinesWanted;
         } else {
             paths.push_back(args[i]);
         }
     }
     if (inputs->usage)
         return true;
+    if (machinesWanted > 0) {
+        console.err(msg::kCompareMissing);
+        ShowUsage(console.err);
+        return false;
+    }
     if (paths.empty())
         paths.push_back(".");
     std::string first;  // the first input the tables may go beside

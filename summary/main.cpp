@@ -4,9 +4,11 @@
 //   ZKRSum.exe /compare A B [/o FOLDER] [FOLDER-OR-REPORT ...]        two machines side by side
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ConsoleStart.h"
 #include "Messages.h"
 #include "Summary.h"
 
@@ -46,18 +48,6 @@ bool OutputIsConsole()
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
-// Started from Explorer (a folder dropped on it, or a double click), the
-// program has a console of its own that closes with it: its cursor stands
-// at the top left before anything is written.  A console shared with a
-// command prompt has the prompt's lines above.
-bool OwnsNewConsole()
-{
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    return GetConsoleScreenBufferInfo(out, &info) && info.dwCursorPosition.X == 0 &&
-           info.dwCursorPosition.Y == 0;
-}
-
 // Keeps the console open until a key is pressed, so its lines can be read.
 void WaitForKey()
 {
@@ -78,8 +68,12 @@ void WaitForKey()
 
 int main(int argc, char** argv)
 {
-    bool pause = OwnsNewConsole();
     std::vector<std::string> args(argv + 1, argv + argc);
+    // A run ends by itself unless it was started by a double click (or a
+    // folder dropped on it) and its console closes with it: the rule is
+    // KeepsConsoleOpen's (ConsoleStart.h), read before anything is written.
+    bool usage = std::find(args.begin(), args.end(), "/?") != args.end();
+    bool pause = zkrsum::KeepsConsoleOpen(zkrsum::ReadStartFacts(usage));
     zkrsum::Console console;
     console.out = [](const std::string& line) { WriteLine(STD_OUTPUT_HANDLE, line); };
     console.err = [](const std::string& line) { WriteLine(STD_ERROR_HANDLE, line); };

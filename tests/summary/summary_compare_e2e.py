@@ -152,17 +152,12 @@ class Progress(unittest.TestCase):
         while time.time() < deadline:
             text = pane()
             seen += [m.group(0) for m in PROGRESS.finditer(text) if not seen or seen[-1] != m.group(0)]
-            if "何かキーを押すと閉じます。" in text:  # a console of its own: it waits for a key
+            if "EXIT=" in text:  # a terminal's run ends by itself (summary_console_e2e.py)
                 break
             time.sleep(0.1)
         self.assertTrue(seen, "no progress line in the terminal:\n" + pane())
         counts = [int(s.split()[1].replace(",", "")) for s in seen]
         self.assertEqual(sorted(counts), counts)
-        subprocess.run(["tmux", "send-keys", "-t", session, "x"], check=True)
-        for _ in range(100):
-            if "EXIT=0" in pane():
-                break
-            time.sleep(0.1)
         final = pane()
         self.assertIn("EXIT=0", final)
         self.assertIn("書きました: ", final)

@@ -563,6 +563,57 @@ TEST(RunSummary, CompareTellsTheDifferencesAndWritesOnlyThePage)
     EXPECT_EQ(6u, marked) << html;
 }
 
+// /compare's two machines are the next two arguments that are no options,
+// wherever the options stand; the other arguments are inputs.
+TEST(ResolveInputs, CompareTakesOptionsAnywhere)
+{
+    TempDir dir;
+    std::string reports = Sub(dir, "share"), out = Sub(dir, "out");
+    std::string report = dir.Write("share\\r.txt", fixture::FullReport());
+    const std::string missing = "/compare の後に、比べるコンピュータを二つ書いてください。";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> compare;  // empty: ResolveInputs fails with `missing`
+        std::string output;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"an option between the machines", {"/compare", "PC0001", "/o", out, "PC0002", reports},
+         {"PC0001", "PC0002"}, out, {report}},
+        {"options before the machines", {"/compare", "/o", out, "PC0001", "PC0002", reports},
+         {"PC0001", "PC0002"}, out, {report}},
+        {"an input first, an option last", {reports, "/compare", "A", "B", "/utf8"}, {"A", "B"}, reports, {report}},
+        {"an option's own argument is no machine", {"/compare", "A", "/days", "7", "/o:" + out, "B", reports},
+         {"A", "B"}, out, {report}},
+        // One machine and the share: the share is taken as the second
+        // machine, and the current folder read.
+        {"the share after one machine", {"/compare", "PC0001", "/o", out, reports}, {"PC0001", reports}, out, {}},
+        {"one machine, then options", {"/compare", "PC0001", "/o", out, "/utf8"}, {}, "", {}},
+        {"one machine", {reports, "/compare", "PC0001"}, {}, "", {}},
+        {"none", {reports, "/compare"}, {}, "", {}},
+    };
+    for (const auto& c : cases) {
+        SummaryInputs inputs;
+        std::vector<std::string> err;
+        Console console;
+        console.out = [](const std::string&) {};
+        console.err = [&](const std::string& line) { err.push_back(line); };
+        bool resolved = ResolveInputs(c.args, &inputs, console);
+        if (c.compare.empty()) {
+            EXPECT_FALSE(resolved) << c.name;
+            ASSERT_FALSE(err.empty()) << c.name;
+            EXPECT_EQ(missing, err[0]) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(resolved) << c.name;
+        EXPECT_EQ(c.compare, inputs.compare) << c.name;
+        EXPECT_EQ(c.output, inputs.outputFolder) << c.name;
+        if (!c.files.empty()) {
+            EXPECT_EQ(c.files, inputs.files) << c.name;
+        }
+    }
+}
+
 TEST(RunSummary, CompareNamesAMachineNotFoundAndWhatComesNear)
 {
     TempDir dir;
