@@ -1,7 +1,9 @@
 #include "Cache.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <unordered_set>
 
 #include "PageNames.h"
@@ -419,64 +421,68 @@ bool PageFolder::Keep(const std::string& name, std::uint64_t size, std::uint64_t
 PageList PageFolder::Finish(ReplacingFile* folder)
 {
     using journal::Step;
-    std::unordered_set<std::string> names;
-    size_t keptCount = 0, replaced = 0;
-    for (size_t i = 0; i < made.size(); ++i) {
-        names.insert(made[i].name);
-        keptCount += kept[i];
-        replaced += !kept[i] && listed.count(made[i].name);
-    }
-    size_t written = made.size() - keptCount;
-    std::vector<journal::Phase> phases(3);
-    std::vector<std::string> drops;
-    std::unordered_set<std::string> subs;
-    auto makeFolder = [&](const std::string& path) {
-        if (subs.insert(path).second)
-            phases[0].push_back({Step::kMakeFolder, path, std::string()});
+    // Each subfolder of pages ("3F") is joined on its own, the cheaper way:
+    // its written pages moved in among the kept ones, and that folder into
+    // pages.new/ whole; or its kept pages moved into pages.new/.  Pages of
+    // one kind tend to change together (the machines' pages when the
+    // fleet's newest survey moves on), and each kind has subfolders of
+    // its own.
+    struct Sub {
+        std::vector<std::string> kept, written, replaced, stale;
     };
-    bool inPrevious = keptCount > 0 && written + replaced < keptCount;
-    if (inPrevious) {
-        // The written pages join the kept ones in pages.prev/, where the
-        // pages they replace step aside first; the pages no longer made go
-        // at the end, from pages/.
-        std::string aside;
-        for (size_t i = 0; i < made.size(); ++i) {
-            if (kept[i])
-                continue;
-            const std::string& name = made[i].name;
-            makeFolder(InFolder(page::kPreviousPagesFolder, SubfolderOf(name)));
-            if (listed.count(name)) {
-                if (aside.empty())
-                    aside = FreeTemporaryName(output, "ZKO");
-                makeFolder(aside);
-                makeFolder(InFolder(aside.c_str(), SubfolderOf(name)));
-                phases[1].push_back({Step::kMove, InFolder(page::kPreviousPagesFolder, name), InFolder(aside.c_str(), name)});
-            }
-            phases[2].push_back({Step::kMove, InFolder(page::kNewPagesFolder, name), InFolder(page::kPreviousPagesFolder, name)});
+    std::map<std::string, Sub> subs;
+    std::unordered_set<std::string> names;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const std::string& name = made[i].name;
+        names.insert(name);
+        Sub& sub = subs[SubfolderOf(name)];
+        (kept[i] ? sub.kept : sub.written).push_back(name);
+        if (!kept[i] && listed.count(name))
+            sub.replaced.push_back(name);
+    }
+    for (const auto& file : listed)
+        if (!names.count(file.first))
+            subs[SubfolderOf(file.first)].stale.push_back(file.first);
+    std::vector<journal::Phase> phases(5);
+    std::vector<std::string> dropFiles, dropFolders;
+    std::string aside, emptied;  // the pages replaced, and the new subfolders left empty
+    auto asideFolder = [&](std::string* name) {
+        if (name->empty()) {
+            *name = FreeTemporaryName(output, "ZKO", {aside, emptied});
+            phases[0].push_back({Step::kMakeFolder, *name, std::string()});
+            dropFolders.push_back(*name);
         }
-        if (!aside.empty())
-            drops.push_back(aside);
-        std::unordered_map<std::string, bool> staleOnly;  // a subfolder: whether all its files go
-        for (const auto& file : listed) {
-            bool stale = !names.count(file.first);
-            auto it = staleOnly.emplace(SubfolderOf(file.first), true).first;
-            it->second = it->second && stale;
-            if (stale)
-                drops.push_back(InFolder(page::kPagesFolder, file.first));
+        return *name;
+    };
+    for (const auto& entry : subs) {
+        const std::string& sub = entry.first;
+        const Sub& s = entry.second;
+        bool hasNew = GetFileAttributesA(JoinPath(output, InFolder(page::kNewPagesFolder, sub)).c_str()) !=
+                      INVALID_FILE_ATTRIBUTES;
+        size_t intoPrevious = s.written.size() + s.replaced.size() + 1 + hasNew;
+        if (s.kept.empty() || intoPrevious >= s.kept.size()) {
+            for (const std::string& name : s.kept)
+                phases[1].push_back({Step::kMove, InFolder(page::kPreviousPagesFolder, name),
+                                     InFolder(page::kNewPagesFolder, name)});
+            continue;
         }
-        for (const auto& sub : staleOnly)
-            if (sub.second && !subs.count(InFolder(page::kPreviousPagesFolder, sub.first)))
-                drops.push_back(InFolder(page::kPagesFolder, sub.first));
-    } else {
-        // The kept pages join the written ones in pages.new/; what is left
-        // of pages.prev/ goes with it.
-        for (size_t i = 0; i < made.size(); ++i) {
-            if (!kept[i])
-                continue;
-            makeFolder(InFolder(page::kNewPagesFolder, SubfolderOf(made[i].name)));
-            phases[1].push_back({Step::kMove, InFolder(page::kPreviousPagesFolder, made[i].name),
-                                 InFolder(page::kNewPagesFolder, made[i].name)});
+        if (!s.replaced.empty()) {
+            std::string where = InFolder(asideFolder(&aside).c_str(), sub);
+            phases[0].push_back({Step::kMakeFolder, where, std::string()});
+            for (const std::string& name : s.replaced)
+                phases[1].push_back({Step::kMove, InFolder(page::kPreviousPagesFolder, name),
+                                     InFolder(aside.c_str(), name)});
         }
+        for (const std::string& name : s.written)
+            phases[2].push_back({Step::kMove, InFolder(page::kNewPagesFolder, name),
+                                 InFolder(page::kPreviousPagesFolder, name)});
+        if (hasNew)
+            phases[3].push_back({Step::kMove, InFolder(page::kNewPagesFolder, sub),
+                                 InFolder(asideFolder(&emptied).c_str(), sub)});
+        phases[4].push_back({Step::kMove, InFolder(page::kPreviousPagesFolder, sub),
+                             InFolder(page::kNewPagesFolder, sub)});
+        for (const std::string& name : s.stale)
+            dropFiles.push_back(InFolder(page::kPagesFolder, name));
     }
     // Each page's stamp as it will list in pages/: moves keep it.
     std::unordered_map<std::string, Stamp> now = ListPages(JoinPath(output, page::kNewPagesFolder), nullptr);
@@ -487,7 +493,7 @@ PageList PageFolder::Finish(ReplacingFile* folder)
         if (found != where.end() && found->second.size == page.stamp.size)
             page.stamp.time = found->second.time;  // else 0: never kept
     }
-    folder->SetSteps(std::move(phases), std::move(drops), inPrevious);
+    folder->SetSteps(std::move(phases), std::move(dropFiles), std::move(dropFolders));
     return std::move(made);
 }
 

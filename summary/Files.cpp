@@ -314,9 +314,9 @@ std::string TemporaryName(const std::string& folder, const char* prefix, HANDLE*
 
 }  // namespace
 
-std::string FreeTemporaryName(const std::string& folder, const char* prefix)
+std::string FreeTemporaryName(const std::string& folder, const char* prefix, const std::vector<std::string>& taken)
 {
-    return TemporaryName(folder, prefix, nullptr);
+    return TemporaryName(folder, prefix, nullptr, taken);
 }
 
 bool IsLink(DWORD attributes)
@@ -381,11 +381,12 @@ bool ReplacingFile::OpenFolder(const std::string& folder, const std::string& pat
     return true;
 }
 
-void ReplacingFile::SetSteps(std::vector<journal::Phase> phases, std::vector<std::string> drops, bool inPrevious)
+void ReplacingFile::SetSteps(std::vector<journal::Phase> phases, std::vector<std::string> files,
+                            std::vector<std::string> folders)
 {
     before = std::move(phases);
-    dropFolders = std::move(drops);
-    setInPrevious = inPrevious;
+    dropFiles = std::move(files);
+    dropFolders = std::move(folders);
 }
 
 namespace {
@@ -515,16 +516,7 @@ bool CommitTogether(const std::string& folder, const std::vector<ReplacingFile*>
                 return fail(file, *path, ERROR_SHARING_VIOLATION);
         }
         bool hasPrevious = !previous.empty() && GetFileAttributesA(file->previous.c_str()) != INVALID_FILE_ATTRIBUTES;
-        if (file->setInPrevious) {
-            // The new set was made in the kept one's place: it steps aside
-            // under a temporary name of its own, then moves in.
-            std::string name = asideName(file);
-            if (name.empty())
-                return fail(file, file->previous, GetLastError());
-            plan.phases[aside].push_back({journal::Step::kMove, previous, name});
-            plan.dropFolders.push_back(temporary);  // what is left of the folder the pages were written in
-            temporary = name;
-        } else if (hasPrevious) {
+        if (hasPrevious) {
             std::string name = asideName(file);
             if (name.empty())
                 return fail(file, file->previous, GetLastError());
@@ -542,6 +534,7 @@ bool CommitTogether(const std::string& folder, const std::vector<ReplacingFile*>
             plan.phases[out].push_back({journal::Step::kMove, target, movedTo});
         }
         plan.phases[in].push_back({journal::Step::kMove, temporary, target});
+        plan.dropFiles.insert(plan.dropFiles.end(), file->dropFiles.begin(), file->dropFiles.end());
         plan.dropFolders.insert(plan.dropFolders.end(), file->dropFolders.begin(), file->dropFolders.end());
     }
     if (!journal::Take(folder, plan, failed)) {

@@ -184,10 +184,9 @@ public:
     // first), filled by the caller, and moved into place as a whole.
     bool OpenFolder(const std::string& temporary, const std::string& path);
     // A folder's own steps, taken first at the commit (pages moved between
-    // the new folder and the kept one), the folders dropped at the end, and
-    // whether the set ends up in the kept folder's place rather than in the
-    // temporary one.
-    void SetSteps(std::vector<journal::Phase> phases, std::vector<std::string> drops, bool inPrevious);
+    // the new folder and the kept one), and the files and folders dropped
+    // at the end (names relative to the tables' folder).
+    void SetSteps(std::vector<journal::Phase> phases, std::vector<std::string> files, std::vector<std::string> folders);
     // The temporary folder to fill.
     const std::string& folder() const { return temporary; }
     // On commit, the file it replaces is kept under this name (one
@@ -216,8 +215,7 @@ private:
     std::string buffer;
     DWORD lastError = 0;
     std::vector<journal::Phase> before;
-    std::vector<std::string> dropFolders;
-    bool setInPrevious = false;
+    std::vector<std::string> dropFiles, dropFolders;
 };
 
 // Puts all files in place or none, through the folder's journal: the old
@@ -229,8 +227,8 @@ private:
 // program is not replaced (nothing is).  *failed names what failed.
 bool CommitTogether(const std::string& folder, const std::vector<ReplacingFile*>& files, journal::Failure* failed);
 
-// A name "<prefix><hex>.tmp" free in the folder, or empty.
-std::string FreeTemporaryName(const std::string& folder, const char* prefix);
+// A name "<prefix><hex>.tmp" free in the folder and not among taken, or empty.
+std::string FreeTemporaryName(const std::string& folder, const char* prefix, const std::vector<std::string>& taken);
 
 // Whether attributes are a link's (a junction or a symbolic link: a
 // reparse point; Windows 9x has none).

@@ -85,14 +85,17 @@ std::string Bounded(const std::string& id)
 }
 
 // "3F/" + file: the folder by the id's hash, folded as file systems fold
-// case (ids that differ only in case are never made).
+// case (ids that differ only in case are never made); machines' pages in
+// 00 to 7F, programs' in 80 to FF, since the pages of one kind tend to
+// change together and a run keeps or replaces a folder of them whole.
 std::string InFolder(const std::string& id, const std::string& file)
 {
     unsigned hash = 2166136261u;  // FNV-1a, 32 bits
     for (char c : text::NameKey(id))
         hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     char folder[8];
-    std::snprintf(folder, sizeof folder, "%02X/", (hash ^ hash >> 8 ^ hash >> 16 ^ hash >> 24) & 0xFF);
+    unsigned program = file.compare(0, 2, "p-") == 0 ? 0x80 : 0;
+    std::snprintf(folder, sizeof folder, "%02X/", ((hash ^ hash >> 8 ^ hash >> 16 ^ hash >> 24) & 0x7F) | program);
     return folder + file;
 }
 
