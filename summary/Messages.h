@@ -60,11 +60,12 @@ inline constexpr char kUnrealDate[] =
 // A report dated more than a day after the run's date: by a clock that is
 // wrong.  The first few each, then how many more.
 inline constexpr char kDatedAhead[] =
-    "調査日時が明日より後のレポートです（コンピュータの時計の誤りとみて、最新のレポートにはしません）: %s の %d 行目「%s」";
+    "調査日時が明日より後のレポートです（コンピュータの時計の誤りとみて、ほかのレポートより新しいとはしません）: "
+    "%s の %d 行目「%s」";
     // path, line of the date, date
 inline constexpr unsigned kDatedAheadNamed = 20;
 inline constexpr char kMoreDatedAhead[] =
-    "ほかにも調査日時が明日より後のレポートが %d 件ありました（最新のレポートにはしません）。";  // count
+    "ほかにも調査日時が明日より後のレポートが %d 件ありました（ほかのレポートより新しいとはしません）。";  // count
 // A report cut short before anything that tells its machine.
 inline constexpr char kFragment[] =
     "何のコンピュータのものか分からない、途中で切れたレポートは使いませんでした: %s の %d 行目から";  // path, line

@@ -360,7 +360,7 @@ class History(base.FolderTest):
                      report("PC-02", line(tomorrow, "23:59:59")))
         write_report(reports, "PC-CLOCK.txt", report("PC-CLOCK", line(datetime.date(9999, 12, 31), "23:59:59")))
         write_report(reports, "PC-OLD.txt", report("PC-OLD", line(old)))
-        ahead = ("調査日時が明日より後のレポートです（コンピュータの時計の誤りとみて、最新のレポートにはしません）: "
+        ahead = ("調査日時が明日より後のレポートです（コンピュータの時計の誤りとみて、ほかのレポートより新しいとはしません）: "
                  "%s の %d 行目「%s」")
         r = win(reports) + "\\"
         told = [ahead % (r + "PC-01.txt", first.count("\r\n") + 3, "2038/01/19 03:14:08"),

@@ -640,18 +640,20 @@ TEST(RunSummary, ReportsDatedAheadOfTheRunAreNamedAndFragmentsMakeNoRow)
     for (int i = 0; i < 20; ++i) {
         char date[40];
         std::snprintf(date, sizeof date, "2002/01/%02d 09:00:00", i + 1);
-        EXPECT_TRUE(run.Said("調査日時が明日より後のレポートです（コンピュータの時計の誤りとみて、最新のレポートにはしません）: " +
-                             dir.File("PC-A.txt") + " の " + std::to_string(aheadLines[i]) + " 行目「" + date + "」"))
+        EXPECT_TRUE(run.Said("調査日時が明日より後のレポートです（コンピュータの時計の誤りとみて、ほかのレポートより"
+                             "新しいとはしません）: " + dir.File("PC-A.txt") + " の " + std::to_string(aheadLines[i]) +
+                             " 行目「" + date + "」"))
             << i;
     }
     EXPECT_EQ(20u, Count(run.out, "調査日時が明日より後のレポートです"));
-    EXPECT_TRUE(run.Said("ほかにも調査日時が明日より後のレポートが 3 件ありました（最新のレポートにはしません）。"));
+    EXPECT_TRUE(run.Said("ほかにも調査日時が明日より後のレポートが 3 件ありました（ほかのレポートより新しいとはしません）。"));
     EXPECT_EQ(0u, Count(run.out, dir.File("PC-C.txt") + " の 3 行目「9999/12/31")) << "the 21st is not named";
     EXPECT_TRUE(run.Said("最新のレポート（2001/05/02 09:00:00）より 30 日以上前からレポートのないコンピュータ 1 台:"));
     EXPECT_TRUE(run.Said("  PC-B（最新の調査 2001/03/01 09:00:00、61 日前）"));
 
-    EXPECT_TRUE(run.Said("何のコンピュータのものか分からない、途中で切れたレポートは使いませんでした: " + dir.File("mixed.txt") +
-                         " の " + std::to_string(std::count(e.begin(), e.end(), '\n') + 2) + " 行目から"));
+    EXPECT_TRUE(run.Said("何のコンピュータのものか分からない、途中で切れたレポートは使いませんでした: " +
+                         dir.File("mixed.txt") + " の " + std::to_string(std::count(e.begin(), e.end(), '\n') + 2) +
+                         " 行目から"));
     EXPECT_TRUE(run.Said("途中で切れたレポートです: " + dir.File("PC-F.txt") + " の 1 行目から"));
     EXPECT_EQ(1u, Count(run.out, "途中で切れたレポートです"));
     EXPECT_TRUE(run.Said("途中で切れたレポート 1 件と疑わしいレポート 0 件は、完全なレポートのないコンピュータにだけ使いました。"));
