@@ -1,6 +1,7 @@
 #include "History.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <optional>
 
@@ -183,8 +184,28 @@ long DayNumber(std::uint64_t key)
     return era * 146097 + doe - 719468;
 }
 
-History::History(int sharedDays) : sharedDays(sharedDays), adaptersItem(pool.strings.Id(kAdaptersItem))
+std::uint64_t DayKey(unsigned year, unsigned month, unsigned day)
 {
+    return ((std::uint64_t(year) * 100 + month) * 100 + day) * 1000000;
+}
+
+bool DatedAhead(std::uint64_t dateKey, long today)
+{
+    // Subtracted, not added to today: a today of LONG_MAX is no limit.
+    return dateKey != 0 && DayNumber(dateKey) - 1 > today;
+}
+
+History::History(int sharedDays)
+    : sharedDays(sharedDays), today(LONG_MAX), adaptersItem(pool.strings.Id(kAdaptersItem))
+{
+}
+
+const History::Entry& History::Newest(const Machine& m) const
+{
+    for (auto e = m.entries.rbegin(); e != m.entries.rend(); ++e)
+        if (!Ahead(e->dateKey))
+            return *e;
+    return m.entries.back();
 }
 
 Added History::Add(const std::string& machineKey, Snapshot snapshot)
@@ -218,9 +239,10 @@ Added History::Add(const std::string& machineKey, Snapshot snapshot)
         ++reports;
     }
     // Named as its newest report, the one read last of its time, as the table's row.
-    if (at + 1 == m.entries.end())
+    if (&*at == &Newest(m))
         m.computer = pool.strings.Id(snapshot.computer);
-    newestAll = std::max(newestAll, entry.dateKey);
+    if (!Ahead(entry.dateKey))
+        newestAll = std::max(newestAll, entry.dateKey);
     return added;
 }
 
@@ -446,14 +468,16 @@ Figures History::FiguresOf(const std::string& machineKey) const
         return f;
     const Machine& m = machines[found->second];
     f.reports = static_cast<unsigned>(m.entries.size());
-    f.newest = m.entries.back().dateKey;
+    const Entry& newest = Newest(m);
+    f.newest = newest.dateKey;
     std::vector<std::uint32_t> shared = Shared(m);
     f.sharedAdapters = SetsText(shared);
     for (const Line& line : Lines(m, shared)) {
-        if (line.size() < 2 || line.back() != &m.entries.back())
+        auto at = std::find(line.begin(), line.end(), &newest);
+        if (at == line.end() || at == line.begin())
             continue;
         std::vector<Row> rows;
-        PairRows(m, *line[line.size() - 2], *line.back(), nullptr, &rows);
+        PairRows(m, **(at - 1), newest, nullptr, &rows);
         f.hasPair = true;
         f.newestChanges = static_cast<unsigned>(rows.size());
     }
@@ -464,8 +488,8 @@ std::vector<QuietMachine> History::Quiet(int days, long today) const
 {
     std::vector<QuietMachine> quiet;
     for (const Machine* m : ByComputer()) {
-        std::uint64_t newest = m->entries.back().dateKey;
-        if (DayNumber(newestAll) - DayNumber(newest) >= days)
+        std::uint64_t newest = Newest(*m).dateKey;
+        if (!Ahead(newest) && DayNumber(newestAll) - DayNumber(newest) >= days)
             quiet.push_back({pool.strings[m->computer], newest, today - DayNumber(newest)});
     }
     return quiet;

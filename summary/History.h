@@ -51,8 +51,16 @@ std::string DateText(std::uint64_t dateKey);
 // The date's day counted from 1970/01/01, so that days between two dates
 // are one subtraction.
 long DayNumber(std::uint64_t dateKey);
+// The date key of a day: yyyymmdd000000.
+std::uint64_t DayKey(unsigned year, unsigned month, unsigned day);
+// Whether a report of that date, read on the day today (a DayNumber), is
+// dated ahead: more than a day after it, so by a clock that is wrong (a
+// day's slack for the time zones and a clock a little fast).  A report
+// without a date is never ahead.
+bool DatedAhead(std::uint64_t dateKey, long today);
 
-// One machine seen from the whole history.
+// One machine seen from the whole history.  Its newest report is its newest
+// not dated ahead (see History::SetToday), or, when all are, its newest.
 struct Figures {
     unsigned reports = 0;        // 調査回数: distinct reports kept
     bool hasPair = false;        // whether its newest report has one before it to compare with
@@ -109,6 +117,12 @@ public:
     // a name as used by two machines (see Shared in History.cpp).
     explicit History(int sharedDays = 42);
 
+    // The day of the run (a DayNumber), set before the first Add: a report
+    // dated ahead of it (DatedAhead) is kept and compared as any other, but
+    // is never the newest of its machine over one that is not, nor ever the
+    // newest of all.  Without it no report is dated ahead.
+    void SetToday(long day) { today = day; }
+
     // One complete report of the machine known by machineKey (the key the
     // tables identify it by), in any order.  One report is kept per survey
     // time: of two at one time, the one added later (as the table keeps the
@@ -129,6 +143,7 @@ public:
     Figures FiguresOf(const std::string& machineKey) const;
     // Machines whose newest report is `days` days or more before the newest
     // report of all, by computer; their days counted to today (a DayNumber).
+    // A machine whose reports are all dated ahead is never quiet.
     std::vector<QuietMachine> Quiet(int days, long today) const;
     // Names flagged as used by two or more machines: (computer, adapter sets).
     std::vector<std::pair<std::string, std::string>> SharedNames() const;
@@ -137,6 +152,7 @@ public:
     size_t reportCount() const { return reports; }
     // Every pair of differing reports at one time, in the order met.
     const std::vector<SameTime>& SameTimes() const { return sameTimes; }
+    // The newest report of all that is not dated ahead; 0 when there is none.
     std::uint64_t newest() const { return newestAll; }
     // The texts and lists the history keeps its reports' values in, which
     // the table keeps its rows' in too: one copy of a value for both.
@@ -158,6 +174,11 @@ private:
     };
     using Line = std::vector<const Entry*>;
 
+    bool Ahead(std::uint64_t dateKey) const { return DatedAhead(dateKey, today); }
+    // The machine's newest report not dated ahead; its newest when all are
+    // (those dated ahead are the last of its entries).
+    const Entry& Newest(const Machine& m) const;
+
     std::uint32_t AdaptersOf(const Entry& e) const;
     std::vector<std::uint32_t> Shared(const Machine& m) const;
     std::string SetsText(const std::vector<std::uint32_t>& sets) const;
@@ -171,6 +192,7 @@ private:
     const Machine* Find(const std::string& machineKey) const;
 
     int sharedDays;
+    long today;
     Pools pool;
     std::uint32_t adaptersItem;
     std::deque<Machine> machines;

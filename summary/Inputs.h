@@ -1,6 +1,7 @@
 // What a run is asked for, from its command line (ResolveInputs in
 // Summary.h): what the reading and the writing of the tables take.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct SummaryInputs {
     std::string outputFolder;          // /o, else beside the first input
     bool utf8 = false;                 // /utf8: the tables in UTF-8
     int quietDays = 30;                // /days N: a machine is quiet after N days
+    // The run's date, yyyymmdd000000: the local date when the command line
+    // is resolved.  Days since a survey count to it, and a report dated more
+    // than a day after it is taken as of a wrong clock.  0: the table's own.
+    std::uint64_t today = 0;
     bool usage = false;                // /?: only the usage is asked for
     bool history = true;               // off only to measure what the history costs
     bool pages = true;                 // /nopages: no pages/ (a million machines are a million files)

@@ -58,6 +58,18 @@ inline constexpr char kCut[] = "途中で切れたレポートです: %s の %d 
 inline constexpr char kHeaderless[] = "見出しの途中で切れたレポート %d 件は使いませんでした: %s";  // count, path
 inline constexpr char kUnrealDate[] =
     "調査日時が正しい日付ではありません（疑わしいレポートとします）: %s の %d 行目「%s」";  // path, line, date line
+// A report dated more than a day after the run's date: by a clock that is
+// wrong.  The first few each, then how many more.
+inline constexpr char kDatedAhead[] =
+    "調査日時が明日より後のレポートです（コンピュータの時計の誤りとみて、ほかのレポートより新しいとはしません）: "
+    "%s の %d 行目「%s」";
+    // path, line of the date, date
+inline constexpr unsigned kDatedAheadNamed = 20;
+inline constexpr char kMoreDatedAhead[] =
+    "ほかにも調査日時が明日より後のレポートが %d 件ありました（ほかのレポートより新しいとはしません）。";  // count
+// A report cut short before anything that tells its machine.
+inline constexpr char kFragment[] =
+    "何のコンピュータのものか分からない、途中で切れたレポートは使いませんでした: %s の %d 行目から";  // path, line
 inline constexpr char kProgramsPassedOver[] =
     "プログラムが多すぎるので %lu 行を読みとばしました（最初の %u 個だけを使い、疑わしいレポートとします）: %s の %d 行目から";
     // lines passed over, programs kept, path, line of the report
@@ -182,7 +194,8 @@ inline constexpr char kLicenceUtf16[] =
     "%s は UTF-16 なので、ライセンスを数えませんでした（Excel の「CSV（コンマ区切り）」で保存してください）";
 inline constexpr char kLicencesShort[] = "保有数より多くのコンピュータにインストールされている製品が %u 個あります（%s）。";
     // count, license-check.csv
-// On a program's page: the products whose licences count it.
+// On a program's page: the products whose licences count it, under their heading.
+inline constexpr char kProgramLicenceHeading[] = "ライセンス";
 inline constexpr char kProgramLicenceCaption[] = "ライセンス（このプログラムを数える licenses.csv の製品）";
 inline constexpr char kLicenceCaption[] = "ライセンス（licenses.csv の保有数とインストール台数。不足の多い製品から）";
 

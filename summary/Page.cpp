@@ -87,12 +87,18 @@ std::string Meter(std::uint64_t part, std::uint64_t whole)
     return svg;
 }
 
+// A table's caption; none for an empty one (see AppendSection).
+std::string Caption(const std::string& text)
+{
+    return text.empty() ? std::string() : "<caption>" + HtmlText(text) + "</caption>\n";
+}
+
 std::string ChartHtml(const Chart& chart, const char* colour)
 {
     bool wide = std::any_of(chart.bars.begin(), chart.bars.end(),
                             [](const page::Bar& bar) { return bar.label.size() > kNarrowLabel; });
-    std::string html = std::string("<div class=\"chart") + (wide ? " wide" : "") + "\"><table>\n<caption>" +
-                       HtmlText(chart.title) + "</caption>\n";
+    std::string html = std::string("<div class=\"chart") + (wide ? " wide" : "") + "\"><table>\n" +
+                       Caption(chart.title);
     std::uint64_t most = 0;
     for (const page::Bar& bar : chart.bars)
         most = std::max(most, bar.count);
@@ -208,7 +214,7 @@ void AppendTable(std::string* out, const Table& table, Pieces* pieces)
 {
     std::string& html = *out;
     // border="1" draws the cells' lines in a browser without style sheets.
-    html += "<table class=\"data\" border=\"1\">\n<caption>" + HtmlText(table.caption) + "</caption>\n";
+    html += "<table class=\"data\" border=\"1\">\n" + Caption(table.caption);
     std::vector<bool> figures = FigureColumns(table);
     bool headed = !table.header.empty();
     if (headed) {
@@ -239,7 +245,10 @@ std::string FigureHtml(const Figure& figure)
 void AppendSection(std::string* out, const Section& section, size_t* chartsBefore, Pieces* pieces)
 {
     std::string& html = *out;
-    html += "<h2>" + HtmlText(section.heading) + "</h2>\n";
+    // A section, table or chart without a title has no heading element:
+    // an empty one is a bare rule in a browser, and no heading to a reader.
+    if (!section.heading.empty())
+        html += "<h2>" + HtmlText(section.heading) + "</h2>\n";
     for (const std::string& paragraph : section.paragraphs)
         html += "<p>" + HtmlText(paragraph) + "</p>\n";
     if (!section.charts.empty()) {
@@ -284,7 +293,8 @@ bool Html(const Page& page, std::string* out, const Flush& flush)
                        title + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
     if (IsSiteLink(page.home))
         html += "<p class=\"home\"><a href=\"" + HtmlText(page.home) + "\">" + HtmlText("← 集計に戻る") + "</a></p>\n";
-    html += "<h1>" + title + "</h1>\n";
+    if (!title.empty())
+        html += "<h1>" + title + "</h1>\n";
     if (!page.figures.empty()) {
         html += "<p class=\"figures\">";
         for (size_t i = 0; i < page.figures.size(); ++i)

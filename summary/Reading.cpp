@@ -83,24 +83,37 @@ void Reading::TellDoubts(MachineReport& report)
     report.cutValues = std::vector<MachineReport::CutValue>();
 }
 
+// A report cut short, once it is known whether anything identifies it.
+void Reading::TellCut(const MachineReport& report)
+{
+    if (report.complete)
+        return;
+    console.out(Format(SummaryTable::IsFragment(report) ? msg::kFragment : msg::kCut, report.source.c_str(),
+                       report.line));
+}
+
+// A report is taken as read, whether read now or replayed from the cache:
+// what is told of it (its date against the run's too) is told either way.
 void Reading::Take(MachineReport&& report, std::vector<MachineReport>* unidentified)
 {
     if (report.doubtful)
         ++counts.doubtful;
     TellDoubts(report);
-    if (!report.complete) {
+    if (table.DatedAhead(report.dateKey) && ++counts.datedAhead <= static_cast<int>(msg::kDatedAheadNamed))
+        console.out(Format(msg::kDatedAhead, report.source.c_str(), report.line + 2, report.date.c_str()));
+    if (!report.complete)
         ++counts.cut;
-        console.out(Format(msg::kCut, report.source.c_str(), report.line));
-    }
     Identify(report);
     if (report.identitySource == IdentitySource::HostName)
         ++counts.byHost;
     else if (report.identitySource == IdentitySource::AdapterAddress)
         ++counts.byAdapter;
-    if (report.identitySource == IdentitySource::None)
+    if (report.identitySource == IdentitySource::None) {
         unidentified->push_back(std::move(report));  // the file's name may still tell
-    else
+    } else {
+        TellCut(report);
         Add(std::move(report));
+    }
 }
 
 void Reading::Add(MachineReport&& report)
@@ -245,7 +258,8 @@ void Reading::EndFile(const std::string& path, const FileResult& result, FileRea
     for (MachineReport& report : file.unidentified) {
         if (report.identitySource == IdentitySource::FileName)
             ++counts.byFile;
-        Add(std::move(report));
+        TellCut(report);
+        Add(std::move(report));  // a fragment is counted by the table, and makes no row
     }
 }
 

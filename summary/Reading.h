@@ -23,6 +23,7 @@ class SummaryTable;
 // Counts of the whole reading, for the run's closing lines.
 struct RunCounts {
     int reports = 0, files = 0, cut = 0, doubtful = 0, unread = 0;
+    int datedAhead = 0;  // reports dated more than a day after the run's date
     int byHost = 0, byAdapter = 0, byFile = 0;
     unsigned long unmapped = 0;
 };
@@ -74,6 +75,7 @@ private:
     void Take(MachineReport&& report, std::vector<MachineReport>* unidentified);
     void Add(MachineReport&& report);
     void TellDoubts(MachineReport& report);
+    void TellCut(const MachineReport& report);
     void NoteFile(const std::string& path, const FileResult& result);
 
     const SummaryInputs& inputs;

@@ -180,6 +180,10 @@ public:
     Run(const SummaryInputs& inputs, const Console& console, Reached* reached)
         : inputs(inputs), console(console), table(inputs.history), reading(inputs, console, table, reached)
     {
+        if (inputs.today)
+            table.SetToday(static_cast<unsigned>(inputs.today / 10000000000ull),
+                           static_cast<unsigned>(inputs.today / 100000000 % 100),
+                           static_cast<unsigned>(inputs.today / 1000000 % 100));
     }
     int Go();
 
@@ -206,9 +210,12 @@ void Run::Tell()
                            table.superseded()));
     if (table.copies())
         console.out(Format(msg::kCopies, table.copies()));
-    if (counts.cut || counts.doubtful)
-        console.out(Format(msg::kCutAndDoubtful,
-                           counts.cut, counts.doubtful));
+    if (counts.datedAhead > static_cast<int>(msg::kDatedAheadNamed))
+        console.out(Format(msg::kMoreDatedAhead, counts.datedAhead - static_cast<int>(msg::kDatedAheadNamed)));
+    // Fragments are named each, and used for nothing.
+    int cut = counts.cut - table.fragments();
+    if (cut || counts.doubtful)
+        console.out(Format(msg::kCutAndDoubtful, cut, counts.doubtful));
     if (counts.byHost || counts.byAdapter || counts.byFile)
         console.out(Format(msg::kFallbacks,
                            counts.byHost, counts.byAdapter, counts.byFile));
@@ -331,6 +338,9 @@ std::vector<std::string> ReportFilesIn(const std::string& folder, const Console&
 
 bool ResolveInputs(const std::vector<std::string>& args, SummaryInputs* inputs, const Console& console)
 {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    inputs->today = history::DayKey(now.wYear, now.wMonth, now.wDay);
     std::vector<std::string> paths;
     int machinesWanted = 0;  // of /compare's two, those not yet named
     for (size_t i = 0; i < args.size(); ++i) {

@@ -123,7 +123,8 @@ page::Page SummaryTable::Overview(const std::string& title, int quietDays, bool 
     std::map<std::string, std::uint64_t> windows, ies;
     std::vector<std::uint64_t> memory, freeC;
     for (const Machine& m : machines)
-        newest = std::max(newest, m.dateKey);
+        if (!DatedAhead(m.dateKey))  // a wrong clock's date is no one's newest
+            newest = std::max(newest, m.dateKey);
     page.figures = {{"コンピュータ", page::Grouped(machines.size()), "台"},
                     {"レポート", page::Grouped(history.reportCount()), "件"},
                     {"最新のレポート", newest ? history::DateText(newest) : std::string("なし"), ""}};

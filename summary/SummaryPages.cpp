@@ -150,7 +150,8 @@ SummaryTable::Fleet SummaryTable::FleetOf(int quietDays) const
             fleet.files[id] = page::ProgramFile(programNames[id]);
     for (const Machine& m : machines) {
         fleet.listing += Has(m, &MachineReport::hasPrograms);
-        fleet.newest = std::max(fleet.newest, m.dateKey);
+        if (!DatedAhead(m.dateKey))
+            fleet.newest = std::max(fleet.newest, m.dateKey);
     }
     for (std::uint32_t id = 0; id < fleet.holders.size(); ++id)
         if (fleet.listing > 1 && fleet.holders[id] * 100 >= kCommonPercent * fleet.listing)
@@ -185,6 +186,8 @@ std::vector<SummaryTable::Finding> SummaryTable::Unusual(const Machine& m, const
     };
     if (!r.sound())
         found.push_back({"完全なレポートがない", "途中で切れたか疑わしいレポートだけがあります"});
+    if (DatedAhead(r.dateKey))
+        found.push_back({"調査日時が未来", "調査日時 " + r.date + "（コンピュータの時計が狂っているようです）"});
     if (r.hasPrograms) {
         char note[96];
         for (std::uint32_t id : fleet.common) {

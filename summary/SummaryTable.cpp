@@ -315,7 +315,8 @@ SummaryTable::SummaryTable(bool keepHistory) : keepHistory(keepHistory)
 
 void SummaryTable::SetToday(unsigned year, unsigned month, unsigned day)
 {
-    today = history::DayNumber(((std::uint64_t(year) * 100 + month) * 100 + day) * 1000000);
+    today = history::DayNumber(history::DayKey(year, month, day));
+    history.SetToday(today);
 }
 
 std::uint32_t SummaryTable::ProgramId(const std::string& name)
@@ -340,6 +341,10 @@ void SummaryTable::Add(MachineReport&& report)
     if (report.identitySource == IdentitySource::None)
         Identify(report);
 
+    if (IsFragment(report)) {
+        ++fragmentCount;
+        return;
+    }
     if (report.identitySource == IdentitySource::None) {
         ++unidentifiedCount;
         machines.push_back(Pack(report, ids));
@@ -361,9 +366,14 @@ void SummaryTable::Add(MachineReport&& report)
     // own time is named by the history, a cut one by the reader.
     Machine& kept = machines[found->second];
     bool keptSound = Has(kept, &MachineReport::complete) && !Has(kept, &MachineReport::doubtful);
-    // A sound report beats a cut or doubtful one; then the newer, and of
-    // two of the same time the one read later.
-    bool replaces = report.sound() != keptSound ? report.sound() : report.dateKey >= kept.dateKey;
+    // A sound report beats a cut or doubtful one, and of two alike one
+    // dated now beats one dated ahead; then the newer, and of two of the
+    // same time the one read later.
+    auto standing = [this](bool sound, std::uint64_t dateKey) {
+        return (sound ? 2 : 0) + (DatedAhead(dateKey) ? 0 : 1);
+    };
+    int mine = standing(report.sound(), report.dateKey), theirs = standing(keptSound, kept.dateKey);
+    bool replaces = mine != theirs ? mine > theirs : report.dateKey >= kept.dateKey;
     bool otherSound = replaces ? keptSound : report.sound();
     supersededCount += added == history::Added::New && (otherSound || !keepHistory);
     if (replaces)

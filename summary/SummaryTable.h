@@ -45,7 +45,20 @@ public:
     explicit SummaryTable(bool keepHistory = true);
 
     // Takes a report: identified here unless its identity is already set.
+    // A fragment (IsFragment) is counted and makes no row.
     void Add(MachineReport&& report);
+    // A report cut short that nothing identifies (it names no computer,
+    // host or adapter, and no file holds it alone, see IdentifyByFile): the
+    // piece of a report whose machine cannot be told, which no table or
+    // page shows.  A whole report that names nothing is a row of its own.
+    static bool IsFragment(const MachineReport& report)
+    {
+        return !report.complete && report.identitySource == IdentitySource::None;
+    }
+    // Whether a report of that date is dated ahead of the day set by
+    // SetToday (history::DatedAhead): kept, and in the history, but never
+    // its machine's newest over one that is not, nor the newest of all.
+    bool DatedAhead(std::uint64_t dateKey) const { return history::DatedAhead(dateKey, today); }
 
     // The rows of machines.csv, programs.csv and installed.csv, header
     // first; stop at the first row the sink refuses and return false.
@@ -90,7 +103,10 @@ public:
     // Reports equal to another of their machine and time: counted once.
     int copies() const { return copyCount; }
     int unidentified() const { return unidentifiedCount; }
-    // The day the days since a survey are counted to (today by default).
+    int fragments() const { return fragmentCount; }
+    // The day the days since a survey are counted to, and that a report
+    // may be dated a day after at most (today by default); set before the
+    // first Add.
     void SetToday(unsigned year, unsigned month, unsigned day);
 
     // A machine's row keeps its report's texts as numbers of the history's
@@ -183,6 +199,7 @@ private:
     int supersededCount = 0;
     int copyCount = 0;
     int unidentifiedCount = 0;
+    int fragmentCount = 0;
     long today = 0;
     bool hasLicences = false;
     licences::Check licenceLines;

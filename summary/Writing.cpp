@@ -164,7 +164,8 @@ void Writing::AddLicences(SitePage& site) const
         return;
     licences::Check rows = licences::ForProgram(*check, site.program);
     if (!rows.empty())
-        site.page.sections.push_back({"", {}, {}, {licences::PageTable(rows, msg::kProgramLicenceCaption)}});
+        site.page.sections.push_back(
+            {msg::kProgramLicenceHeading, {}, {}, {licences::PageTable(rows, msg::kProgramLicenceCaption)}});
 }
 
 // The pages of pages/, each written into the new folder as it is made.

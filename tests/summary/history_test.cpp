@@ -380,3 +380,58 @@ TEST(History, OneReportPerSurveyTime)
     Add(h, b);
     EXPECT_EQ("pc", h.Quiet(0, 0).at(0).computer);
 }
+
+TEST(History, AReportDatedAheadOfTheRunIsKeptButNeverTheNewest)
+{
+    const long today = history::DayNumber(20270103000000ull);
+    const struct {
+        std::uint64_t dateKey;
+        bool ahead;  // more than a day after today
+    } cases[] = {
+        {20380119031408ull, true},   // past the 32-bit time's end
+        {29990615120000ull, true},
+        {99991231235959ull, true},   // the last date a report can carry
+        {20270104235959ull, false},  // tomorrow: a clock a little fast, or another time zone
+        {20270105000000ull, true},   // the day after tomorrow
+        {20270103090000ull, false},  // today
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(history::DateText(c.dateKey));
+        EXPECT_EQ(c.ahead, history::DatedAhead(c.dateKey, today));
+        History h;
+        h.SetToday(today);
+        // Nine machines surveyed in the last days, and one long quiet.
+        for (int i = 1; i <= 9; ++i)
+            Add(h, Report(("pc-" + std::to_string(i)).c_str(), 20261224 + i));
+        Add(h, Report("OLD", 20261101));
+        // PC-1 surveyed again at the date, read between its two others;
+        // CLOCK only at the date.
+        MachineReport grown = Report("pc-1", 20270102), atDate = Report("PC-1", 0);
+        grown.memoryMB = "96";
+        atDate.dateKey = c.dateKey;
+        atDate.memoryMB = "128";
+        Add(h, atDate);
+        Add(h, grown);
+        MachineReport clock = Report("CLOCK", 0);
+        clock.dateKey = c.dateKey;
+        Add(h, clock);
+
+        // The history keeps it: changes.csv shows its pair, as any other.
+        EXPECT_EQ((std::vector<std::string>{"メモリー(MB): 64 → 96", "メモリー(MB): 96 → 128"}), Items(Changes(h)));
+        EXPECT_EQ(3u, h.FiguresOf("PC-1").reports);
+        // Dated ahead, it is the newest of nothing: the quiet rule counts
+        // from the newest report of now, and PC-1 is as its report of now.
+        std::uint64_t newest = c.ahead ? 20270102090000ull : c.dateKey;
+        EXPECT_EQ(newest, h.newest());
+        history::Figures one = h.FiguresOf("PC-1");
+        EXPECT_EQ(c.ahead ? 20270102090000ull : c.dateKey, one.newest);
+        EXPECT_TRUE(one.hasPair);
+        EXPECT_EQ(1u, one.newestChanges);
+        EXPECT_EQ(c.ahead ? "pc-1" : "PC-1", Changes(h).at(1).at(0)) << "named as its newest report";
+        EXPECT_EQ(c.dateKey, h.FiguresOf("CLOCK").newest) << "a machine of no other report";
+        std::vector<history::QuietMachine> quiet = h.Quiet(30, today);
+        ASSERT_EQ(1u, quiet.size());
+        EXPECT_EQ("OLD", quiet[0].computer);
+        EXPECT_EQ(63, quiet[0].days);
+    }
+}

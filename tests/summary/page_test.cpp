@@ -207,6 +207,24 @@ TEST(Page, MetersMarksAndTablesWithoutHeading)
     EXPECT_NE(std::string::npos, printers.find(u8"<td>Canon 2F</td>")) << printers;
 }
 
+TEST(Page, NoEmptyHeadingOrCaption)
+{
+    // A section, a table or a chart without a title: no element that would
+    // be empty (tidy warns of each; a browser draws an empty h2 as a rule).
+    page::Page page;
+    page.title = "p";
+    page.sections = {{"", {"段落"}, {{"", {{"a", 1}}}}, {{"", {"製品"}, {{"一太郎"}}}}},
+                     {"見出し", {}, {}, {{"表", {"列"}, {}}}}};
+    std::string html = page::Html(page);
+    EXPECT_EQ(1u, Count(html, "<h2>"));
+    EXPECT_EQ(0u, Count(html, "<h2></h2>"));
+    EXPECT_EQ(1u, Count(html, "<caption>"));
+    EXPECT_EQ(0u, Count(html, "<caption></caption>"));
+    EXPECT_NE(std::string::npos, html.find(u8"</h1>\n<p>段落</p>"));
+    EXPECT_NE(std::string::npos, html.find(u8"<h2>見出し</h2>\n<table class=\"data\" border=\"1\">\n<caption>表</caption>"));
+    EXPECT_EQ(3u, Count(html, "<table"));
+}
+
 TEST(Page, ALargePageIsHandedOverInPiecesThatMakeTheWholePage)
 {
     // A list of a whole fleet, made row by row as the page is written.

@@ -53,14 +53,18 @@ class Share:
     def __init__(self, folder, rng):
         self.folder, self.rng = folder, rng
         self.files = {}
-        self.made = 0
+        self.made = self.dates = 0
         self.bases = [report_text(v) for v in base.VERSIONS]
 
     def report(self):
         rng = self.rng
         text = self.rng.choice(self.bases)
-        text = dated(text, "2001/%02d/%02d(月) %02d:%02d:%02d" % (
-            rng.randint(1, 12), rng.randint(1, 28), rng.randint(0, 23), rng.randint(0, 59), rng.randint(0, 59)))
+        # Now and then by a clock gone wrong: whether a report is dated
+        # ahead is the run's to tell from its date, whatever the cache holds.
+        self.dates += 1
+        year = {3: "2038", 7: "9999"}.get(self.dates % 9, "2001")
+        text = dated(text, "%s/%02d/%02d(月) %02d:%02d:%02d" % (
+            year, rng.randint(1, 12), rng.randint(1, 28), rng.randint(0, 23), rng.randint(0, 59), rng.randint(0, 59)))
         if rng.random() < 0.1:
             return anonymous(text)
         return with_line(text, "コンピュータ名：", "PC-C%02d" % rng.randint(0, 9))

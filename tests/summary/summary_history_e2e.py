@@ -336,6 +336,69 @@ class History(base.FolderTest):
                 self.assertEqual([], [c for c in changes if c[1] == c[2]], "no change between equal times")
                 self.assertEqual({(date_text(7), date_text(0))}, {(c[1], c[2]) for c in changes})
 
+    def test_a_clock_years_ahead_misleads_no_one(self):
+        # Nine machines surveyed in the last days; a tenth whose clock says
+        # 9999/12/31; PC-01 surveyed again by a clock gone to 2038, PC-02
+        # again tomorrow (a clock a little fast: sound); PC-OLD quiet.
+        today = datetime.date.today()
+        def line(day, time="09:00:00"):
+            return day.strftime("%Y/%m/%d(") + "月火水木金土日"[day.weekday()] + ") " + time
+        def text(day, time="09:00:00"):
+            return day.strftime("%Y/%m/%d ") + time
+        def report(name, date):
+            return dated(with_line(self.runs[0], "コンピュータ名：", name), date)
+        tomorrow, old = today + datetime.timedelta(days=1), today - datetime.timedelta(days=40)
+        reports, out = self.folder("reports"), self.folder("out")
+        names = ["PC-%02d" % i for i in range(1, 10)]
+        for i, name in enumerate(names):
+            write_report(reports, name + ".txt", report(name, line(today - datetime.timedelta(days=i))))
+        memory = re.search(r"^メモリー：(\d+)MB\r$", self.runs[0], re.M).group(1)
+        first = report("PC-01", line(today))
+        write_report(reports, "PC-01.txt",
+                     first + with_line(report("PC-01", "2038/01/19(火) 03:14:08"), "メモリー：", "1MB"))
+        write_report(reports, "PC-02.txt", report("PC-02", line(today - datetime.timedelta(days=1))) +
+                     report("PC-02", line(tomorrow, "23:59:59")))
+        write_report(reports, "PC-CLOCK.txt", report("PC-CLOCK", line(datetime.date(9999, 12, 31), "23:59:59")))
+        write_report(reports, "PC-OLD.txt", report("PC-OLD", line(old)))
+        ahead = ("調査日時が明日より後のレポートです（コンピュータの時計の誤りとみて、ほかのレポートより新しいとはしません）: "
+                 "%s の %d 行目「%s」")
+        r = win(reports) + "\\"
+        told = [ahead % (r + "PC-01.txt", first.count("\r\n") + 3, "2038/01/19 03:14:08"),
+                ahead % (r + "PC-CLOCK.txt", 3, "9999/12/31 23:59:59")]
+        outputs = {}
+        for run in ["read", "from the cache"]:
+            with self.subTest(run=run):
+                code, said = summarize(win(reports), "/o", win(out))
+                self.assertEqual(0, code, said)
+                self.assertEqual(told, [l for l in said if l.startswith("調査日時が明日より後")])
+                cached = any(l.startswith("変わっていないファイル 11 個は") for l in said)
+                self.assertEqual(run == "from the cache", cached, said)
+                # The quiet rule counts from tomorrow's report: PC-OLD only.
+                heading = "最新のレポート（%s）より 30 日以上前からレポートのないコンピュータ 1 台:"
+                self.assertEqual([heading % text(tomorrow, "23:59:59"), "  PC-OLD（最新の調査 %s、40 日前）" % text(old)],
+                                 [l for l in said if l.startswith(("最新のレポート（", "  "))])
+                machines = by_column(read_table(os.path.join(out, "machines.csv")), "コンピュータ")
+                self.assertEqual(sorted(names + ["PC-CLOCK", "PC-OLD"]), sorted(machines))
+                for name, date, count in [("PC-01", text(today), "2"), ("PC-02", text(tomorrow, "23:59:59"), "2"),
+                                          ("PC-CLOCK", "9999/12/31 23:59:59", "1")]:
+                    self.assertEqual((date, count, "○"),
+                                     (machines[name]["調査日時"], machines[name]["調査回数"], machines[name]["完全"]), name)
+                self.assertEqual(memory, machines["PC-01"]["メモリー(MB)"], "PC-01 as of its report of now")
+                # The report of 2038 stays in PC-01's history.
+                self.assertEqual([["PC-01", text(today), "2038/01/19 03:14:08", "メモリー(MB)", memory, "1"]],
+                                 read_table(os.path.join(out, "changes.csv"))[1:])
+                page = read_page(os.path.join(out, "summary.html"))
+                self.assertIn("最新のレポート" + text(tomorrow, "23:59:59"), page.text)
+                self.assertEqual([QUIET_HEADER, ["PC-OLD", text(old), "40"]], page.tables[quiet_caption(30)])
+                listed = {row[0]: row[-1] for row in page.tables["コンピュータの一覧"][1:]}
+                self.assertEqual({"PC-OLD"}, {n for n, flags in listed.items() if "30 日以上レポートがない" in flags})
+                self.assertEqual({"PC-CLOCK"}, {n for n, flags in listed.items() if "調査日時が未来" in flags})
+                outputs[run] = {}
+                for name in ["machines.csv", "changes.csv", "summary.html"]:
+                    with open(os.path.join(out, name), "rb") as f:
+                        outputs[run][name] = f.read()
+        self.assertTrue(outputs["read"] == outputs["from the cache"], "the cache decides nothing of a date")
+
     def test_console_refuses_a_wrong_days(self):
         reports, _, _ = self.write_fleet()
         for days in ["0", "x", "-3", "123456"]:

@@ -11,6 +11,7 @@ console's lines for the rows passed over; and, without the file, nothing.
 import fnmatch
 import os
 import re
+import subprocess
 import sys
 import unittest
 
@@ -20,6 +21,7 @@ from summary_history_e2e import TableParser, check_in_browser
 
 CHECK_HEADER = ["製品", "保有数", "インストール台数", "過不足"]
 CAPTION = "ライセンス（licenses.csv の保有数とインストール台数。不足の多い製品から）"
+PROGRAM_CAPTION = "ライセンス（このプログラムを数える licenses.csv の製品）"
 # licenses.csv as Excel saves it: a column of notes, a name with a comma and
 # quotes, a count grouped by a comma, and two rows that cannot be used.
 SHEET = [
@@ -63,17 +65,24 @@ def ascii_upper(s):
     return "".join(c.upper() if c.isascii() else c for c in s)
 
 
+def usable_rows():
+    """SHEET's rows that count: (product, owned, pattern)."""
+    return [(name, owned, pattern) for name, owned, pattern, _ in SHEET[1:]
+            if name and owned.replace(",", "").isdigit()]
+
+
+def counts(name, pattern, program):
+    """Whether the product of licenses.csv counts the program."""
+    if pattern:
+        return fnmatch.fnmatchcase(ascii_upper(program), ascii_upper(pattern))
+    return ascii_upper(program) == ascii_upper(name)
+
+
 def oracle(installed):
     """license-check.csv's rows from installed.csv and SHEET, counted here."""
     rows = []
-    for name, owned, pattern, _ in SHEET[1:]:
-        if not name or not owned.replace(",", "").isdigit():
-            continue
-        def matches(program):
-            if pattern:
-                return fnmatch.fnmatchcase(ascii_upper(program), ascii_upper(pattern))
-            return ascii_upper(program) == ascii_upper(name)
-        machines = {pc for pc, program, _ in installed[1:] if matches(program)}
+    for name, owned, pattern in usable_rows():
+        machines = {pc for pc, program, _ in installed[1:] if counts(name, pattern, program)}
         owned = int(owned.replace(",", ""))
         rows.append([name, str(owned), str(len(machines)), str(owned - len(machines))])
     return rows
@@ -135,6 +144,26 @@ class Licences(base.FolderTest):
                          parser.tables[CAPTION])
         picture = os.path.join(os.environ.get("ZKR_BUILD_DIR", self.dir), "summary-licences.png")
         check_in_browser(page, picture)
+        # Every page of the fleet, a program's with its licences' section
+        # under a heading of its own: no error or warning of tidy's (an
+        # empty heading is one).
+        licensed = []
+        for where, _, names in os.walk(os.path.join(out, "pages")):
+            for name in names:
+                path = os.path.join(where, name)
+                tidy = subprocess.run(["tidy", "-errors", "-q", path], capture_output=True)
+                self.assertEqual(0, tidy.returncode, (name, tidy.stderr.decode("utf-8", "replace")))
+                with open(path, encoding="utf-8") as f:
+                    text = f.read()
+                self.assertNotRegex(text, r"<h2>\s*</h2>|<caption>\s*</caption>", name)
+                if PROGRAM_CAPTION in text:
+                    licensed.append(name)
+                    self.assertIn("<h2>ライセンス</h2>\n<table class=\"data\" border=\"1\">\n<caption>%s</caption>"
+                                  % PROGRAM_CAPTION, text, name)
+        counted = {program for _, program, _ in read_table(os.path.join(out, "installed.csv"))[1:]
+                   if any(counts(name, pattern, program) for name, _, pattern in usable_rows())}
+        self.assertEqual(len(counted), len(licensed), "the pages of the programs licenses.csv counts")
+        self.assertGreater(len(licensed), 3)
 
         # The same file in UTF-8 with its mark, the tables in UTF-8: the same
         # cells; the last check is kept as the previous one.

@@ -25,6 +25,7 @@ SOUND = ("○",)
 HEADER = 'This report is made by software "Zu! Kestova Zuredezadu 1.00"'
 DOUBTFUL = "空行の後に始まっていないレポートです（前のレポートが切れているか、偽物です）: %s の %d 行目"
 CUT = "途中で切れたレポートです: %s の %d 行目から"
+FRAGMENT = "何のコンピュータのものか分からない、途中で切れたレポートは使いませんでした: %s の %d 行目から"
 
 
 def named(text, name):
@@ -113,6 +114,46 @@ class Cuts(FolderTest):
                 for column in ["調査日時", "ユーザ名", "メモリー(MB)", "ホスト名"]:
                     self.assertEqual(want[column], nxt[column], column)
                 self.assertEqual(("×", "Windows 2000", "経理部 LP-9000"), (nxt["完全"], nxt["Windows"], nxt["通常使うプリンタ"]))
+
+    def test_a_fragment_that_nothing_identifies_is_named_and_makes_no_row(self):
+        # A report cut inside a line before any that names its machine (its
+        # computer, host or adapters): after a whole report, before the next
+        # machine's, and alone in its file, whose name then tells whose.
+        whole = named(report_text("win98"), "PC-WHOLE")
+        text = named(report_text("win2k"), "PC-LOST")
+        cut = text.index("  レジストリ Version：") + len("  レジストリ Ver")
+        self.assertLess(cut, min(text.index(label) for label in ["コンピュータ名：", "  ホスト名：", "Netbios "]))
+        fragment = text[:cut].encode("cp932")
+        nxt = named(report_text("win10"), "PC-NEXT")
+        reports = self.folder("reports")
+        write_report(reports, "after.txt", whole.encode("cp932") + fragment)
+        write_report(reports, "before.txt", fragment + nxt.encode("cp932"))
+        write_report(reports, "PC-ALONE.txt", fragment)
+        out = self.folder("out")
+        code, said = summarize(win(reports), "/o", win(out))
+        self.assertEqual(0, code, said)
+        r = win(reports) + "\\"
+        for file, line in [("after.txt", line_of(whole, len(whole))), ("before.txt", 1)]:
+            self.assertIn(FRAGMENT % (r + file, line), said)
+            self.assertNotIn(CUT % (r + file, line), said)
+        self.assertIn(CUT % (r + "PC-ALONE.txt", 1), said)
+        self.assertEqual(1, len([l for l in said if l.startswith("途中で切れたレポートです")]), said)
+        self.assertIn("途中で切れたレポート 1 件と疑わしいレポート 1 件は、完全なレポートのないコンピュータにだけ使いました。",
+                      said)
+        self.assertFalse([l for l in said if "何のコンピュータか分からないレポート" in l], said)
+        # A row for each machine named, none with an empty identifier; the
+        # fragment's programs and pages nowhere.
+        rows = read_table(os.path.join(out, "machines.csv"))
+        cells = by_column(rows, "コンピュータ")
+        self.assertEqual({"PC-WHOLE", "PC-NEXT", "PC-ALONE"}, set(cells))
+        self.assertEqual(("ファイル名", "×"), (cells["PC-ALONE"]["識別"], cells["PC-ALONE"]["完全"]))
+        self.assertEqual("PC-NEXT", cells["PC-NEXT"]["コンピュータ名"])
+        installed = read_table(os.path.join(out, "installed.csv"))
+        self.assertEqual({"PC-WHOLE", "PC-NEXT"}, {row[0] for row in installed[1:]}, "PC-ALONE was cut before its programs")
+        self.assertEqual(1, len(read_table(os.path.join(out, "changes.csv"))))
+        pages = [n for _, _, names in os.walk(os.path.join(out, "pages")) for n in names if n.startswith("m-")]
+        self.assertEqual(3, len(pages), pages)
+        self.assertFalse([n for n in pages if n.startswith("m-_U")], pages)
 
 
 class Bounds(FolderTest):

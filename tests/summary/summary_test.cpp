@@ -647,3 +647,77 @@ TEST(RunSummary, CompareNamesAMachineNotFoundAndWhatComesNear)
     EXPECT_TRUE(FileExists(dir.File("compare-_M00_2D40_2D05_2D1A_2D2B_2DFF-PC_2DA.html")));
     EXPECT_FALSE(FileExists(dir.File("machines.csv")));
 }
+
+// The run's date is the inputs': a report dated more than a day after it is
+// named, and the quiet rule and the days count from the reports of now.
+TEST(RunSummary, ReportsDatedAheadOfTheRunAreNamedAndFragmentsMakeNoRow)
+{
+    TempDir dir;
+    auto at = [](const char* date) { return std::string(date) + " 09:00:00 調査結果"; };
+    // PC-A surveyed now, then by a clock gone wrong 22 times.
+    std::string a = fixture::FullReport("PC-A", at("2001/04/28(土)"));
+    std::vector<int> aheadLines;
+    for (int day = 1; day <= 22; ++day) {
+        // After an empty line: its header two lines on, its date two more.
+        aheadLines.push_back(static_cast<int>(std::count(a.begin(), a.end(), '\n')) + 4);
+        char date[40];
+        std::snprintf(date, sizeof date, "2002/01/%02d(火)", day);
+        a += "\r\n" + fixture::FullReport("PC-A", at(date));
+    }
+    dir.Write("PC-A.txt", a);
+    dir.Write("PC-B.txt", fixture::FullReport("PC-B", at("2001/03/01(木)")));
+    dir.Write("PC-C.txt", fixture::FullReport("PC-C", at("9999/12/31(金)")));
+    dir.Write("PC-D.txt", fixture::FullReport("PC-D", at("2001/05/02(水)")));  // tomorrow: a clock a little fast
+    // A report cut before its computer's name (in a section: a cut just
+    // after a section's empty line looks like a whole report), after a
+    // whole one: nothing tells whose; alone in its file, the file's name tells.
+    std::string e = fixture::FullReport("PC-E", at("2001/04/29(日)"));
+    std::string half = fixture::FullReport("PC-X", at("2001/04/29(日)"));
+    half.resize(half.find("  レジストリ Build"));
+    dir.Write("mixed.txt", e + "\r\n" + half);
+    dir.Write("PC-F.txt", half);
+
+    SummaryInputs inputs;
+    Outcome run;
+    Console console;
+    console.out = [&](const std::string& line) { run.out.push_back(line); };
+    console.err = [&](const std::string& line) { run.err.push_back(line); };
+    ASSERT_TRUE(ResolveInputs({dir.path()}, &inputs, console));
+    EXPECT_EQ(DaysSince(inputs.today), 0) << "the local date by default";
+    inputs.today = 20010501000000ull;
+    run.code = Summarize(inputs, console);
+    ASSERT_EQ(0, run.code);
+
+    for (int i = 0; i < 20; ++i) {
+        char date[40];
+        std::snprintf(date, sizeof date, "2002/01/%02d 09:00:00", i + 1);
+        EXPECT_TRUE(run.Said("調査日時が明日より後のレポートです（コンピュータの時計の誤りとみて、ほかのレポートより"
+                             "新しいとはしません）: " + dir.File("PC-A.txt") + " の " + std::to_string(aheadLines[i]) +
+                             " 行目「" + date + "」"))
+            << i;
+    }
+    EXPECT_EQ(20u, Count(run.out, "調査日時が明日より後のレポートです"));
+    EXPECT_TRUE(run.Said("ほかにも調査日時が明日より後のレポートが 3 件ありました（ほかのレポートより新しいとはしません）。"));
+    EXPECT_EQ(0u, Count(run.out, dir.File("PC-C.txt") + " の 3 行目「9999/12/31")) << "the 21st is not named";
+    EXPECT_TRUE(run.Said("最新のレポート（2001/05/02 09:00:00）より 30 日以上前からレポートのないコンピュータ 1 台:"));
+    EXPECT_TRUE(run.Said("  PC-B（最新の調査 2001/03/01 09:00:00、61 日前）"));
+
+    EXPECT_TRUE(run.Said("何のコンピュータのものか分からない、途中で切れたレポートは使いませんでした: " +
+                         dir.File("mixed.txt") + " の " + std::to_string(std::count(e.begin(), e.end(), '\n') + 2) +
+                         " 行目から"));
+    EXPECT_TRUE(run.Said("途中で切れたレポートです: " + dir.File("PC-F.txt") + " の 1 行目から"));
+    EXPECT_EQ(1u, Count(run.out, "途中で切れたレポートです"));
+    EXPECT_TRUE(run.Said("途中で切れたレポート 1 件と疑わしいレポート 0 件は、完全なレポートのないコンピュータにだけ使いました。"));
+
+    // A row per machine, none for the fragment; PC-A as of its report of
+    // now, its days counted to the run's date; its history keeps all.
+    std::string machines = ReadFileBytes(dir.File("machines.csv"));
+    EXPECT_EQ(7, std::count(machines.begin(), machines.end(), '\n')) << machines;
+    EXPECT_NE(std::string::npos, machines.find("\r\nPC-A,2001/04/28 09:00:00,3,PC-A,コンピュータ名,○,23,,"));
+    EXPECT_NE(std::string::npos, machines.find("\r\nPC-C,9999/12/31 09:00:00,"));
+    EXPECT_NE(std::string::npos, machines.find("\r\nPC-F,2001/04/29 09:00:00,2,,ファイル名,×,"));
+    EXPECT_EQ(std::string::npos, machines.find("PC-X"));
+    EXPECT_EQ(std::string::npos, machines.find("\r\n,")) << "no row without an identity";
+    std::string changes = ReadFileBytes(dir.File("changes.csv"));
+    EXPECT_EQ(1, std::count(changes.begin(), changes.end(), '\n')) << changes;
+}

@@ -485,3 +485,95 @@ TEST(SummaryTable, ReportsOfOneMachineAtOneTime)
             EXPECT_NE(change[1], change[2]) << c.order << ": no pair at one time";
     }
 }
+
+TEST(SummaryTable, AReportDatedAheadIsNoMachinesNewestOverOneOfNow)
+{
+    const struct {
+        std::uint64_t dateKey;
+        bool ahead;
+    } cases[] = {
+        {20380119031408ull, true},
+        {29990615120000ull, true},
+        {99991231235959ull, true},
+        {20270104235959ull, false},  // tomorrow
+        {20270105000000ull, true},   // the day after tomorrow
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dateKey);
+        SummaryTable table;
+        table.SetToday(2027, 1, 3);
+        EXPECT_EQ(c.ahead, table.DatedAhead(c.dateKey));
+        // PC-1: a sound report of now, and one at the date read after it.
+        table.Add(Report("PC-1", 20270102090000ull, {"now"}));
+        table.Add(Report("PC-1", c.dateKey, {"at the date"}));
+        // PC-2: at the date read first, then a cut report of now.
+        table.Add(Report("PC-2", c.dateKey, {"at the date"}));
+        MachineReport cut = Report("PC-2", 20270102090000ull, {"cut"});
+        cut.complete = false;
+        table.Add(std::move(cut));
+        // CLOCK: at the date only, and OLD long quiet.
+        table.Add(Report("CLOCK", c.dateKey, {"clock"}));
+        table.Add(Report("OLD", 20261101090000ull, {"old"}));
+
+        Rows rows = Machines(table);
+        ASSERT_EQ(5u, rows.size());
+        const std::string at = std::to_string(c.dateKey);
+        EXPECT_EQ(at, Cell(rows, 1, "調査日時")) << "CLOCK keeps its row";
+        EXPECT_EQ(c.ahead ? "20270102090000" : at, Cell(rows, 3, "調査日時")) << "PC-1";
+        EXPECT_EQ(at, Cell(rows, 4, "調査日時")) << "PC-2: a sound report beats a cut one, whatever its date";
+        EXPECT_EQ("2", Cell(rows, 3, "調査回数"));
+        Rows changes = Changes(table);  // PC-1's pair, whatever its date
+        ASSERT_EQ(3u, changes.size());
+        EXPECT_EQ(history::DateText(c.dateKey), Cell(changes, 1, "調査日時"));
+        // The overview: the newest report of now, and only OLD quiet.
+        page::Page page = table.Overview("t", 30);
+        ASSERT_FALSE(page.figures.empty());
+        EXPECT_EQ(c.ahead ? "2027/01/02 09:00:00" : history::DateText(c.dateKey), page.figures.back().value);
+        EXPECT_EQ((std::vector<std::vector<std::string>>{{"OLD", "2026/11/01 09:00:00", "63"}}),
+                  Texts(PageTable(page, "最新のレポートより 30 日以上前からレポートのないコンピュータ")));
+        std::vector<history::QuietMachine> quiet = table.Quiet(30);
+        ASSERT_EQ(1u, quiet.size());
+        EXPECT_EQ("OLD", quiet[0].computer);
+    }
+}
+
+TEST(SummaryTable, AFragmentThatNothingIdentifiesMakesNoRow)
+{
+    SummaryTable table;
+    MachineReport fragment = Report(nullptr, 20000101000000ull, {"half"});
+    fragment.complete = false;
+    EXPECT_TRUE(SummaryTable::IsFragment(fragment));
+    table.Add(MachineReport(fragment));
+    // Cut, but named by what it holds or by its file: a row, as before.
+    const struct {
+        const char* what;
+        void (*name)(MachineReport&);
+    } named[] = {
+        {"host",
+         [](MachineReport& r) {
+             r.hostName = "host-a";
+             Identify(r);
+         }},
+        {"adapter",
+         [](MachineReport& r) {
+             r.adapters = "02-00-5E-10-00-05";
+             Identify(r);
+         }},
+        {"file", [](MachineReport& r) { IdentifyByFile(r, "C:\\share\\PC-F.txt"); }},
+    };
+    for (const auto& n : named) {
+        MachineReport r = fragment;
+        n.name(r);
+        EXPECT_FALSE(SummaryTable::IsFragment(r)) << n.what;
+        table.Add(std::move(r));
+    }
+    // Whole, and naming nothing: a row of its own.
+    table.Add(Report(nullptr, 20000101000000ull, {"whole"}));
+    EXPECT_EQ(1, table.fragments());
+    EXPECT_EQ(1, table.unidentified());
+    Rows rows = Machines(table);
+    ASSERT_EQ(5u, rows.size());
+    EXPECT_EQ((std::set<std::string>{"", "02-00-5E-10-00-05", "PC-F", "host-a"}), Column(rows, "コンピュータ"));
+    EXPECT_EQ((Rows{{"プログラム名", "コンピュータ数"}, {"half", "3"}, {"whole", "1"}}), Programs(table));
+    EXPECT_EQ(4u, Installed(table).size() - 1);
+}
