@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <unordered_set>
@@ -320,63 +321,85 @@ Stamp StampOf(const WIN32_FIND_DATAA& found)
     return stamp;
 }
 
-namespace {
-
-// Of the pages listed, those whose bytes still hash as recorded: read on a
-// few threads, since under Wine each file is some round trips to the system.
+// Of the pages listed, whether their bytes still hash as recorded: read on
+// a few threads behind the run, while it makes its pages (under Wine each
+// file is some round trips to the system, which the making overlaps); a
+// page asked for before a thread came to it is read by the asker.
 class PageCheck {
 public:
     PageCheck(const std::string& folder, std::vector<const PageRecord*> pages)
-        : folder(folder), pages(std::move(pages)), sound(this->pages.size(), false)
+        : folder(folder), pages(std::move(pages)), state(new LONG[this->pages.size()]()), sound(this->pages.size(), 0)
     {
-        HANDLE threads[kThreads];
-        DWORD count = 0;
-        for (; count < kThreads && count < this->pages.size(); ++count) {
+        for (DWORD i = 0; i < kThreads && i < this->pages.size(); ++i) {
             DWORD id = 0;
-            threads[count] = CreateThread(nullptr, 0, Work, this, 0, &id);
-            if (!threads[count])
-                break;
+            if (HANDLE thread = CreateThread(nullptr, 0, Work, this, 0, &id))
+                threads.push_back(thread);
         }
-        if (count == 0)
-            Work(this);
-        WaitForMultipleObjects(count, threads, TRUE, INFINITE);
-        for (DWORD i = 0; i < count; ++i)
-            CloseHandle(threads[i]);
     }
-    bool Sound(size_t i) const { return sound[i]; }
+    ~PageCheck()
+    {
+        stop = 1;
+        if (!threads.empty())
+            WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
+        for (HANDLE thread : threads)
+            CloseHandle(thread);
+    }
+    PageCheck(const PageCheck&) = delete;
+    PageCheck& operator=(const PageCheck&) = delete;
+
+    bool Sound(size_t i)
+    {
+        if (InterlockedCompareExchange(&state[i], kTaken, kWaiting) == kWaiting)
+            Check(i);
+        while (InterlockedCompareExchange(&state[i], kDone, kDone) != kDone)
+            Sleep(0);
+        return sound[i] != 0;
+    }
 
 private:
     static const DWORD kThreads = 4;
+    enum : LONG { kWaiting = 0, kTaken = 1, kDone = 2 };
 
     static DWORD WINAPI Work(void* self)
     {
         PageCheck& me = *static_cast<PageCheck*>(self);
-        std::string bytes;
-        for (LONG i; (i = InterlockedIncrement(&me.next) - 1) < static_cast<LONG>(me.pages.size());) {
-            const PageRecord& page = *me.pages[i];
-            DWORD error = 0;
-            FileHandle file(OpenDiskFile(JoinPath(me.folder, page.name), &error));
-            std::uint64_t hash = text::kHash64Start, done = 0;
-            bool read = file.get() != INVALID_HANDLE_VALUE;
-            while (read && done < page.stamp.size) {
-                bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(kReadBlock, page.stamp.size - done)));
-                DWORD got = 0;
-                read = ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) && got;
-                hash = text::Hash64(bytes.data(), got, hash);
-                done += got;
-            }
-            char extra = 0;
-            DWORD more = 0;
-            me.sound[i] = read && hash == page.hash && ReadFile(file.get(), &extra, 1, &more, nullptr) && more == 0;
-        }
+        for (LONG i; !me.stop && (i = InterlockedIncrement(&me.next) - 1) < static_cast<LONG>(me.pages.size());)
+            if (InterlockedCompareExchange(&me.state[i], kTaken, kWaiting) == kWaiting)
+                me.Check(i);
         return 0;
+    }
+
+    void Check(size_t i)
+    {
+        const PageRecord& page = *pages[i];
+        DWORD error = 0;
+        FileHandle file(OpenDiskFile(JoinPath(folder, page.name), &error));
+        std::uint64_t hash = text::kHash64Start, done = 0;
+        bool read = file.get() != INVALID_HANDLE_VALUE;
+        std::string bytes;
+        while (read && done < page.stamp.size) {
+            bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(kReadBlock, page.stamp.size - done)));
+            DWORD got = 0;
+            read = ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) && got;
+            hash = text::Hash64(bytes.data(), got, hash);
+            done += got;
+        }
+        char extra = 0;
+        DWORD more = 0;
+        sound[i] = read && hash == page.hash && ReadFile(file.get(), &extra, 1, &more, nullptr) && more == 0;
+        InterlockedExchange(&state[i], kDone);
     }
 
     std::string folder;
     std::vector<const PageRecord*> pages;
+    std::unique_ptr<LONG[]> state;
     std::vector<char> sound;
+    std::vector<HANDLE> threads;
     volatile LONG next = 0;
+    volatile LONG stop = 0;
 };
+
+namespace {
 
 std::string InFolder(const char* folder, const std::string& name)
 {
@@ -395,31 +418,34 @@ PageFolder::PageFolder(const std::string& output, const PageList& kept) : output
     if (kept.empty())
         return;
     listed = ListPages(JoinPath(output, page::kPreviousPagesFolder), nullptr);
-    std::vector<const PageRecord*> candidates;
+    std::vector<const PageRecord*>& candidates = records;
     for (const PageRecord& page : kept) {
         auto found = listed.find(page.name);
         if (found != listed.end() && page.stamp.time && found->second.size == page.stamp.size &&
             found->second.time == page.stamp.time)
             candidates.push_back(&page);
     }
-    // Its size and time may have been kept by whoever changed it: its bytes tell.
-    PageCheck check(JoinPath(output, page::kPreviousPagesFolder), candidates);
     for (size_t i = 0; i < candidates.size(); ++i)
-        if (check.Sound(i))
-            same[candidates[i]->name] = candidates[i];
+        same[candidates[i]->name] = i;
+    // Its size and time may have been kept by whoever changed it: its bytes tell.
+    check.reset(new PageCheck(JoinPath(output, page::kPreviousPagesFolder), candidates));
 }
 
 bool PageFolder::Keep(const std::string& name, std::uint64_t size, std::uint64_t hash)
 {
     made.push_back({name, {size, 0}, hash});
     auto found = same.find(name);
-    bool keep = found != same.end() && found->second->stamp.size == size && found->second->hash == hash;
+    bool keep = found != same.end() && records[found->second]->stamp.size == size &&
+                records[found->second]->hash == hash && check->Sound(found->second);
     kept.push_back(keep);
     return keep;
 }
 
+PageFolder::~PageFolder() = default;
+
 PageList PageFolder::Finish(ReplacingFile* folder)
 {
+    check.reset();
     using journal::Step;
     // Each subfolder of pages ("3F") is joined on its own, the cheaper way:
     // its written pages moved in among the kept ones, and that folder into

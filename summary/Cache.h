@@ -76,11 +76,16 @@ using PageList = std::vector<PageRecord>;
 // are the pages folder's own steps of the commit, taken the cheaper way
 // (the few written pages moved into the kept ones' folder, or the few kept
 // ones moved into the new folder).
+class PageCheck;
+
 class PageFolder {
 public:
     // output: the tables' folder; kept: what the cache says was written
     // into the folder now at pages.prev/.
     PageFolder(const std::string& output, const PageList& kept);
+    ~PageFolder();
+    PageFolder(const PageFolder&) = delete;
+    PageFolder& operator=(const PageFolder&) = delete;
     // Whether a page made this run (its name in the folder, "0a\x.html")
     // can stay as it is in pages.prev/; each page of the run is told here
     // once, and one not kept is written into pages.new/.
@@ -92,7 +97,11 @@ public:
 private:
     std::string output;
     std::unordered_map<std::string, Stamp> listed;  // in pages.prev/ at the start
-    std::unordered_map<std::string, const PageRecord*> same;  // of those, as they were written
+    // Of those, the ones that list as they were written, by their place in
+    // records, whose bytes check tells.
+    std::unordered_map<std::string, size_t> same;
+    std::vector<const PageRecord*> records;
+    std::unique_ptr<PageCheck> check;
     PageList made;
     std::vector<bool> kept;  // of made, those kept in pages.prev/
 };
