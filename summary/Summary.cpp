@@ -191,6 +191,7 @@ private:
     const Console& console;
     SummaryTable table;
     Reading reading;
+    size_t pagesUnwritten = 0;  // of the tables' run: pages whose paths would be too long
 };
 
 void Run::Tell()
@@ -257,7 +258,9 @@ bool Run::WriteTables()
 {
     Writing writing(inputs, console, table, reading.nextCache(),
                     reading.lastCacheUsable() ? &reading.lastCache() : nullptr);
-    return writing.WriteAll();
+    bool wrote = writing.WriteAll();
+    pagesUnwritten = writing.pagesUnwritten();
+    return wrote;
 }
 
 int Run::Go()
@@ -289,7 +292,8 @@ int Run::Go()
                            inputs.missing + counts.unread));
         return kExitSomeUnread;
     }
-    return kExitDone;
+    // The tables written, but not every page.
+    return pagesUnwritten ? kExitSomeUnread : kExitDone;
 }
 
 }  // namespace

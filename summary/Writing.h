@@ -8,6 +8,7 @@
 #include "Console.h"
 #include "Files.h"
 #include "Inputs.h"
+#include "PageNames.h"
 #include "SummaryTable.h"
 
 namespace zkrsum {
@@ -17,13 +18,17 @@ public:
     // last: the last run's cache when it was usable, else null.
     Writing(const SummaryInputs& inputs, const Console& console, const SummaryTable& table, cache::Writer& next,
             const cache::Reader* last)
-        : inputs(inputs), console(console), table(table), next(next), last(last)
+        : inputs(inputs), console(console), table(table), next(next), last(last),
+          naming(page::NamingFor(inputs.outputFolder))
     {
     }
 
     // Writes and replaces everything, then names what it wrote; false,
     // after a message, with every old file kept.
     bool WriteAll();
+    // The pages left unwritten, each named: their paths would not fit
+    // Windows' limit (the output folder is too long for them).
+    size_t pagesUnwritten() const { return unwritten; }
 
 private:
     bool WriteTable(const char* name, bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const,
@@ -37,6 +42,8 @@ private:
     const SummaryTable& table;
     cache::Writer& next;
     const cache::Reader* last;
+    const page::Naming naming;  // of the pages, under this output folder
+    size_t unwritten = 0;
 };
 
 }  // namespace zkrsum

@@ -25,9 +25,12 @@ MachineReport Named(IdentitySource source, const std::string& identity)
     return r;
 }
 
-std::string Machine(const std::string& name)
+// The naming under an output folder of ordinary length.
+const page::Naming kOrdinary;
+
+std::string Machine(const std::string& name, const page::Naming& naming = kOrdinary)
 {
-    return page::MachineId(Named(IdentitySource::ComputerName, name));
+    return page::MachineId(Named(IdentitySource::ComputerName, name), naming);
 }
 
 bool SafeId(const std::string& id)
@@ -53,15 +56,15 @@ TEST(PageNames, IdsAreSafeStableAndDistinct)
     } cases[] = {
         {"device name", Machine("CON"), "CON_D"},
         {"device name in any case", Machine("com1"), "COM1_D"},
-        {"a device's name as a program", page::ProgramId("nul"), "nul_LE"},
+        {"a device's name as a program", page::ProgramId("nul", kOrdinary), "nul_LE"},
         {"slash and colon", Machine("a/b:c"), "A_2FB_3AC"},
-        {"slash and colon, a program", page::ProgramId("a/b:c"), "a_2Fb_3Ac_LE"},
-        {"a hyphen", page::ProgramId("-"), "_2D"},
-        {"the hyphen's hex as a name", page::ProgramId("2D"), "2D"},
-        {"an underscore", page::ProgramId("_"), "_5F"},
-        {"no name", page::ProgramId(""), "_E"},
+        {"slash and colon, a program", page::ProgramId("a/b:c", kOrdinary), "a_2Fb_3Ac_LE"},
+        {"a hyphen", page::ProgramId("-", kOrdinary), "_2D"},
+        {"the hyphen's hex as a name", page::ProgramId("2D", kOrdinary), "2D"},
+        {"an underscore", page::ProgramId("_", kOrdinary), "_5F"},
+        {"no name", page::ProgramId("", kOrdinary), "_E"},
         {"100 double-byte characters", Machine(wide), nullptr},
-        {"100 double-byte characters, a program", page::ProgramId(wide), nullptr},
+        {"100 double-byte characters, a program", page::ProgramId(wide, kOrdinary), nullptr},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(SafeId(c.id)) << c.what << ": " << c.id;
@@ -79,11 +82,11 @@ TEST(PageNames, IdsAreSafeStableAndDistinct)
     EXPECT_EQ(id, Machine(wide));
     EXPECT_NE(id, Machine(wide2));
     // In a folder of pages/ chosen by the id: two hex digits.
-    std::string file = page::MachineFile(Named(IdentitySource::ComputerName, wide));
+    std::string file = page::MachineFile(Named(IdentitySource::ComputerName, wide), kOrdinary);
     EXPECT_EQ("/m-" + id + ".html", file.substr(2));
     EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(file[0])) && std::isxdigit(static_cast<unsigned char>(file[1])))
         << file;
-    EXPECT_EQ(file.substr(0, 3), page::MachineFile(Named(IdentitySource::HostName, wide)).substr(0, 3));
+    EXPECT_EQ(file.substr(0, 3), page::MachineFile(Named(IdentitySource::HostName, wide), kOrdinary).substr(0, 3));
 }
 
 TEST(PageNames, CaseMakesTwoProgramsButOneMachine)
@@ -92,15 +95,15 @@ TEST(PageNames, CaseMakesTwoProgramsButOneMachine)
     // case would be one file.
     std::set<std::string> files;
     for (const char* name : {"Office", "OFFICE", "office", "oFFICE", "Office 2000", "OFFICE 2000"})
-        EXPECT_TRUE(files.insert(text::NameKey(page::ProgramFile(name))).second) << name;
-    EXPECT_EQ(page::ProgramId("Office"), page::ProgramId("Office"));
+        EXPECT_TRUE(files.insert(text::NameKey(page::ProgramFile(name, kOrdinary))).second) << name;
+    EXPECT_EQ(page::ProgramId("Office", kOrdinary), page::ProgramId("Office", kOrdinary));
     EXPECT_EQ(Machine("PC-01"), Machine("pc-01"));
     // One name, four ways of knowing a machine: four pages.
     std::set<std::string> machines;
     for (IdentitySource source : {IdentitySource::ComputerName, IdentitySource::AdapterAddress,
                                   IdentitySource::FileName, IdentitySource::None})
-        EXPECT_TRUE(machines.insert(text::NameKey(page::MachineFile(Named(source, "PC-01")))).second);
-    EXPECT_EQ(page::MachineId(Named(IdentitySource::HostName, "pc-01")), Machine("PC-01"));
+        EXPECT_TRUE(machines.insert(text::NameKey(page::MachineFile(Named(source, "PC-01"), kOrdinary))).second);
+    EXPECT_EQ(page::MachineId(Named(IdentitySource::HostName, "pc-01"), kOrdinary), Machine("PC-01"));
 }
 
 namespace {
@@ -161,7 +164,7 @@ std::string MachineFile(const std::string& name)
     MachineReport r;
     r.identitySource = IdentitySource::ComputerName;
     r.identity = name;
-    return page::MachineFile(r);
+    return page::MachineFile(r, kOrdinary);
 }
 
 std::set<std::string> Links(const page::Page& p)
@@ -211,7 +214,7 @@ TEST(SitePages, WhatTheMachinesAndProgramsPagesSay)
     table.Add(std::move(pc00));
 
     std::map<std::string, SitePage> pages;
-    ASSERT_TRUE(table.WritePages([&](SitePage& p) { return pages.emplace(p.file, p).second; }, 30));
+    ASSERT_TRUE(table.WritePages([&](SitePage& p) { return pages.emplace(p.file, p).second; }, 30, kOrdinary));
     // A page per machine and per program held.
     EXPECT_EQ(60u + 4u, pages.size());
     for (const auto& p : pages) {
@@ -254,14 +257,14 @@ TEST(SitePages, WhatTheMachinesAndProgramsPagesSay)
               Rows(pages.at(MachineFile("PC-50")).page, "ほかのコンピュータと比べて"));
     EXPECT_TRUE(Rows(pages.at(MachineFile("PC-30")).page, "ほかのコンピュータと比べて").empty());
 
-    const SitePage& rare = pages.at(page::ProgramFile("Rare"));
+    const SitePage& rare = pages.at(page::ProgramFile("Rare", kOrdinary));
     EXPECT_EQ("Rare", rare.program);
     EXPECT_EQ((std::vector<std::string>{"PC-00 -> m-PC_2D00.html | Windows 98 | 2001/03/20 09:00:00"}),
               Rows(rare.page, "インストールされているコンピュータ"));
-    std::vector<std::string> office = Rows(pages.at(page::ProgramFile("Office")).page, "インストールされているコンピュータ");
+    std::vector<std::string> office = Rows(pages.at(page::ProgramFile("Office", kOrdinary)).page, "インストールされているコンピュータ");
     ASSERT_EQ(60u, office.size());
     EXPECT_EQ("PC-00 -> m-PC_2D00.html | Windows 98 | 最初のレポートから", office[0]);
-    const page::Page& gone = pages.at(page::ProgramFile("Old")).page;
+    const page::Page& gone = pages.at(page::ProgramFile("Old", kOrdinary)).page;
     EXPECT_EQ((std::vector<std::string>{"PC-01 -> m-PC_2D01.html | Windows 2000 | 最初のレポートから"}),
               Rows(gone, "インストールされているコンピュータ"));
     EXPECT_EQ((std::vector<std::string>{"PC-00 -> m-PC_2D00.html | 2001/03/20 09:00:00"}), Rows(gone, "削除されたコンピュータ"));
@@ -270,5 +273,5 @@ TEST(SitePages, WhatTheMachinesAndProgramsPagesSay)
     std::set<std::string> all;
     for (const auto& p : pages)
         all.insert("pages/" + p.first);
-    EXPECT_EQ(all, Links(table.Overview("t", 30)));
+    EXPECT_EQ(all, Links(table.Overview("t", 30, kOrdinary)));
 }
