@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "Files.h"
 #include "PageNames.h"
@@ -104,6 +105,117 @@ TEST(PageNames, CaseMakesTwoProgramsButOneMachine)
                                   IdentitySource::FileName, IdentitySource::None})
         EXPECT_TRUE(machines.insert(text::NameKey(page::MachineFile(Named(source, "PC-01"), kOrdinary))).second);
     EXPECT_EQ(page::MachineId(Named(IdentitySource::HostName, "pc-01"), kOrdinary), Machine("PC-01"));
+}
+
+namespace {
+
+// Names long enough to be cut under any output folder, of every kind of id:
+// a machine known each way, programs in two cases, double-byte characters,
+// a name all escapes.
+std::vector<std::pair<std::string, std::string>> LongFiles(const page::Naming& naming)
+{
+    std::string wide;
+    for (int i = 0; i < 65; ++i)
+        wide += "漢";
+    const std::string plain(130, 'A'), dashes(130, '-');
+    std::vector<std::pair<std::string, std::string>> files;
+    for (IdentitySource source : {IdentitySource::ComputerName, IdentitySource::AdapterAddress,
+                                  IdentitySource::FileName, IdentitySource::None})
+        for (const std::string& name : {plain, wide, dashes}) {
+            MachineReport r = Named(source, name);
+            r.source = "Z:\\" + name + ".txt";
+            files.push_back({"machine " + name, page::MachineFile(r, naming)});
+        }
+    std::string lower = plain;
+    lower.back() = 'a';
+    for (const std::string& name : {plain, lower, wide, dashes})
+        files.push_back({"program " + name, page::ProgramFile(name, naming)});
+    return files;
+}
+
+// The id of a page's file "3F/m-<id>.html".
+std::string IdOf(const std::string& file)
+{
+    return file.substr(5, file.size() - 5 - 5);
+}
+
+}  // namespace
+
+// Under a long output folder an id is cut sooner, so that the page's whole
+// path (the folder, the longest name of the pages' folder, the hex folder,
+// the file) fits Windows' 259 characters; under a folder too long even for
+// a hash mark, Fits tells which pages cannot be written: long names, and
+// every page once the hex folder itself would not fit.
+TEST(PageNames, IdsAreCutSoThatEveryPathFits)
+{
+    const struct {
+        size_t folder;  // characters of the output folder's full path
+        size_t idLimit;
+        bool longFits;   // the pages of long names
+        bool shortFits;  // the page of the machine "PC"
+    } cases[] = {
+        {0, 100, true, true},    {3, 100, true, true},    {136, 100, true, true}, {137, 99, true, true},
+        {150, 86, true, true},   {201, 35, true, true},   {202, 34, true, true},  {203, 34, false, true},
+        {232, 34, false, true},  {233, 34, false, false}, {300, 34, false, false},
+    };
+    for (const auto& c : cases) {
+        page::Naming naming(c.folder);
+        EXPECT_EQ(c.idLimit, naming.idLimit()) << c.folder;
+        for (const auto& file : LongFiles(naming)) {
+            EXPECT_LE(IdOf(file.second).size(), c.idLimit) << c.folder << ", " << file.first;
+            EXPECT_EQ(c.longFits, naming.Fits(file.second)) << c.folder << ", " << file.first;
+        }
+        EXPECT_EQ(c.shortFits, naming.Fits(page::MachineFile(Named(IdentitySource::ComputerName, "PC"), naming)))
+            << c.folder;
+    }
+    // Every folder up to the last that holds a hash mark: every page fits,
+    // the longest path within the limit, and under a folder of ordinary
+    // length every file is the one it always was (bookmarks keep working).
+    const size_t room = 1 + page::kLongestPagesFolder + 1;  // "\pages.prev\"
+    for (size_t folder = 0; folder <= 202; ++folder) {
+        page::Naming naming(folder);
+        std::vector<std::pair<std::string, std::string>> ordinary = LongFiles(kOrdinary);
+        std::vector<std::pair<std::string, std::string>> files = LongFiles(naming);
+        for (size_t i = 0; i < files.size(); ++i) {
+            const std::string& file = files[i].second;
+            ASSERT_TRUE(naming.Fits(file)) << folder << ", " << files[i].first;
+            ASSERT_LE(folder + room + file.size(), page::kPathLimit) << folder << ", " << files[i].first;
+            if (folder <= page::kOrdinaryFolder) {
+                ASSERT_EQ(ordinary[i].second, file) << folder;
+            }
+        }
+    }
+    EXPECT_EQ(136u, page::kOrdinaryFolder);
+}
+
+// Two long names that differ only past where their ids are cut are two
+// pages: the ids end in a 128-bit hash of the whole, the same for the name
+// whatever the folder cuts, and the files differ in more than case.
+TEST(PageNames, LongNamesDifferingLateAreTwoPages)
+{
+    std::string a(130, 'A'), b = a, c = a;
+    b.back() = 'B';
+    c.back() = 'a';  // as a program: one letter's case
+    std::string ws, wt;
+    for (int i = 0; i < 65; ++i)
+        ws += "漢";
+    wt = ws.substr(0, ws.size() - 2) + "字";
+    for (size_t folder : {size_t(0), size_t(150), size_t(202), size_t(240)}) {
+        page::Naming naming(folder);
+        std::set<std::string> files;
+        for (const std::string& name : {a, b, ws, wt}) {
+            MachineReport r = Named(IdentitySource::ComputerName, name);
+            EXPECT_TRUE(files.insert(text::NameKey(page::MachineFile(r, naming))).second) << folder;
+        }
+        for (const std::string& name : {a, b, c, ws, wt})
+            EXPECT_TRUE(files.insert(text::NameKey(page::ProgramFile(name, naming))).second) << folder;
+        std::string id = Machine(a, naming);
+        EXPECT_EQ(id.size() - 34, id.find("_H")) << id;
+        EXPECT_EQ(id.substr(id.size() - 32), Machine(a).substr(Machine(a).size() - 32)) << "the whole name's hash";
+        for (char h : id.substr(id.size() - 32))
+            EXPECT_TRUE((h >= '0' && h <= '9') || (h >= 'A' && h <= 'F')) << id;
+        EXPECT_EQ(id, Machine(a, naming)) << "the same in every run";
+    }
 }
 
 namespace {
