@@ -109,11 +109,14 @@ size_t Naming::idLimit() const
     return folderLength + kHashMarkLength >= room ? kHashMarkLength : std::min(kIdLimit, room - folderLength);
 }
 
+static_assert(kPathLimit == MAX_PATH - 1 && kFolderPathLimit == MAX_PATH - 13, "Windows' limits");
+
 bool Naming::Fits(const std::string& file) const
 {
-    // pages.prev\3F: the longest folder of pages made; the file in the longest.
-    return folderLength + 1 + kLongestPagesFolder + 1 + file.find('/') <= kFolderPathLimit &&
-           folderLength + 1 + kLongestPagesFolder + 1 + file.size() <= kPathLimit;
+    // "<folder>\pages.prev\3F": the hex folder in the longest pages folder,
+    // and the file in it.
+    size_t around = folderLength + 1 + kLongestPagesFolder + 1;
+    return around + std::min(file.find('/'), file.size()) <= kFolderPathLimit && around + file.size() <= kPathLimit;
 }
 
 Naming NamingFor(const std::string& outputFolder)
@@ -122,7 +125,8 @@ Naming NamingFor(const std::string& outputFolder)
     char* name = nullptr;
     DWORD n = GetFullPathNameA(outputFolder.c_str(), sizeof full, full, &name);
     // n counts the terminator when the path does not fit: it is then
-    // longer than any folder of pages can be.
+    // longer than any folder of pages can be.  Bytes, never fewer than the
+    // characters Windows counts.
     return Naming(n == 0 ? outputFolder.size() : n < sizeof full ? n : n - 1);
 }
 

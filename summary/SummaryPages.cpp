@@ -244,9 +244,9 @@ page::Section SummaryTable::MachinesSection(const std::shared_ptr<const Fleet>& 
         for (const Finding& f : Unusual(*order[i], r, *fleet))
             if (flags.find(f.what) == std::string::npos)
                 flags += (flags.empty() ? "" : "、") + f.what;
-        const ListedMachine listed{r, fleet->linked ? std::string(page::kPagesFolder) + "/" + page::MachineFile(r, fleet->naming)
-                                                    : std::string(),
-                                   DaysSince(r), flags};
+        std::string linked =
+            fleet->linked ? std::string(page::kPagesFolder) + "/" + page::MachineFile(r, fleet->naming) : std::string();
+        const ListedMachine listed{r, linked, DaysSince(r), flags};
         row->clear();
         for (const ListColumn& column : kMachineList)
             row->push_back(column.cell(listed));
