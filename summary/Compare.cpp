@@ -334,8 +334,10 @@ bool CompareMachines(const SummaryTable& table, const std::string& a, const std:
         return false;
     }
     Tell(sides[0], sides[1], Items(sides[0].report, sides[1].report), console);
-    std::string path =
-        JoinPath(outputFolder, "compare-" + page::MachineId(sides[0].report) + "-" + page::MachineId(sides[1].report) + ".html");
+    // The ids as the pages of an output folder of ordinary length have them.
+    const page::Naming ordinary;
+    std::string path = JoinPath(outputFolder, "compare-" + page::MachineId(sides[0].report, ordinary) + "-" +
+                                                  page::MachineId(sides[1].report, ordinary) + ".html");
     ReplacingFile page;
     if (!page.Open(outputFolder, path) || !page.Write(PageHtml(sides[0], sides[1])) || !page.Commit()) {
         console.err(Format(msg::kCannotWrite, path.c_str(), page.error()));

@@ -30,7 +30,7 @@ inline const char* const kUsage[] = {
     "  licenses.csv（製品,保有数[,照合]）が表のフォルダにあれば、license-check.csv（過不足）も書きます。",
     "  表は、利用者が読めない、管理者だけが書けるフォルダに /o で書いてください。",
     "  終了コード: 0 すべての入力を読んで表を書いた、1 表を書かなかった（/compare: 比べるコンピュータが見つからない）、",
-    "      2 表は書いたが読めない入力があった。",
+    "      2 表は書いたが読めない入力か、書けないページ（パスが長すぎる）があった。",
 };
 
 // The command line.
@@ -161,6 +161,12 @@ inline constexpr char kTablesKept[] = "表とページは書きませんでし�
 inline constexpr char kFewerMachines[] =
     "コンピュータが前回の表より少なくなりました: 前回 %ld 台、今回 %u 台（前回の表は *.prev.csv に残しました）。";
 inline constexpr char kWrote[] = "書きました: %s";
+// A page whose path would be longer than Windows takes (the output folder is too long for it).
+inline constexpr char kPageTooLong[] =
+    "ページを書けませんでした（表を書くフォルダが長く、パスが Windows の上限の 259 文字を超えます）: %s、%s";  // title, path
+inline constexpr char kPagesUnwritten[] =
+    "書けなかったページが %u 個あります（表とほかのページは書きました。そのページへのリンクは開けません）。"
+    "/o で、もっと短いパスのフォルダを指定してください。";  // count
 inline constexpr char kOutputAmongReports[] =
     "表をレポートのフォルダに書きました: %s。ここにレポートを書ける利用者は、みな表を読めます（置き換えることも"
     "できます）。/o で、管理者だけが書けるフォルダに書いてください。";  // the folder

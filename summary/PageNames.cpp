@@ -1,5 +1,8 @@
 #include "PageNames.h"
 
+#include <windows.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "Files.h"
@@ -64,15 +67,17 @@ std::string CaseMark(const std::string& name)
 
 // A long id's beginning, cut where no escape or mark is split, and a hash
 // of the whole; a device's name marked.
-std::string Bounded(const std::string& id)
+std::string Bounded(const std::string& id, size_t limit)
 {
     std::string bounded = id.empty() ? std::string("_E") : id;  // a program without a name
-    if (id.size() > kIdLimit) {
-        std::uint64_t hash = text::Hash64(id);
-        char mark[24];
-        std::snprintf(mark, sizeof mark, "_H%04lX%08lX", static_cast<unsigned long>(hash >> 32 & 0xFFFF),
-                      static_cast<unsigned long>(hash & 0xFFFFFFFFu));
-        size_t keep = kIdLimit - (sizeof "_H" - 1) - 12, at = 0;
+    if (id.size() > limit) {
+        static const char kHex[] = "0123456789ABCDEF";
+        std::string mark = "_H";
+        for (unsigned char b : text::SipHash128(id.data(), id.size(), text::kNameKey)) {
+            mark += kHex[b >> 4];
+            mark += kHex[b & 15];
+        }
+        size_t keep = limit - mark.size(), at = 0;
         while (at < id.size()) {
             size_t next = at + (id[at] != '_' ? 1 : id[at + 1] >= 'G' ? 2 : 3);
             if (next > keep)
@@ -101,35 +106,63 @@ std::string InFolder(const std::string& id, const std::string& file)
 
 }  // namespace
 
-std::string MachineId(const MachineReport& report)
+size_t Naming::idLimit() const
 {
+    size_t room = kPathLimit - kPathBesidesId;
+    return folderLength + kHashMarkLength >= room ? kHashMarkLength : std::min(kIdLimit, room - folderLength);
+}
+
+static_assert(kPathLimit == MAX_PATH - 1 && kFolderPathLimit == MAX_PATH - 13, "Windows' limits");
+
+bool Naming::Fits(const std::string& file) const
+{
+    // "<folder>\pages.prev\3F": the hex folder in the longest pages folder,
+    // and the file in it.
+    size_t around = folderLength + 1 + kLongestPagesFolder + 1;
+    return around + std::min(file.find('/'), file.size()) <= kFolderPathLimit && around + file.size() <= kPathLimit;
+}
+
+Naming NamingFor(const std::string& outputFolder)
+{
+    char full[MAX_PATH + 1];
+    char* name = nullptr;
+    DWORD n = GetFullPathNameA(outputFolder.c_str(), sizeof full, full, &name);
+    // n counts the terminator when the path does not fit: it is then
+    // longer than any folder of pages can be.  Bytes, never fewer than the
+    // characters Windows counts.
+    return Naming(n == 0 ? outputFolder.size() : n < sizeof full ? n : n - 1);
+}
+
+std::string MachineId(const MachineReport& report, const Naming& naming)
+{
+    size_t limit = naming.idLimit();
     switch (report.identitySource) {
     case IdentitySource::ComputerName:
     case IdentitySource::HostName:
-        return Bounded(Escaped(text::NameKey(report.identity)));
+        return Bounded(Escaped(text::NameKey(report.identity)), limit);
     case IdentitySource::AdapterAddress:
-        return Bounded("_M" + Escaped(text::NameKey(report.identity)));
+        return Bounded("_M" + Escaped(text::NameKey(report.identity)), limit);
     case IdentitySource::FileName:
-        return Bounded("_R" + Escaped(text::NameKey(report.identity)));
+        return Bounded("_R" + Escaped(text::NameKey(report.identity)), limit);
     default:
-        return Bounded("_U" + Escaped(text::NameKey(report.source)) + "_N" + std::to_string(report.line));
+        return Bounded("_U" + Escaped(text::NameKey(report.source)) + "_N" + std::to_string(report.line), limit);
     }
 }
 
-std::string ProgramId(const std::string& name)
+std::string ProgramId(const std::string& name, const Naming& naming)
 {
-    return Bounded(Escaped(name) + CaseMark(name));
+    return Bounded(Escaped(name) + CaseMark(name), naming.idLimit());
 }
 
-std::string MachineFile(const MachineReport& report)
+std::string MachineFile(const MachineReport& report, const Naming& naming)
 {
-    std::string id = MachineId(report);
+    std::string id = MachineId(report, naming);
     return InFolder(id, "m-" + id + ".html");
 }
 
-std::string ProgramFile(const std::string& name)
+std::string ProgramFile(const std::string& name, const Naming& naming)
 {
-    std::string id = ProgramId(name);
+    std::string id = ProgramId(name, naming);
     return InFolder(id, "p-" + id + ".html");
 }
 

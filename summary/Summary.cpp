@@ -198,6 +198,7 @@ private:
     SummaryTable table;
     Reading reading;
     OutputFolder output;
+    size_t pagesUnwritten = 0;  // of the tables' run: pages whose paths would be too long
 };
 
 void Run::Tell()
@@ -267,7 +268,9 @@ bool Run::WriteTables()
 {
     Writing writing(inputs, console, table, reading.nextCache(),
                     reading.lastCacheUsable() ? &reading.lastCache() : nullptr, output.pagesNow());
-    return writing.WriteAll();
+    bool wrote = writing.WriteAll();
+    pagesUnwritten = writing.pagesUnwritten();
+    return wrote;
 }
 
 int Run::Go()
@@ -302,7 +305,8 @@ int Run::Go()
                            inputs.missing + counts.unread));
         return kExitSomeUnread;
     }
-    return kExitDone;
+    // The tables written, but not every page.
+    return pagesUnwritten ? kExitSomeUnread : kExitDone;
 }
 
 }  // namespace

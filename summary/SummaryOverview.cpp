@@ -114,7 +114,8 @@ page::Chart SummaryTable::ProgramChart() const
     return chart;
 }
 
-page::Page SummaryTable::Overview(const std::string& title, int quietDays, bool linkPages) const
+page::Page SummaryTable::Overview(const std::string& title, int quietDays, const page::Naming& naming,
+                                  bool linkPages) const
 {
     page::Page page;
     page.title = title;
@@ -182,7 +183,7 @@ page::Page SummaryTable::Overview(const std::string& title, int quietDays, bool 
         },
         [this](std::uint32_t id) -> const std::string& { return programNames[id]; },
         newest ? DaysBefore(newest, 30) : 0);
-    auto fleet = std::make_shared<Fleet>(FleetOf(quietDays));
+    auto fleet = std::make_shared<Fleet>(FleetOf(quietDays, naming));
     fleet->linked = linkPages;
     page::Section tables{"表", {}, {}, {quietTable, shared, changes}};
     // The licences first, when the administrator keeps a list of them.

@@ -138,16 +138,17 @@ const struct ListColumn {
 
 }  // namespace
 
-SummaryTable::Fleet SummaryTable::FleetOf(int quietDays) const
+SummaryTable::Fleet SummaryTable::FleetOf(int quietDays, const page::Naming& naming) const
 {
     Fleet fleet;
     fleet.quietDays = quietDays;
+    fleet.naming = naming;
     fleet.holders = Holders();
     fleet.rank = ProgramRanks();
     fleet.files.resize(programNames.size());
     for (std::uint32_t id = 0; id < programNames.size(); ++id)
         if (fleet.holders[id])
-            fleet.files[id] = page::ProgramFile(programNames[id]);
+            fleet.files[id] = page::ProgramFile(programNames[id], naming);
     for (const Machine& m : machines) {
         fleet.listing += Has(m, &MachineReport::hasPrograms);
         if (!DatedAhead(m.dateKey))
@@ -246,9 +247,9 @@ page::Section SummaryTable::MachinesSection(const std::shared_ptr<const Fleet>& 
         for (const Finding& f : Unusual(*order[i], r, *fleet))
             if (flags.find(f.what) == std::string::npos)
                 flags += (flags.empty() ? "" : "、") + f.what;
-        const ListedMachine listed{r, fleet->linked ? std::string(page::kPagesFolder) + "/" + page::MachineFile(r)
-                                                    : std::string(),
-                                   DaysSince(r), flags};
+        std::string linked =
+            fleet->linked ? std::string(page::kPagesFolder) + "/" + page::MachineFile(r, fleet->naming) : std::string();
+        const ListedMachine listed{r, linked, DaysSince(r), flags};
         row->clear();
         for (const ListColumn& column : kMachineList)
             row->push_back(column.cell(listed));
@@ -405,9 +406,9 @@ page::Page SummaryTable::MachinePage(const Machine& m, const std::shared_ptr<con
     return p;
 }
 
-bool SummaryTable::WritePages(const PageSink& sink, int quietDays) const
+bool SummaryTable::WritePages(const PageSink& sink, int quietDays, const page::Naming& naming) const
 {
-    auto shared = std::make_shared<const Fleet>(FleetOf(quietDays));
+    auto shared = std::make_shared<const Fleet>(FleetOf(quietDays, naming));
     const Fleet& fleet = *shared;
     // Who has each program, gathered while the machines' pages are made:
     // the machine's place in the row order, with a date and whether it
@@ -437,7 +438,7 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays) const
         for (const history::ProgramSpan& s : spans)
             if (s.removed && !std::binary_search(programs.begin(), programs.end(), s.program))
                 holdings.push_back({s.program, row | kRemoved, s.removed});
-        SitePage site{page::MachineFile(named), MachinePage(m, shared), std::string()};
+        SitePage site{page::MachineFile(named, fleet.naming), MachinePage(m, shared), std::string()};
         if (!sink(site))
             return false;
     }
@@ -460,7 +461,7 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays) const
             for (size_t i = at; i < end; ++i) {
                 const Holding& h = holdings[i];
                 const MachineReport r = Named(*rows[h.machine & ~kRemoved]);
-                page::Cell machine(MachineName(r), ToPage(page::MachineFile(r)));
+                page::Cell machine(MachineName(r), ToPage(page::MachineFile(r, fleet.naming)));
                 if (h.machine & kRemoved)
                     removed.rows.push_back({machine, history::DateText(h.date)});
                 else

@@ -15,6 +15,7 @@
 #include "Licences.h"
 #include "MachineReport.h"
 #include "Page.h"
+#include "PageNames.h"
 
 namespace zkrsum {
 
@@ -80,11 +81,13 @@ public:
     // summary.html's figures, charts and tables; machines quiet for
     // quietDays days or more before the newest report are listed.  Its
     // lists lead to the pages of pages/ unless no pages are written.
-    page::Page Overview(const std::string& title, int quietDays, bool linkPages = true) const;
+    // naming: that of the pages the lists lead to (the writing's).
+    page::Page Overview(const std::string& title, int quietDays, const page::Naming& naming,
+                        bool linkPages = true) const;
     // The page of every machine, then of every program that a machine has,
     // each made, given to the sink and dropped; false at the first page the
     // sink refuses.
-    bool WritePages(const PageSink& sink, int quietDays) const;
+    bool WritePages(const PageSink& sink, int quietDays, const page::Naming& naming) const;
     const history::History& changes() const { return history; }
     // The machines quiet for quietDays days or more before the newest
     // report, their days counted to today.
@@ -170,6 +173,7 @@ private:
         std::uint64_t newest = 0;            // the newest report of all
         int quietDays = 30;
         bool linked = true;                  // whether the overview's lists lead to the pages
+        page::Naming naming;                 // how the pages are named
     };
     struct Finding {
         std::string what;
@@ -178,7 +182,7 @@ private:
     std::vector<unsigned> Holders() const;
     // Each program's place in name order (the locale's), by id.
     std::vector<std::uint32_t> ProgramRanks() const;
-    Fleet FleetOf(int quietDays) const;
+    Fleet FleetOf(int quietDays, const page::Naming& naming) const;
     std::vector<Finding> Unusual(const Machine& m, const MachineReport& r, const Fleet& fleet) const;
     // The lists of a whole fleet make their rows as the page is written,
     // from the fleet they hold.

@@ -109,6 +109,71 @@ std::uint64_t Hash64(const char* data, size_t size, std::uint64_t hash)
     return hash;
 }
 
+namespace {
+
+std::uint64_t Rotated(std::uint64_t x, int bits)
+{
+    return x << bits | x >> (64 - bits);
+}
+
+struct SipState {
+    std::uint64_t v0, v1, v2, v3;
+    void Rounds(int n)
+    {
+        while (n--) {
+            v0 += v1, v1 = Rotated(v1, 13), v1 ^= v0, v0 = Rotated(v0, 32);
+            v2 += v3, v3 = Rotated(v3, 16), v3 ^= v2;
+            v0 += v3, v3 = Rotated(v3, 21), v3 ^= v0;
+            v2 += v1, v1 = Rotated(v1, 17), v1 ^= v2, v2 = Rotated(v2, 32);
+        }
+    }
+    void Take(std::uint64_t m)
+    {
+        v3 ^= m;
+        Rounds(2);
+        v0 ^= m;
+    }
+    std::uint64_t Word() const { return v0 ^ v1 ^ v2 ^ v3; }
+};
+
+// Eight bytes as a little-endian number, whatever the machine's order.
+std::uint64_t Little(const unsigned char* at, size_t n)
+{
+    std::uint64_t word = 0;
+    for (size_t i = n; i-- > 0;)
+        word = word << 8 | at[i];
+    return word;
+}
+
+void PutLittle(std::uint64_t word, unsigned char* at)
+{
+    for (int i = 0; i < 8; ++i, word >>= 8)
+        at[i] = static_cast<unsigned char>(word);
+}
+
+}  // namespace
+
+Digest128 SipHash128(const char* data, size_t size, const unsigned char (&key)[16])
+{
+    const std::uint64_t k0 = Little(key, 8), k1 = Little(key + 8, 8);
+    SipState s{k0 ^ 0x736F6D6570736575ull, k1 ^ 0x646F72616E646F6Dull ^ 0xEE, k0 ^ 0x6C7967656E657261ull,
+               k1 ^ 0x7465646279746573ull};
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
+    size_t whole = size - size % 8;
+    for (size_t at = 0; at < whole; at += 8)
+        s.Take(Little(bytes + at, 8));
+    // The last bytes, and the length's low byte at the top.
+    s.Take(Little(bytes + whole, size % 8) | static_cast<std::uint64_t>(size & 0xFF) << 56);
+    Digest128 out;
+    s.v2 ^= 0xEE;
+    s.Rounds(4);
+    PutLittle(s.Word(), out.data());
+    s.v1 ^= 0xDD;
+    s.Rounds(4);
+    PutLittle(s.Word(), out.data() + 8);
+    return out;
+}
+
 std::string Format(const char* format, ...)
 {
     // Measured first: a value may be as long as a cell.

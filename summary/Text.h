@@ -1,5 +1,6 @@
 // Byte-string helpers for Shift-JIS text (code page 932).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -94,6 +95,15 @@ std::uint64_t Hash64(const std::string& s);
 // those before it.
 const std::uint64_t kHash64Start = 14695981039346656037ull;
 std::uint64_t Hash64(const char* data, size_t size, std::uint64_t hash = kHash64Start);
+// SipHash-2-4 with its 128-bit output, of the bytes under a key of 16
+// bytes: the reference's 16 bytes of output, in its order.  A page's id of
+// a long name is made from it under kNameKey, so that two names share an
+// id only by chance (2^-128), and by no search in less than some 2^64 tries.
+using Digest128 = std::array<unsigned char, 16>;
+Digest128 SipHash128(const char* data, size_t size, const unsigned char (&key)[16]);
+// The fixed key of names' hashes: the same in every run and on every machine.
+inline constexpr unsigned char kNameKey[16] = {'Z', 'K', 'R', 'S', 'u', 'm', ' ', 'p',
+                                               'a', 'g', 'e', ' ', 'n', 'a', 'm', 'e'};
 // printf's format filled in, however long (a value may be as long as a cell).
 std::string Format(const char* format, ...);
 

@@ -135,6 +135,8 @@ bool Writing::WriteAll()
     for (const ReplacingFile* file : all)
         if (file != &next.file())
             console.out(Format(msg::kWrote, file->path().c_str()));
+    if (unwritten)
+        console.err(Format(msg::kPagesUnwritten, static_cast<unsigned>(unwritten)));
     return true;
 }
 
@@ -148,7 +150,7 @@ bool Writing::WritePage(ReplacingFile& file)
     std::string title = where.empty() ? std::string(msg::kPageTitle) : std::string(msg::kPageTitle) + " (" + where + ")";
     std::string html;  // the page in pieces: a fleet's lists are megabytes
     bool ok = file.Open(inputs.outputFolder, path) &&
-              page::Html(table.Overview(title, inputs.quietDays, inputs.pages), &html,
+              page::Html(table.Overview(title, inputs.quietDays, naming, inputs.pages), &html,
                          [&](const std::string& piece) { return file.Write(piece); }) &&
               file.Write(html);
     if (!ok)
@@ -190,9 +192,16 @@ bool Writing::WritePages(ReplacingFile& folder)
     DWORD error = 0;
     bool ok = table.WritePages(
         [&](SitePage& site) {
-            AddLicences(site);
             std::string file = site.file;
             std::replace(file.begin(), file.end(), '/', '\\');
+            // A long name under an output folder too long for its page
+            // costs that page only.
+            if (!naming.Fits(site.file)) {
+                console.err(Format(msg::kPageTooLong, site.page.title.c_str(), JoinPath(path, file).c_str()));
+                ++unwritten;
+                return true;
+            }
+            AddLicences(site);
             std::string sub = JoinPath(folder.folder(), file.substr(0, file.find('\\')));
             if (folders.insert(sub).second && !CreateDirectoryA(sub.c_str(), nullptr) &&
                 GetLastError() != ERROR_ALREADY_EXISTS) {
@@ -220,7 +229,7 @@ bool Writing::WritePages(ReplacingFile& folder)
             error = large.error() ? large.error() : ERROR_WRITE_FAULT;
             return false;
         },
-        inputs.quietDays);
+        inputs.quietDays, naming);
     ok = writer.Finish() && ok;
     if (!ok) {
         console.err(Format(msg::kCannotWrite, (error ? failed : writer.failedPath()).c_str(),

@@ -9,6 +9,7 @@
 #include "Console.h"
 #include "Files.h"
 #include "Inputs.h"
+#include "PageNames.h"
 #include "SummaryTable.h"
 
 namespace zkrsum {
@@ -19,7 +20,8 @@ public:
     // pagesNow: the pages of pages/ that are ZKRSum's own (OutputFolder).
     Writing(const SummaryInputs& inputs, const Console& console, const SummaryTable& table, cache::Writer& next,
             const cache::Reader* last, std::vector<std::string> pagesNow)
-        : inputs(inputs), console(console), table(table), next(next), last(last), pagesNow(std::move(pagesNow))
+        : inputs(inputs), console(console), table(table), next(next), last(last), pagesNow(std::move(pagesNow)),
+          naming(page::NamingFor(inputs.outputFolder))
     {
     }
     // The names of the files a run puts in the tables' folder.
@@ -28,6 +30,9 @@ public:
     // Writes and replaces everything, then names what it wrote; false,
     // after a message, with every old file kept.
     bool WriteAll();
+    // The pages left unwritten, each named: their paths would not fit
+    // Windows' limit (the output folder is too long for them).
+    size_t pagesUnwritten() const { return unwritten; }
 
 private:
     bool WriteTable(const char* name, bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const,
@@ -43,6 +48,8 @@ private:
     const cache::Reader* last;
     std::vector<std::string> pagesNow;
     std::vector<std::string> pageNames;  // the pages written or kept this run
+    const page::Naming naming;  // of the pages, under this output folder
+    size_t unwritten = 0;
 };
 
 }  // namespace zkrsum

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "Files.h"
 #include "PageNames.h"
@@ -25,9 +26,12 @@ MachineReport Named(IdentitySource source, const std::string& identity)
     return r;
 }
 
-std::string Machine(const std::string& name)
+// The naming under an output folder of ordinary length.
+const page::Naming kOrdinary;
+
+std::string Machine(const std::string& name, const page::Naming& naming = kOrdinary)
 {
-    return page::MachineId(Named(IdentitySource::ComputerName, name));
+    return page::MachineId(Named(IdentitySource::ComputerName, name), naming);
 }
 
 bool SafeId(const std::string& id)
@@ -53,15 +57,15 @@ TEST(PageNames, IdsAreSafeStableAndDistinct)
     } cases[] = {
         {"device name", Machine("CON"), "CON_D"},
         {"device name in any case", Machine("com1"), "COM1_D"},
-        {"a device's name as a program", page::ProgramId("nul"), "nul_LE"},
+        {"a device's name as a program", page::ProgramId("nul", kOrdinary), "nul_LE"},
         {"slash and colon", Machine("a/b:c"), "A_2FB_3AC"},
-        {"slash and colon, a program", page::ProgramId("a/b:c"), "a_2Fb_3Ac_LE"},
-        {"a hyphen", page::ProgramId("-"), "_2D"},
-        {"the hyphen's hex as a name", page::ProgramId("2D"), "2D"},
-        {"an underscore", page::ProgramId("_"), "_5F"},
-        {"no name", page::ProgramId(""), "_E"},
+        {"slash and colon, a program", page::ProgramId("a/b:c", kOrdinary), "a_2Fb_3Ac_LE"},
+        {"a hyphen", page::ProgramId("-", kOrdinary), "_2D"},
+        {"the hyphen's hex as a name", page::ProgramId("2D", kOrdinary), "2D"},
+        {"an underscore", page::ProgramId("_", kOrdinary), "_5F"},
+        {"no name", page::ProgramId("", kOrdinary), "_E"},
         {"100 double-byte characters", Machine(wide), nullptr},
-        {"100 double-byte characters, a program", page::ProgramId(wide), nullptr},
+        {"100 double-byte characters, a program", page::ProgramId(wide, kOrdinary), nullptr},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(SafeId(c.id)) << c.what << ": " << c.id;
@@ -79,11 +83,11 @@ TEST(PageNames, IdsAreSafeStableAndDistinct)
     EXPECT_EQ(id, Machine(wide));
     EXPECT_NE(id, Machine(wide2));
     // In a folder of pages/ chosen by the id: two hex digits.
-    std::string file = page::MachineFile(Named(IdentitySource::ComputerName, wide));
+    std::string file = page::MachineFile(Named(IdentitySource::ComputerName, wide), kOrdinary);
     EXPECT_EQ("/m-" + id + ".html", file.substr(2));
     EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(file[0])) && std::isxdigit(static_cast<unsigned char>(file[1])))
         << file;
-    EXPECT_EQ(file.substr(0, 3), page::MachineFile(Named(IdentitySource::HostName, wide)).substr(0, 3));
+    EXPECT_EQ(file.substr(0, 3), page::MachineFile(Named(IdentitySource::HostName, wide), kOrdinary).substr(0, 3));
 }
 
 TEST(PageNames, CaseMakesTwoProgramsButOneMachine)
@@ -92,15 +96,126 @@ TEST(PageNames, CaseMakesTwoProgramsButOneMachine)
     // case would be one file.
     std::set<std::string> files;
     for (const char* name : {"Office", "OFFICE", "office", "oFFICE", "Office 2000", "OFFICE 2000"})
-        EXPECT_TRUE(files.insert(text::NameKey(page::ProgramFile(name))).second) << name;
-    EXPECT_EQ(page::ProgramId("Office"), page::ProgramId("Office"));
+        EXPECT_TRUE(files.insert(text::NameKey(page::ProgramFile(name, kOrdinary))).second) << name;
+    EXPECT_EQ(page::ProgramId("Office", kOrdinary), page::ProgramId("Office", kOrdinary));
     EXPECT_EQ(Machine("PC-01"), Machine("pc-01"));
     // One name, four ways of knowing a machine: four pages.
     std::set<std::string> machines;
     for (IdentitySource source : {IdentitySource::ComputerName, IdentitySource::AdapterAddress,
                                   IdentitySource::FileName, IdentitySource::None})
-        EXPECT_TRUE(machines.insert(text::NameKey(page::MachineFile(Named(source, "PC-01")))).second);
-    EXPECT_EQ(page::MachineId(Named(IdentitySource::HostName, "pc-01")), Machine("PC-01"));
+        EXPECT_TRUE(machines.insert(text::NameKey(page::MachineFile(Named(source, "PC-01"), kOrdinary))).second);
+    EXPECT_EQ(page::MachineId(Named(IdentitySource::HostName, "pc-01"), kOrdinary), Machine("PC-01"));
+}
+
+namespace {
+
+// Names long enough to be cut under any output folder, of every kind of id:
+// a machine known each way, programs in two cases, double-byte characters,
+// a name all escapes.
+std::vector<std::pair<std::string, std::string>> LongFiles(const page::Naming& naming)
+{
+    std::string wide;
+    for (int i = 0; i < 65; ++i)
+        wide += "漢";
+    const std::string plain(130, 'A'), dashes(130, '-');
+    std::vector<std::pair<std::string, std::string>> files;
+    for (IdentitySource source : {IdentitySource::ComputerName, IdentitySource::AdapterAddress,
+                                  IdentitySource::FileName, IdentitySource::None})
+        for (const std::string& name : {plain, wide, dashes}) {
+            MachineReport r = Named(source, name);
+            r.source = "Z:\\" + name + ".txt";
+            files.push_back({"machine " + name, page::MachineFile(r, naming)});
+        }
+    std::string lower = plain;
+    lower.back() = 'a';
+    for (const std::string& name : {plain, lower, wide, dashes})
+        files.push_back({"program " + name, page::ProgramFile(name, naming)});
+    return files;
+}
+
+// The id of a page's file "3F/m-<id>.html".
+std::string IdOf(const std::string& file)
+{
+    return file.substr(5, file.size() - 5 - 5);
+}
+
+}  // namespace
+
+// Under a long output folder an id is cut sooner, so that the page's whole
+// path (the folder, the longest name of the pages' folder, the hex folder,
+// the file) fits Windows' 259 characters; under a folder too long even for
+// a hash mark, Fits tells which pages cannot be written: long names, and
+// every page once the hex folder itself would not fit.
+TEST(PageNames, IdsAreCutSoThatEveryPathFits)
+{
+    const struct {
+        size_t folder;  // characters of the output folder's full path
+        size_t idLimit;
+        bool longFits;   // the pages of long names
+        bool shortFits;  // the page of the machine "PC"
+    } cases[] = {
+        {0, 100, true, true},    {3, 100, true, true},    {136, 100, true, true}, {137, 99, true, true},
+        {150, 86, true, true},   {201, 35, true, true},   {202, 34, true, true},  {203, 34, false, true},
+        {232, 34, false, true},  {233, 34, false, false}, {300, 34, false, false},
+    };
+    for (const auto& c : cases) {
+        page::Naming naming(c.folder);
+        EXPECT_EQ(c.idLimit, naming.idLimit()) << c.folder;
+        for (const auto& file : LongFiles(naming)) {
+            EXPECT_LE(IdOf(file.second).size(), c.idLimit) << c.folder << ", " << file.first;
+            EXPECT_EQ(c.longFits, naming.Fits(file.second)) << c.folder << ", " << file.first;
+        }
+        EXPECT_EQ(c.shortFits, naming.Fits(page::MachineFile(Named(IdentitySource::ComputerName, "PC"), naming)))
+            << c.folder;
+    }
+    // Every folder up to the last that holds a hash mark: every page fits,
+    // the longest path within the limit, and under a folder of ordinary
+    // length every file is the one it always was (bookmarks keep working).
+    const size_t room = 1 + page::kLongestPagesFolder + 1;  // "\pages.prev\"
+    for (size_t folder = 0; folder <= 202; ++folder) {
+        page::Naming naming(folder);
+        std::vector<std::pair<std::string, std::string>> ordinary = LongFiles(kOrdinary);
+        std::vector<std::pair<std::string, std::string>> files = LongFiles(naming);
+        for (size_t i = 0; i < files.size(); ++i) {
+            const std::string& file = files[i].second;
+            ASSERT_TRUE(naming.Fits(file)) << folder << ", " << files[i].first;
+            ASSERT_LE(folder + room + file.size(), page::kPathLimit) << folder << ", " << files[i].first;
+            if (folder <= page::kOrdinaryFolder) {
+                ASSERT_EQ(ordinary[i].second, file) << folder;
+            }
+        }
+    }
+    EXPECT_EQ(136u, page::kOrdinaryFolder);
+}
+
+// Two long names that differ only past where their ids are cut are two
+// pages: the ids end in a 128-bit hash of the whole, the same for the name
+// whatever the folder cuts, and the files differ in more than case.
+TEST(PageNames, LongNamesDifferingLateAreTwoPages)
+{
+    std::string a(130, 'A'), b = a, c = a;
+    b.back() = 'B';
+    c.back() = 'a';  // as a program: one letter's case
+    std::string ws, wt;
+    for (int i = 0; i < 65; ++i)
+        ws += "漢";
+    wt = ws.substr(0, ws.size() - 2) + "字";
+    for (size_t folder : {size_t(0), size_t(150), size_t(202), size_t(240)}) {
+        page::Naming naming(folder);
+        std::set<std::string> files;
+        for (const std::string& name : {a, b, ws, wt}) {
+            MachineReport r = Named(IdentitySource::ComputerName, name);
+            EXPECT_TRUE(files.insert(text::NameKey(page::MachineFile(r, naming))).second) << folder;
+        }
+        for (const std::string& name : {a, b, c, ws, wt})
+            EXPECT_TRUE(files.insert(text::NameKey(page::ProgramFile(name, naming))).second) << folder;
+        std::string id = Machine(a, naming);
+        EXPECT_EQ(id.size() - 34, id.find("_H")) << id;
+        EXPECT_EQ(id.substr(id.size() - 32), Machine(a).substr(Machine(a).size() - 32)) << "the whole name's hash";
+        for (char h : id.substr(id.size() - 32))
+            EXPECT_TRUE((h >= '0' && h <= '9') || (h >= 'A' && h <= 'F')) << id;
+        EXPECT_EQ(id, Machine(a, naming)) << "the same in every run";
+    }
 }
 
 namespace {
@@ -161,7 +276,7 @@ std::string MachineFile(const std::string& name)
     MachineReport r;
     r.identitySource = IdentitySource::ComputerName;
     r.identity = name;
-    return page::MachineFile(r);
+    return page::MachineFile(r, kOrdinary);
 }
 
 std::set<std::string> Links(const page::Page& p)
@@ -211,7 +326,7 @@ TEST(SitePages, WhatTheMachinesAndProgramsPagesSay)
     table.Add(std::move(pc00));
 
     std::map<std::string, SitePage> pages;
-    ASSERT_TRUE(table.WritePages([&](SitePage& p) { return pages.emplace(p.file, p).second; }, 30));
+    ASSERT_TRUE(table.WritePages([&](SitePage& p) { return pages.emplace(p.file, p).second; }, 30, kOrdinary));
     // A page per machine and per program held.
     EXPECT_EQ(60u + 4u, pages.size());
     for (const auto& p : pages) {
@@ -254,14 +369,14 @@ TEST(SitePages, WhatTheMachinesAndProgramsPagesSay)
               Rows(pages.at(MachineFile("PC-50")).page, "ほかのコンピュータと比べて"));
     EXPECT_TRUE(Rows(pages.at(MachineFile("PC-30")).page, "ほかのコンピュータと比べて").empty());
 
-    const SitePage& rare = pages.at(page::ProgramFile("Rare"));
+    const SitePage& rare = pages.at(page::ProgramFile("Rare", kOrdinary));
     EXPECT_EQ("Rare", rare.program);
     EXPECT_EQ((std::vector<std::string>{"PC-00 -> m-PC_2D00.html | Windows 98 | 2001/03/20 09:00:00"}),
               Rows(rare.page, "インストールされているコンピュータ"));
-    std::vector<std::string> office = Rows(pages.at(page::ProgramFile("Office")).page, "インストールされているコンピュータ");
+    std::vector<std::string> office = Rows(pages.at(page::ProgramFile("Office", kOrdinary)).page, "インストールされているコンピュータ");
     ASSERT_EQ(60u, office.size());
     EXPECT_EQ("PC-00 -> m-PC_2D00.html | Windows 98 | 最初のレポートから", office[0]);
-    const page::Page& gone = pages.at(page::ProgramFile("Old")).page;
+    const page::Page& gone = pages.at(page::ProgramFile("Old", kOrdinary)).page;
     EXPECT_EQ((std::vector<std::string>{"PC-01 -> m-PC_2D01.html | Windows 2000 | 最初のレポートから"}),
               Rows(gone, "インストールされているコンピュータ"));
     EXPECT_EQ((std::vector<std::string>{"PC-00 -> m-PC_2D00.html | 2001/03/20 09:00:00"}), Rows(gone, "削除されたコンピュータ"));
@@ -270,5 +385,5 @@ TEST(SitePages, WhatTheMachinesAndProgramsPagesSay)
     std::set<std::string> all;
     for (const auto& p : pages)
         all.insert("pages/" + p.first);
-    EXPECT_EQ(all, Links(table.Overview("t", 30)));
+    EXPECT_EQ(all, Links(table.Overview("t", 30, kOrdinary)));
 }

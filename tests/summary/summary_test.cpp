@@ -180,7 +180,7 @@ TEST(RunSummary, NoPagesLeavesTheOldPagesAndTheOverviewLinksNone)
         MachineReport r;
         r.identitySource = IdentitySource::ComputerName;
         r.identity = name;
-        std::string file = page::MachineFile(r);
+        std::string file = page::MachineFile(r, page::Naming());
         std::replace(file.begin(), file.end(), '/', '\\');
         return dir.File("pages") + "\\" + file;
     };
