@@ -100,7 +100,7 @@ class Names(base.FolderTest):
             self.assertEqual(headings, self.check_links(out))
             self.assertEqual(first, {h: read_bytes(os.path.join(out, p)) for h, p in headings.items()})
             self.assertEqual(sorted(walk(os.path.join(out, "pages"))), sorted(walk(os.path.join(out, "pages.prev"))))
-        self.assertEqual(sorted(TABLES + ["ZKRSum.cache", "pages", "pages.prev", "summary.html", "summary.prev.html"] +
+        self.assertEqual(sorted(TABLES + ["ZKRSum.cache", "ZKRSum.files", "pages", "pages.prev", "summary.html", "summary.prev.html"] +
                                 [t.replace(".csv", ".prev.csv") for t in TABLES]),
                          sorted(os.listdir(out)), "nothing left aside")
 
