@@ -413,11 +413,13 @@ std::string SubfolderOf(const std::string& name)
 
 }  // namespace
 
-PageFolder::PageFolder(const std::string& output, const PageList& kept) : output(output)
+PageFolder::PageFolder(const std::string& output, const PageList& kept,
+                       const std::unordered_map<std::string, Stamp>& inPrevious)
+    : output(output)
 {
     if (kept.empty())
         return;
-    listed = ListPages(JoinPath(output, page::kPreviousPagesFolder), nullptr);
+    listed = inPrevious;
     std::vector<const PageRecord*>& candidates = records;
     for (const PageRecord& page : kept) {
         auto found = listed.find(page.name);

@@ -81,8 +81,8 @@ class PageCheck;
 class PageFolder {
 public:
     // output: the tables' folder; kept: what the cache says was written
-    // into the folder now at pages.prev/.
-    PageFolder(const std::string& output, const PageList& kept);
+    // into the folder now at pages.prev/, and listed what stands there.
+    PageFolder(const std::string& output, const PageList& kept, const std::unordered_map<std::string, Stamp>& listed);
     ~PageFolder();
     PageFolder(const PageFolder&) = delete;
     PageFolder& operator=(const PageFolder&) = delete;

@@ -120,7 +120,11 @@ bool OutputFolder::CheckPages(const std::string& sub, const std::unordered_set<s
             } while (FindNextFileA(search.get(), &found));
         }
     }
-    bool current = sub == page::kPagesFolder;
+    bool current = sub == page::kPagesFolder, previous = sub == page::kPreviousPagesFolder;
+    // pages/ with a record is looked at one level deep only: it moves to
+    // pages.prev/ whole, where the next run looks at every file.
+    if (current && own)
+        return true;
     for (const std::string& name : subs) {
         std::string inside = JoinPath(path, name);
         FindHandle search(FindFirstFileA(JoinPath(inside, "*").c_str(), &found));
@@ -140,6 +144,8 @@ bool OutputFolder::CheckPages(const std::string& sub, const std::unordered_set<s
                 foreign.push_back(JoinPath(inside, file));
             else if (current)
                 now.push_back(page);
+            else if (previous)
+                previousListed[page] = cache::StampOf(found);
         } while (FindNextFileA(search.get(), &found));
     }
     return true;
@@ -236,6 +242,8 @@ bool OutputFolder::Take(const std::string& outputFolder, const std::vector<std::
         current.insert(text::NameKey(name));
     for (const std::string& name : record.previous)
         previous.insert(text::NameKey(name));
+    if (recorded)
+        now = record.pages;
     if (!CheckPages(page::kPagesFolder, recorded ? &current : nullptr, console) ||
         !CheckPages(page::kPreviousPagesFolder, recorded ? &previous : nullptr, console) ||
         !CheckPages(page::kNewPagesFolder, nullptr, console))

@@ -8,9 +8,11 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "Cache.h"
 #include "Console.h"
 #include "Files.h"
 
@@ -42,6 +44,9 @@ public:
     // The pages that stand in pages/ now, as the record (or, without one,
     // their names) tells: what pages.prev/ will hold.
     const std::vector<std::string>& pagesNow() const { return now; }
+    // The pages of pages.prev/ ("0A\\m-PC.html") as the folder search
+    // listed them.
+    const std::unordered_map<std::string, cache::Stamp>& previousPages() const { return previousListed; }
 
 private:
     bool CheckPages(const std::string& sub, const std::unordered_set<std::string>* own, const Console& console);
@@ -49,6 +54,7 @@ private:
     std::string folder;
     std::unique_ptr<FileHandle> lock;
     std::vector<std::string> now;
+    std::unordered_map<std::string, cache::Stamp> previousListed;
     std::vector<std::string> foreign;
 };
 

@@ -267,7 +267,7 @@ void Run::TellHistory()
 bool Run::WriteTables()
 {
     Writing writing(inputs, console, table, reading.nextCache(),
-                    reading.lastCacheUsable() ? &reading.lastCache() : nullptr, output.pagesNow());
+                    reading.lastCacheUsable() ? &reading.lastCache() : nullptr, output);
     bool wrote = writing.WriteAll();
     pagesUnwritten = writing.pagesUnwritten();
     return wrote;

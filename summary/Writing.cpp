@@ -105,7 +105,7 @@ bool Writing::WriteAll()
         // The record of the pages now ZKRSum's own, in pages/ and pages.prev/.
         PageRecordList record;
         record.pages = std::move(pageNames);
-        record.previous = pagesNow;
+        record.previous = output.pagesNow();
         if (!files[count + 2].Open(inputs.outputFolder, JoinPath(inputs.outputFolder, kRecordName)) ||
             !files[count + 2].Write(RecordText(record))) {
             console.err(Format(msg::kCannotWrite, files[count + 2].path().c_str(), files[count + 2].error()));
@@ -185,7 +185,7 @@ bool Writing::WritePages(ReplacingFile& folder)
         console.err(Format(msg::kCannotWrite, made.c_str(), folder.error()));
         return false;
     }
-    cache::PageFolder pages(inputs.outputFolder, reused);
+    cache::PageFolder pages(inputs.outputFolder, reused, output.previousPages());
     FileWriter writer;
     std::unordered_set<std::string> folders;  // those of pages/ made so far
     std::string failed;

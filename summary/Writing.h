@@ -9,6 +9,7 @@
 #include "Console.h"
 #include "Files.h"
 #include "Inputs.h"
+#include "OutputFolder.h"
 #include "PageNames.h"
 #include "SummaryTable.h"
 
@@ -17,10 +18,10 @@ namespace zkrsum {
 class Writing {
 public:
     // last: the last run's cache when it was usable, else null.
-    // pagesNow: the pages of pages/ that are ZKRSum's own (OutputFolder).
+    // output: the run's hold on the tables' folder, which knows its pages.
     Writing(const SummaryInputs& inputs, const Console& console, const SummaryTable& table, cache::Writer& next,
-            const cache::Reader* last, std::vector<std::string> pagesNow)
-        : inputs(inputs), console(console), table(table), next(next), last(last), pagesNow(std::move(pagesNow)),
+            const cache::Reader* last, const OutputFolder& output)
+        : inputs(inputs), console(console), table(table), next(next), last(last), output(output),
           naming(page::NamingFor(inputs.outputFolder))
     {
     }
@@ -46,7 +47,7 @@ private:
     const SummaryTable& table;
     cache::Writer& next;
     const cache::Reader* last;
-    std::vector<std::string> pagesNow;
+    const OutputFolder& output;
     std::vector<std::string> pageNames;  // the pages written or kept this run
     const page::Naming naming;  // of the pages, under this output folder
     size_t unwritten = 0;

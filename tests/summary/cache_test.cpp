@@ -18,6 +18,29 @@ using namespace zkrsum;
 
 namespace {
 
+// The pages of a pages folder as the run's look at it lists them.
+std::unordered_map<std::string, cache::Stamp> Listing(const std::string& folder)
+{
+    std::unordered_map<std::string, cache::Stamp> pages;
+    WIN32_FIND_DATAA sub, file;
+    FindHandle subs(FindFirstFileA((folder + "\\*").c_str(), &sub));
+    if (subs.get() == INVALID_HANDLE_VALUE)
+        return pages;
+    do {
+        std::string name = sub.cFileName;
+        if (name == "." || name == ".." || !(sub.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        FindHandle files(FindFirstFileA((folder + "\\" + name + "\\*").c_str(), &file));
+        if (files.get() == INVALID_HANDLE_VALUE)
+            continue;
+        do {
+            if (!(file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                pages[name + "\\" + file.cFileName] = cache::StampOf(file);
+        } while (FindNextFileA(files.get(), &file));
+    } while (FindNextFileA(subs.get(), &sub));
+    return pages;
+}
+
 // The files below a folder (deep: in its subfolders too; else the entries
 // of the folder itself, folders too).
 int CountFiles(const std::string& folder, bool deep = true)
@@ -381,7 +404,7 @@ TEST(PageFolder, KeepsOnlyThePagesWhoseBytesAreAsTheyWereWritten)
             ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
         }
         write("pages\\0a\\last.html", "last run's");
-        cache::PageFolder folder(dir.path(), kept);
+        cache::PageFolder folder(dir.path(), kept, Listing(dir.File("pages.prev")));
         ReplacingFile pages;
         pages.KeepPreviousAs(dir.File("pages.prev"));
         ASSERT_TRUE(pages.OpenFolder(dir.File("pages.new"), dir.File("pages")));

@@ -90,7 +90,7 @@ class Safety(base.FolderTest):
         for where, runs, named in [(os.path.join("pages.new", "notes.txt"), 0, None),
                                    (os.path.join("pages.prev", "notes.txt"), 0, None),
                                    (os.path.join("pages", "mine", "a.txt"), 2, os.path.join("pages", "mine")),
-                                   (os.path.join("pages", "0A", "read me.txt"), 2, None),
+
                                    (os.path.join("pages.prev", "0A", "m-PC_2DA.html"), 1, None)]:
             with self.subTest(where=where):
                 reports, out = self.folder("r-%d" % runs), self.folder("o-%s" % where.replace(os.sep, "_"))
@@ -111,6 +111,20 @@ class Safety(base.FolderTest):
                 code, said = summarize(win(reports), "/o", win(out))
                 self.assertEqual(0, code, said)
                 shutil.rmtree(out)
+
+    def test_a_file_put_among_the_pages_goes_with_them_and_is_named_there(self):
+        # pages/ is looked at one level deep (it moves whole); the next run,
+        # which would drop pages.prev/, names what is not its own there.
+        reports, out, outside = self.run_twice()
+        mine = os.path.join(out, "pages", "0A")
+        os.makedirs(mine, exist_ok=True)
+        write_report(mine, "read me.txt", "mine")
+        code, said = summarize(win(reports), "/o", win(out))
+        self.assertEqual(0, code, said)
+        moved = os.path.join(out, "pages.prev", "0A", "read me.txt")
+        self.assert_refused(reports, out, outside, NOT_OURS % win(moved))
+        with open(moved, "rb") as f:
+            self.assertEqual(b"mine", f.read())
 
     def test_a_commit_killed_at_any_step_is_finished_by_the_next_start(self):
         reports, first = self.folder("reports"), self.folder("first")
