@@ -247,18 +247,19 @@ void PutPages(std::string* out, const PageList& pages)
     Put32(out, static_cast<std::uint32_t>(pages.size()));
     for (const PageRecord& page : pages) {
         PutText(out, page.name);
-        for (std::uint64_t n : {page.stamp.size, page.stamp.time, page.hash})
+        for (std::uint64_t n : {page.stamp.size, page.stamp.time, page.stamp.change, page.hash})
             Put64(out, n);
     }
 }
 
 PageList GetPages(In& in)
 {
-    PageList pages(in.Items(0x7FFFFFFF, 28));
+    PageList pages(in.Items(0x7FFFFFFF, 36));
     for (PageRecord& page : pages) {
         page.name = in.Text();
         page.stamp.size = in.Get64();
         page.stamp.time = in.Get64();
+        page.stamp.change = in.Get64();
         page.hash = in.Get64();
     }
     return pages;
@@ -285,33 +286,31 @@ bool ReadExactly(HANDLE file, std::uint64_t offset, size_t size, std::string* by
 std::unordered_map<std::string, Stamp> ListPages(const std::string& folder, std::vector<std::string>* subfolders)
 {
     std::unordered_map<std::string, Stamp> files;
-    WIN32_FIND_DATAA found;
     std::vector<std::string> subs;
-    {
-        FindHandle search(FindFirstFileA(JoinPath(folder, "*").c_str(), &found));
-        if (search.get() == INVALID_HANDLE_VALUE)
-            return files;
-        do {
-            std::string name = found.cFileName;
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..")
-                subs.push_back(name);
-        } while (FindNextFileA(search.get(), &found));
-    }
-    for (const std::string& sub : subs) {
-        FindHandle search(FindFirstFileA(JoinPath(JoinPath(folder, sub), "*").c_str(), &found));
-        if (search.get() == INVALID_HANDLE_VALUE)
-            continue;
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                files[sub + "\\" + found.cFileName] = StampOf(found);
-        } while (FindNextFileA(search.get(), &found));
-    }
+    ListFolder(folder, [&](const FolderEntry& entry) {
+        if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY)
+            subs.push_back(entry.name);
+    });
+    for (const std::string& sub : subs)
+        ListFolder(JoinPath(folder, sub), [&](const FolderEntry& entry) {
+            if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY))
+                files[sub + "\\" + entry.name] = StampOf(entry);
+        });
     if (subfolders)
         *subfolders = subs;
     return files;
 }
 
 }  // namespace
+
+Stamp StampOf(const FolderEntry& entry)
+{
+    Stamp stamp;
+    stamp.size = entry.size;
+    stamp.time = entry.written;
+    stamp.change = entry.changed;
+    return stamp;
+}
 
 Stamp StampOf(const WIN32_FIND_DATAA& found)
 {
@@ -327,9 +326,12 @@ Stamp StampOf(const WIN32_FIND_DATAA& found)
 // page asked for before a thread came to it is read by the asker.
 class PageCheck {
 public:
-    PageCheck(const std::string& folder, std::vector<const PageRecord*> pages)
-        : folder(folder), pages(std::move(pages)), state(new LONG[this->pages.size()]()), sound(this->pages.size(), 0)
+    // known: those known sound without a look at their bytes.
+    PageCheck(const std::string& folder, std::vector<const PageRecord*> pages, const std::vector<char>& known)
+        : folder(folder), pages(std::move(pages)), state(new LONG[this->pages.size()]()), sound(known)
     {
+        for (size_t i = 0; i < known.size(); ++i)
+            state[i] = known[i] ? kDone : kWaiting;
         for (DWORD i = 0; i < kThreads && i < this->pages.size(); ++i) {
             DWORD id = 0;
             if (HANDLE thread = CreateThread(nullptr, 0, Work, this, 0, &id))
@@ -421,16 +423,22 @@ PageFolder::PageFolder(const std::string& output, const PageList& kept,
         return;
     listed = inPrevious;
     std::vector<const PageRecord*>& candidates = records;
+    std::vector<char> unchanged;
     for (const PageRecord& page : kept) {
         auto found = listed.find(page.name);
         if (found != listed.end() && page.stamp.time && found->second.size == page.stamp.size &&
-            found->second.time == page.stamp.time)
+            found->second.time == page.stamp.time) {
             candidates.push_back(&page);
+            // Its size and time may have been kept by whoever changed it;
+            // its change time, where the system tells it, cannot be: a page
+            // unchanged since it was listed so need not be read.
+            unchanged.push_back(page.stamp.change && found->second.change == page.stamp.change);
+        }
     }
     for (size_t i = 0; i < candidates.size(); ++i)
         same[candidates[i]->name] = i;
-    // Its size and time may have been kept by whoever changed it: its bytes tell.
-    check.reset(new PageCheck(JoinPath(output, page::kPreviousPagesFolder), candidates));
+    // Otherwise its bytes tell.
+    check.reset(new PageCheck(JoinPath(output, page::kPreviousPagesFolder), candidates, unchanged));
 }
 
 bool PageFolder::Keep(const std::string& name, std::uint64_t size, std::uint64_t hash)

@@ -35,10 +35,12 @@ const std::uint64_t kTail = 4096;
 // A file as the folder search lists it.
 struct Stamp {
     std::uint64_t size = 0;
-    std::uint64_t time = 0;  // the last write, as FILETIME; 0: not known
+    std::uint64_t time = 0;    // the last write, as FILETIME; 0: not known
+    std::uint64_t change = 0;  // a page's last change, where the listing tells it (ListFolder); 0: not known
 };
 
 Stamp StampOf(const WIN32_FIND_DATAA& found);
+Stamp StampOf(const FolderEntry& entry);
 
 // What the index holds of one file.
 struct FileRecord {

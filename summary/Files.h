@@ -230,6 +230,21 @@ bool CommitTogether(const std::string& folder, const std::vector<ReplacingFile*>
 // A name "<prefix><hex>.tmp" free in the folder and not among taken, or empty.
 std::string FreeTemporaryName(const std::string& folder, const char* prefix, const std::vector<std::string>& taken);
 
+// An entry of a folder as its listing gives it: the name, attributes,
+// size, last write and, where the system tells it (Windows NT), the time
+// of its last change (FILETIME; 0 where not told), which moves on at any
+// change to the file and which SetFileTime cannot set back.
+struct FolderEntry {
+    std::string name;
+    DWORD attributes = 0;
+    std::uint64_t size = 0;
+    std::uint64_t written = 0;
+    std::uint64_t changed = 0;
+};
+// Calls each for every entry of the folder but "." and ".."; false when
+// the folder cannot be listed.
+bool ListFolder(const std::string& folder, const std::function<void(const FolderEntry&)>& each);
+
 // Whether attributes are a link's (a junction or a symbolic link: a
 // reparse point; Windows 9x has none).
 bool IsLink(DWORD attributes);

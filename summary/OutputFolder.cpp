@@ -100,53 +100,42 @@ bool OutputFolder::CheckPages(const std::string& sub, const std::unordered_set<s
     }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return true;  // a file of that name stops the commit, naming it
-    WIN32_FIND_DATAA found;
     std::vector<std::string> subs;
-    {
-        FindHandle search(FindFirstFileA(JoinPath(path, "*").c_str(), &found));
-        if (search.get() != INVALID_HANDLE_VALUE) {
-            do {
-                std::string name = found.cFileName, inner = JoinPath(path, name);
-                if (name == "." || name == "..")
-                    continue;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-                    console.err(Format(msg::kOutputLink, inner.c_str()));
-                    return false;
-                }
-                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsHex2(name))
-                    subs.push_back(name);
-                else
-                    foreign.push_back(inner);
-            } while (FindNextFileA(search.get(), &found));
-        }
-    }
+    std::string link;  // the first link met
+    ListFolder(path, [&](const FolderEntry& entry) {
+        std::string inner = JoinPath(path, entry.name);
+        if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            link = link.empty() ? inner : link;
+        else if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) && IsHex2(entry.name))
+            subs.push_back(entry.name);
+        else
+            foreign.push_back(inner);
+    });
     bool current = sub == page::kPagesFolder, previous = sub == page::kPreviousPagesFolder;
     // pages/ with a record is looked at one level deep only: it moves to
     // pages.prev/ whole, where the next run looks at every file.
-    if (current && own)
-        return true;
-    for (const std::string& name : subs) {
+    for (size_t i = 0; i < subs.size() && link.empty() && !(current && own); ++i) {
+        const std::string& name = subs[i];
         std::string inside = JoinPath(path, name);
-        FindHandle search(FindFirstFileA(JoinPath(inside, "*").c_str(), &found));
-        if (search.get() == INVALID_HANDLE_VALUE)
-            continue;
-        do {
-            std::string file = found.cFileName, page = name + "\\" + file;
-            if (file == "." || file == "..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-                console.err(Format(msg::kOutputLink, JoinPath(inside, file).c_str()));
-                return false;
+        ListFolder(inside, [&](const FolderEntry& entry) {
+            std::string page = name + "\\" + entry.name;
+            if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                link = link.empty() ? JoinPath(inside, entry.name) : link;
+                return;
             }
-            bool ours = !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                        (own ? own->count(text::NameKey(page)) > 0 : LooksLikePage(name, file));
+            bool ours = !(entry.attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                        (own ? own->count(text::NameKey(page)) > 0 : LooksLikePage(name, entry.name));
             if (!ours)
-                foreign.push_back(JoinPath(inside, file));
+                foreign.push_back(JoinPath(inside, entry.name));
             else if (current)
                 now.push_back(page);
             else if (previous)
-                previousListed[page] = cache::StampOf(found);
-        } while (FindNextFileA(search.get(), &found));
+                previousListed[page] = cache::StampOf(entry);
+        });
+    }
+    if (!link.empty()) {
+        console.err(Format(msg::kOutputLink, link.c_str()));
+        return false;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 
 #include "Cache.h"
 #include "Encoding.h"
@@ -22,22 +23,11 @@ namespace {
 std::unordered_map<std::string, cache::Stamp> Listing(const std::string& folder)
 {
     std::unordered_map<std::string, cache::Stamp> pages;
-    WIN32_FIND_DATAA sub, file;
-    FindHandle subs(FindFirstFileA((folder + "\\*").c_str(), &sub));
-    if (subs.get() == INVALID_HANDLE_VALUE)
-        return pages;
-    do {
-        std::string name = sub.cFileName;
-        if (name == "." || name == ".." || !(sub.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            continue;
-        FindHandle files(FindFirstFileA((folder + "\\" + name + "\\*").c_str(), &file));
-        if (files.get() == INVALID_HANDLE_VALUE)
-            continue;
-        do {
-            if (!(file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                pages[name + "\\" + file.cFileName] = cache::StampOf(file);
-        } while (FindNextFileA(files.get(), &file));
-    } while (FindNextFileA(subs.get(), &sub));
+    ListFolder(folder, [&](const FolderEntry& sub) {
+        ListFolder(folder + "\\" + sub.name, [&](const FolderEntry& file) {
+            pages[sub.name + "\\" + file.name] = cache::StampOf(file);
+        });
+    });
     return pages;
 }
 
@@ -381,7 +371,7 @@ TEST(PageFolder, KeepsOnlyThePagesWhoseBytesAreAsTheyWereWritten)
             if (!p.bytes)
                 continue;
             std::string path = write(std::string("pages.prev\\") + p.name, p.bytes);
-            cache::Stamp stamp = Listed(path);
+            cache::Stamp stamp = Listing(dir.File("pages.prev"))[p.name];
             stamp.time += p.sameTime ? 0 : 1;
             if (p.recorded)
                 kept.push_back({p.name, stamp, text::Hash64(p.bytes)});
@@ -404,6 +394,11 @@ TEST(PageFolder, KeepsOnlyThePagesWhoseBytesAreAsTheyWereWritten)
             ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
         }
         write("pages\\0a\\last.html", "last run's");
+        // A page unchanged since it was listed is kept without a look at
+        // its bytes: another program may hold it.
+        std::unique_ptr<FileHandle> held(new FileHandle(CreateFileA(
+            dir.File("pages.prev\\0a\\same.html").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)));
+        ASSERT_NE(INVALID_HANDLE_VALUE, held->get());
         cache::PageFolder folder(dir.path(), kept, Listing(dir.File("pages.prev")));
         ReplacingFile pages;
         pages.KeepPreviousAs(dir.File("pages.prev"));
@@ -418,6 +413,7 @@ TEST(PageFolder, KeepsOnlyThePagesWhoseBytesAreAsTheyWereWritten)
         for (int i = 0; i < sameOnes; ++i)
             EXPECT_TRUE(folder.Keep("1f\\more" + std::to_string(i) + ".html", 11, text::Hash64("<p>more</p>")));
         cache::PageList made = folder.Finish(&pages);
+        held.reset();
         journal::Failure failed;
         ASSERT_TRUE(CommitTogether(dir.path(), {&pages}, &failed)) << failed.path << " " << failed.error;
         ASSERT_EQ(now.size(), made.size());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <map>
+
 #include <algorithm>
 
 #include "Files.h"
@@ -625,4 +627,43 @@ TEST(LineReader, LinesHandedOverInPlaceAreThoseACopyGets)
             EXPECT_TRUE(copied == viewed) << c.name << ", limit " << limit;
         }
     }
+}
+
+// A folder's listing gives each entry once, with its size and times; the
+// change time, where the system tells it, moves on when the file is
+// written, even with its last write time put back.
+TEST(ListFolder, GivesEveryEntryWithItsStamps)
+{
+    TempDir dir;
+    std::string a = dir.Write("a.html", "1234");
+    dir.Write("b b.txt", "");
+    ASSERT_TRUE(CreateDirectoryA(dir.File("0e").c_str(), nullptr));
+    for (const char* shortName : {"x", "y", "z"})  // records shorter than the record's whole layout
+        dir.Write(shortName, "");
+    std::map<std::string, FolderEntry> seen;
+    ASSERT_TRUE(ListFolder(dir.path(), [&](const FolderEntry& e) { EXPECT_TRUE(seen.emplace(e.name, e).second); }));
+    std::vector<std::string> names;
+    for (const auto& entry : seen)
+        names.push_back(entry.first);
+    EXPECT_EQ((std::vector<std::string>{"0e", "a.html", "b b.txt", "x", "y", "z"}), names);
+    EXPECT_TRUE(seen["0e"].attributes & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(4u, seen["a.html"].size);
+    WIN32_FIND_DATAA found;
+    FindHandle search(FindFirstFileA(a.c_str(), &found));
+    EXPECT_EQ((std::uint64_t(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime,
+              seen["a.html"].written);
+    std::uint64_t changed = seen["a.html"].changed;
+    EXPECT_NE(0u, changed) << "NT lists the change time";
+    Sleep(20);
+    {
+        FileHandle file(CreateFileA(a.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        DWORD wrote = 0;
+        ASSERT_TRUE(WriteFile(file.get(), "5", 1, &wrote, nullptr));
+        ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &found.ftLastWriteTime));
+    }
+    ListFolder(dir.path(), [&](const FolderEntry& e) { seen[e.name] = e; });
+    EXPECT_EQ(4u, seen["a.html"].size);
+    EXPECT_EQ((std::uint64_t(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime,
+              seen["a.html"].written);
+    EXPECT_NE(changed, seen["a.html"].changed);
 }
