@@ -527,7 +527,7 @@ PageList PageFolder::Finish(ReplacingFile* folder)
         const auto& where = kept[i] ? listed : now;
         auto found = where.find(page.name);
         if (found != where.end() && found->second.size == page.stamp.size)
-            page.stamp.time = found->second.time;  // else 0: never kept
+            page.stamp = found->second;  // else no time: never kept
     }
     folder->SetSteps(std::move(phases), std::move(dropFiles), std::move(dropFolders));
     return std::move(made);
