@@ -18,6 +18,19 @@ namespace zkrsum {
 
 using text::Format;
 
+namespace {
+
+// Whether the file is there and cannot be opened alone (another program
+// has it open): then it cannot be replaced either.
+bool OldCacheHeld(const std::string& path)
+{
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.get() == INVALID_HANDLE_VALUE &&
+           (GetLastError() == ERROR_SHARING_VIOLATION || GetLastError() == ERROR_LOCK_VIOLATION);
+}
+
+}  // namespace
+
 // Writes one table through a temporary file; false after a message.
 bool Writing::WriteTable(const char* name, bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const,
                          ReplacingFile& file)
@@ -80,9 +93,15 @@ bool Writing::WriteAll()
     all.push_back(&files[count]);
     if (inputs.pages)
         all.push_back(&files[count + 1]);
-    // The cache goes in with the tables it was read for, or not at all.
-    if (next.open() && next.Close())
-        all.push_back(&next.file());
+    // The cache goes in with the tables it was read for, or not at all: not
+    // when another program holds the old one open (it could not be moved
+    // aside, and the tables would stay out with it).
+    if (next.open() && next.Close()) {
+        if (OldCacheHeld(next.file().path()))
+            console.out(Format(msg::kCacheNotReplaced, next.file().path().c_str()));
+        else
+            all.push_back(&next.file());
+    }
     ReplacingFile* failed = nullptr;
     if (!CommitTogether(all, &failed)) {
         console.err(Format(msg::kCannotWrite, failed->path().c_str(), failed->error()));
