@@ -76,7 +76,7 @@ std::string Variable(const char* name)
 }
 
 // The key file's bytes: 0, kNotAKey when it is no key's size, or the error.
-DWORD ReadKey(const std::string& path, unsigned char* bytes)
+DWORD ReadOnce(const std::string& path, unsigned char* bytes)
 {
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -94,6 +94,18 @@ DWORD ReadKey(const std::string& path, unsigned char* bytes)
     if (!ReadFile(file.get(), bytes, kKeySize, &got, nullptr))
         return GetLastError();
     return got == kKeySize ? 0 : kNotAKey;
+}
+
+// The same, waiting a little while the file is open elsewhere: just after
+// a run moved its new key in, its handle is still open for the move.
+DWORD ReadKey(const std::string& path, unsigned char* bytes)
+{
+    DWORD error = ReadOnce(path, bytes);
+    for (int tries = 0; error == ERROR_SHARING_VIOLATION && tries < 10; ++tries) {
+        Sleep(10);
+        error = ReadOnce(path, bytes);
+    }
+    return error;
 }
 
 // Makes the folder (when missing) and a new key file in it, written whole
@@ -125,8 +137,10 @@ DWORD MakeKey(const std::string& folder, const std::string& path, unsigned char*
         else if (wrote != kKeySize)
             error = ERROR_WRITE_FAULT;
     }
+    // The move fails when another run's key is there (Wine may say
+    // ERROR_SHARING_VIOLATION then, while that run still has it open).
     if (!error && !MoveFileA(temporary.c_str(), path.c_str()))
-        error = GetLastError() == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : GetLastError();
+        error = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES ? ERROR_ALREADY_EXISTS : GetLastError();
     if (error)
         DeleteFileA(temporary.c_str());
     return error;

@@ -5,9 +5,13 @@
 // first run, read by every later one.
 //
 // Where it is kept: the folder "ZKRSum" in the account's application-data
-// folder (CSIDL_APPDATA, asked of the shell as the system allows), else in
-// %APPDATA%, else in %USERPROFILE%, else (Windows 95 without profiles) in
-// the Windows folder.  Not the program's own folder: it may stand on the
+// folder: %APPDATA% (which Windows 2000 and later set at logon to the
+// folder the shell names CSIDL_APPDATA; asking the shell itself would load
+// shell32 and all it needs into a console program, 36 ms and 3.6 MB of
+// addresses under Wine), else as the shell names it (SHGetFolderPathA,
+// SHGetSpecialFolderPathA: NT 4.0 and 98 with a newer shell), else in
+// %USERPROFILE% (NT 4.0), else (Windows 95 without profiles) in the
+// Windows folder.  Not the program's own folder: it may stand on the
 // share.  On NT the folder and the file are made readable by the running
 // account alone.
 #pragma once
@@ -33,10 +37,10 @@ inline constexpr char kKeyFolderVariable[] = "ZKRSUM_KEY_FOLDER";
 
 // The ways to the folder the key's folder is made in, tried in order: each
 // gives the folder or "" where it does not answer.
-enum class ProfileStep { ShellFolderPath, ShellSpecialFolderPath, AppDataVariable, UserProfileVariable, Windows };
+enum class ProfileStep { AppDataVariable, ShellFolderPath, ShellSpecialFolderPath, UserProfileVariable, Windows };
 std::string ProfileFolder(ProfileStep step);
-const ProfileStep kProfileSteps[] = {ProfileStep::ShellFolderPath, ProfileStep::ShellSpecialFolderPath,
-                                     ProfileStep::AppDataVariable, ProfileStep::UserProfileVariable,
+const ProfileStep kProfileSteps[] = {ProfileStep::AppDataVariable, ProfileStep::ShellFolderPath,
+                                     ProfileStep::ShellSpecialFolderPath, ProfileStep::UserProfileVariable,
                                      ProfileStep::Windows};
 // The folder of the key file: the variable's value when it is set, else
 // the first answer of the steps with "\ZKRSum"; "" when none answers.
