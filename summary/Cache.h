@@ -136,7 +136,8 @@ bool TailHash(HANDLE file, std::uint64_t end, std::uint64_t* hash);
 // The cache of the last run, when it can be used.
 class Reader {
 public:
-    // Held: another program holds the file open, sharing it with no reader.
+    // Held: another program has the file open so that this run cannot read
+    // it beside (sharing it with no reader, or open for writing).
     enum class State { Missing, Usable, Corrupt, OtherVersion, OtherInputs, Held };
     // named: the PathKeys of the run's inputs, as the command line names
     // them; key: the key the cache was sealed with.

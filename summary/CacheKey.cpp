@@ -146,6 +146,13 @@ DWORD MakeKey(const std::string& folder, const std::string& path, unsigned char*
     return error;
 }
 
+// The system's error of the call that failed; fallback when it set none.
+DWORD LastErrorOr(DWORD fallback)
+{
+    DWORD error = GetLastError();
+    return error ? error : fallback;
+}
+
 }  // namespace
 
 std::string ProfileFolder(ProfileStep step)
@@ -293,7 +300,7 @@ OwnerOnly::OwnerOnly(bool folder)
     }
     HANDLE token = nullptr;
     if (!openToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-        failure = GetLastError();
+        failure = LastErrorOr(ERROR_INVALID_DATA);
         return;
     }
     FileHandle owned(token);
@@ -305,7 +312,7 @@ OwnerOnly::OwnerOnly(bool folder)
     }
     user.assign((size + sizeof(DWORD) - 1) / sizeof(DWORD), 0);
     if (!tokenInformation(token, TokenUser, user.data(), size, &size)) {
-        failure = GetLastError();
+        failure = LastErrorOr(ERROR_INVALID_DATA);
         return;
     }
     PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
@@ -316,7 +323,7 @@ OwnerOnly::OwnerOnly(bool folder)
     if (!initializeAcl(list, aclSize, ACL_REVISION) || !allow(list, ACL_REVISION, FILE_ALL_ACCESS, sid) ||
         !aceOf(list, 0, &ace) || !initializeDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
         !setDacl(&descriptor, TRUE, list, FALSE)) {
-        failure = GetLastError();
+        failure = LastErrorOr(ERROR_INVALID_DATA);
         return;
     }
     if (folder)
