@@ -5,15 +5,22 @@
 // /full, the same share, tables and pages.
 //   cache_bench ZKRSum.exe FILES
 // Prints a line per run and the time of the run with the cache as a
-// ratio to the /full run (goal: at most 0.10 at 100,000 files).
+// ratio to the /full run (goal: at most 0.10 at 100,000 files).  First, in
+// this process, the cost of the cache's seal: SipHash-2-4 (its key) against
+// the plain FNV-1a it replaced, over 64 MB in the 1 MB blocks the cache is
+// read in.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "BenchReports.h"
 #include "Files.h"
+#include "SipHash.h"
+#include "Text.h"
 
 namespace {
 
@@ -64,6 +71,41 @@ double Time(std::string command)
     return code == 0 ? seconds : -1;
 }
 
+// Seconds to hash 64 MB in 1 MB blocks, the best of three; the hash into *sink.
+template <typename Hash>
+double HashTime(const std::string& block, Hash hash, std::uint64_t* sink)
+{
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        double start = Now();
+        *sink ^= hash(block, 64);
+        best = std::min(best, Now() - start);
+    }
+    return best;
+}
+
+void MeasureSeal()
+{
+    std::string block(1 << 20, '\0');
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<char>(i * 2654435761u >> 13);
+    std::uint64_t sink = 0;
+    double plain = HashTime(block, [](const std::string& b, int n) {
+        std::uint64_t h = zkrsum::text::kHash64Start;
+        for (int i = 0; i < n; ++i)
+            h = zkrsum::text::Hash64(b.data(), b.size(), h);
+        return h;
+    }, &sink);
+    double keyed = HashTime(block, [](const std::string& b, int n) {
+        zkrsum::SipHash h({0x0706050403020100ull, 0x0F0E0D0C0B0A0908ull});
+        for (int i = 0; i < n; ++i)
+            h.Add(b.data(), b.size());
+        return h.Value();
+    }, &sink);
+    std::printf("the cache's seal over 64 MB: FNV-1a %.3f s (%.0f MB/s), SipHash-2-4 %.3f s (%.0f MB/s): %.2fx (%llx)\n",
+                plain, 64 / plain, keyed, 64 / keyed, keyed / plain, static_cast<unsigned long long>(sink & 0xF));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -73,6 +115,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: cache_bench ZKRSum.exe FILES\n");
         return 2;
     }
+    MeasureSeal();
     int files = std::atoi(argv[2]);
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);

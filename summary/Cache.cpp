@@ -590,16 +590,25 @@ bool TailHash(HANDLE file, std::uint64_t end, std::uint64_t* hash)
     return true;
 }
 
-Reader::State Reader::Load(const std::string& path, const std::vector<std::string>& named)
+Reader::State Reader::Load(const std::string& path, const std::vector<std::string>& named, const SipHash::Key& key)
 {
-    DWORD error = 0;
-    file.reset(new FileHandle(OpenDiskFile(path, &error)));
+    // Shared with readers only: while this run reads it, no one can write
+    // the bytes its hash was checked over.
+    file.reset(new FileHandle(
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    DWORD error = file->get() == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    if (!error && GetFileType(file->get()) != FILE_TYPE_DISK) {
+        file.reset(new FileHandle());
+        error = kNotADiskFile;
+    }
     State state = State::Missing;
     if (file->get() != INVALID_HANDLE_VALUE) {
         DWORD high = 0;
         DWORD low = GetFileSize(file->get(), &high);
         size = (std::uint64_t(high) << 32) | low;
-        state = low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR ? State::Corrupt : Check(named);
+        state = low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR ? State::Corrupt : Check(named, key);
+    } else if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+        state = State::Held;
     } else if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
         state = State::Corrupt;
     }
@@ -617,7 +626,7 @@ bool Reader::ReadAt(std::uint64_t offset, size_t n, std::string* bytes)
     return file && ReadExactly(file->get(), offset, n, bytes);
 }
 
-Reader::State Reader::Check(const std::vector<std::string>& named)
+Reader::State Reader::Check(const std::vector<std::string>& named, const SipHash::Key& key)
 {
     std::string head;
     if (size < kHeaderSize + kTrailerSize || !ReadAt(0, kHeaderSize, &head) ||
@@ -626,19 +635,19 @@ Reader::State Reader::Check(const std::vector<std::string>& named)
     if (In(head, sizeof kMagic).Get32() != kVersion)
         return State::OtherVersion;
     // Every byte before the hash is checked before any is used.
-    std::uint64_t hash = text::kHash64Start;
+    SipHash hash(key);
     std::string block;
     for (std::uint64_t at = 0; at < size - kHashSize; at += block.size()) {
         if (!ReadAt(at, static_cast<size_t>(std::min<std::uint64_t>(kReadBlock, size - kHashSize - at)), &block))
             return State::Corrupt;
-        hash = text::Hash64(block.data(), block.size(), hash);
+        hash.Add(block.data(), block.size());
     }
     std::string trailer;
     if (!ReadAt(size - kTrailerSize, kTrailerSize, &trailer))
         return State::Corrupt;
     In tail(trailer, 0);
     indexOffset = tail.Get64();
-    if (tail.Get64() != hash || indexOffset < kHeaderSize || indexOffset > size - kTrailerSize ||
+    if (tail.Get64() != hash.Value() || indexOffset < kHeaderSize || indexOffset > size - kTrailerSize ||
         size - kTrailerSize - indexOffset > kIndexLimit)
         return State::Corrupt;
     std::string index;
@@ -676,7 +685,7 @@ bool Reader::Events(const FileRecord& record, std::string* bytes)
     return ReadAt(record.entryOffset, static_cast<size_t>(record.entryLength), bytes);
 }
 
-bool Writer::Open(const std::string& folder, const std::vector<std::string>& namedKeys)
+bool Writer::Open(const std::string& folder, const std::vector<std::string>& namedKeys, const SipHash::Key& key)
 {
     std::string path = JoinPath(folder, kFileName);
     DWORD attributes = GetFileAttributesA(path.c_str());
@@ -685,7 +694,7 @@ bool Writer::Open(const std::string& folder, const std::vector<std::string>& nam
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
         return false;
     named = namedKeys;
-    hash = text::kHash64Start;
+    hash = SipHash(key);
     ok = out.Open(folder, path);
     std::string head(kMagic, sizeof kMagic);
     Put32(&head, kVersion);
@@ -694,7 +703,7 @@ bool Writer::Open(const std::string& folder, const std::vector<std::string>& nam
 
 bool Writer::Put(const std::string& bytes)
 {
-    hash = text::Hash64(bytes.data(), bytes.size(), hash);
+    hash.Add(bytes.data(), bytes.size());
     offset += bytes.size();
     ok = ok && out.Write(bytes);
     return ok;
@@ -724,7 +733,7 @@ bool Writer::Close()
     if (!Put(head) || !Put(index) || !Put(pages) || !Put(place))
         return false;
     std::string check;
-    Put64(&check, hash);
+    Put64(&check, hash.Value());
     return ok = out.Write(check);
 }
 

@@ -5,9 +5,11 @@
 // hash of the bytes just before there, where a read may begin again, and
 // its reports as the reader handed them over, with the reading's notes
 // between them (the events).  The events of all files come first; the
-// index of the files follows them, then the index's place and a hash of
-// everything before it.  Nothing in it is trusted before the hash and the
-// bounds of every length and count are checked.
+// index of the files follows them, then the index's place and a keyed hash
+// (SipHash-2-4, under the key of CacheKey.h) of everything before it.
+// Nothing in it is trusted before that hash and the bounds of every length
+// and count are checked: a cache another hand edited (and hashed again
+// without the key) is damaged like one cut short.
 #pragma once
 #include <windows.h>
 
@@ -21,14 +23,15 @@
 #include "Files.h"
 #include "MachineReport.h"
 #include "ReportReader.h"
+#include "SipHash.h"
 
 namespace zkrsum {
 
 namespace cache {
 
 inline constexpr char kFileName[] = "ZKRSum.cache";
-// Raised whenever what is written changes.
-const std::uint32_t kVersion = 1;
+// Raised whenever what is written changes (2: the keyed hash).
+const std::uint32_t kVersion = 2;
 // The bytes before a file's old end that tell it only grew.
 const std::uint64_t kTail = 4096;
 
@@ -151,9 +154,12 @@ bool TailHash(HANDLE file, std::uint64_t end, std::uint64_t* hash);
 // The cache of the last run, when it can be used.
 class Reader {
 public:
-    enum class State { Missing, Usable, Corrupt, OtherVersion, OtherInputs };
-    // named: the PathKeys of the run's inputs, as the command line names them.
-    State Load(const std::string& path, const std::vector<std::string>& named);
+    // Held: another program has the file open so that this run cannot read
+    // it beside (sharing it with no reader, or open for writing).
+    enum class State { Missing, Usable, Corrupt, OtherVersion, OtherInputs, Held };
+    // named: the PathKeys of the run's inputs, as the command line names
+    // them; key: the key the cache was sealed with.
+    State Load(const std::string& path, const std::vector<std::string>& named, const SipHash::Key& key);
     const FileRecord* Find(const std::string& key) const;
     // A file's events; false when they cannot be read.
     bool Events(const FileRecord& record, std::string* bytes);
@@ -164,7 +170,7 @@ public:
     const PageList& keptPages() const { return kept; }
 
 private:
-    State Check(const std::vector<std::string>& named);
+    State Check(const std::vector<std::string>& named, const SipHash::Key& key);
     bool ReadAt(std::uint64_t offset, size_t size, std::string* bytes);
 
     std::unique_ptr<FileHandle> file;
@@ -180,7 +186,7 @@ class Writer {
 public:
     // False when there is no cache to write (the name is a folder's or
     // read-only, or the temporary file cannot be made).
-    bool Open(const std::string& folder, const std::vector<std::string>& named);
+    bool Open(const std::string& folder, const std::vector<std::string>& named, const SipHash::Key& key);
     bool open() const { return ok; }
     void Add(FileRecord record, const std::string& events);
     // The pages this run wrote, and those the last run wrote (kept as pages.prev/).
@@ -198,7 +204,7 @@ private:
 
     ReplacingFile out;
     bool ok = false;
-    std::uint64_t hash = 0;
+    SipHash hash{SipHash::Key()};
     std::uint64_t offset = 0;
     std::string index;  // the index's records so far
     std::uint32_t files = 0;

@@ -429,7 +429,8 @@ bool IsLink(DWORD attributes)
 bool HeldOpen(const std::string& path)
 {
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file.get() == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
+    return file.get() == INVALID_HANDLE_VALUE &&
+           (GetLastError() == ERROR_SHARING_VIOLATION || GetLastError() == ERROR_LOCK_VIOLATION);
 }
 
 ReplacingFile::~ReplacingFile()

@@ -111,6 +111,20 @@ inline constexpr char kCacheOtherVersion[] =
     "前回の読み取り結果は別の版の ZKRSum のものなので使わず、すべてのファイルを読みます: %s";
 inline constexpr char kCacheOtherInputs[] =
     "前回の読み取り結果は別の入力のものなので使わず、すべてのファイルを読みます: %s";
+// A cache another program holds open: this run neither reads nor replaces it.
+inline constexpr char kCacheHeld[] =
+    "前回の読み取り結果を別のプログラムが開いているので使わず、すべてのファイルを読みます: %s";
+inline constexpr char kCacheNotReplaced[] =
+    "前回の読み取り結果を別のプログラムが開いているので、今回の読み取り結果は書きませんでした: %s";
+// The key the cache is sealed with (cache.key in the administrator's own
+// folder, CacheKey.h), each line with the key's path: without it no cache
+// is read or written.
+inline constexpr char kCacheKeyBroken[] =
+    "読み取り結果の鍵のファイルが鍵の大きさでないので、前回の読み取り結果を使わず、今回のも書かずにすべてのファイルを"
+    "読みます（消せば次の実行で新しい鍵を作ります）: %s";
+inline constexpr char kCacheKeyUnusable[] =
+    "読み取り結果の鍵のファイルを読むことも作ることもできないので、前回の読み取り結果を使わず、今回のも書かずにすべての"
+    "ファイルを読みます (エラー %lu): %s";  // error code, path
 inline constexpr char kCacheUsed[] =
     "変わっていないファイル %u 個は前回の読み取り結果を使い、%u 個を読みました（うち伸びたファイル %u 個は前回の最後の"
     "レポートから）。";  // from the cache, read, of them read from their last report
@@ -153,8 +167,6 @@ inline constexpr char kJournalRefused[] =
     "%s は ZKRSum の書いた記録として読めないので、そのままにして、何も書かずに終わります。確かめてから消してください。";
 
 // Writing.
-inline constexpr char kCacheHeldOpen[] =
-    "ほかのプログラムが開いているので、今回の読み取り結果は残しません（次の実行はすべてのファイルを読みます）: %s";
 inline constexpr char kCellCut[] = "長すぎる値を %u 文字で切りました: %s の %ld 行目「%s」";  // limit, table, row, column
 inline constexpr char kCannotWrite[] = "書けませんでした: %s (エラー %lu)";  // path, error code
 inline constexpr char kTablesKept[] = "表とページは書きませんでした（前の表とページはそのままです）。";

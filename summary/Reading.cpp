@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "CacheKey.h"
 #include "Messages.h"
 #include "Paths.h"
 #include "Progress.h"
@@ -291,6 +292,16 @@ void Reading::NoteFile(const std::string& path, const FileResult& result)
 void Reading::LoadCache()
 {
     std::string path = JoinPath(inputs.outputFolder, cache::kFileName);
+    // Without its key no cache is believed, nor one written for the next run.
+    cache::KeyFile key = cache::LoadKey();
+    if (!key.usable()) {
+        if (key.state == cache::KeyFile::State::Broken)
+            console.out(Format(msg::kCacheKeyBroken, key.path.c_str()));
+        else
+            console.out(Format(msg::kCacheKeyUnusable, key.error,
+                               (key.path.empty() ? std::string(cache::kKeyFileName) : key.path).c_str()));
+        return;
+    }
     if (!inputs.full) {
         static const struct {
             cache::Reader::State state;
@@ -299,14 +310,15 @@ void Reading::LoadCache()
             {cache::Reader::State::Corrupt, msg::kCacheCorrupt},
             {cache::Reader::State::OtherVersion, msg::kCacheOtherVersion},
             {cache::Reader::State::OtherInputs, msg::kCacheOtherInputs},
+            {cache::Reader::State::Held, msg::kCacheHeld},
         };
-        cache::Reader::State state = previous.Load(path, inputs.named);
+        cache::Reader::State state = previous.Load(path, inputs.named, key.key);
         cacheUsable = state == cache::Reader::State::Usable;
         for (const auto& s : kStates)
             if (state == s.state)
                 console.out(Format(s.line, path.c_str()));
     }
-    next.Open(inputs.outputFolder, inputs.named);
+    next.Open(inputs.outputFolder, inputs.named, key.key);
 }
 
 Reading::Plan Reading::PlanFor(size_t i) const

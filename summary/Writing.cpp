@@ -119,7 +119,7 @@ bool Writing::WriteAll()
     // not when another program holds the old one open.
     std::string cachePath = JoinPath(inputs.outputFolder, cache::kFileName);
     if (next.open() && HeldOpen(cachePath))
-        console.out(Format(msg::kCacheHeldOpen, cachePath.c_str()));
+        console.out(Format(msg::kCacheNotReplaced, cachePath.c_str()));
     else if (next.open() && next.Close())
         all.push_back(&next.file());
     journal::Failure failed;

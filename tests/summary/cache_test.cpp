@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "Cache.h"
@@ -85,6 +86,8 @@ MachineReport EveryField()
     r.identity = "00-40-05-1A-2B-FF";
     return r;
 }
+
+const SipHash::Key kKey = {0x0706050403020100ull, 0x0F0E0D0C0B0A0908ull};
 
 std::string EntryOf(const MachineReport& r)
 {
@@ -190,7 +193,7 @@ cache::FileRecord Record(const std::string& key, std::uint64_t size)
 std::string WriteCache(const TempDir& dir, const std::vector<std::string>& named)
 {
     cache::Writer writer;
-    EXPECT_TRUE(writer.Open(dir.path(), named));
+    EXPECT_TRUE(writer.Open(dir.path(), named, kKey));
     writer.Add(Record("C:\\SHARE\\A.TXT", 5000), EntryOf(EveryField()));
     writer.Add(Record("C:\\SHARE\\B.TXT", 70), std::string());
     EXPECT_TRUE(writer.Close());
@@ -206,7 +209,7 @@ TEST(CacheFile, GivesBackWhatWasWritten)
     const std::vector<std::string> named = {"C:\\SHARE", "C:\\MORE\\X.TXT"};
     WriteCache(dir, named);
     cache::Reader reader;
-    ASSERT_EQ(cache::Reader::State::Usable, reader.Load(dir.File(cache::kFileName), named));
+    ASSERT_EQ(cache::Reader::State::Usable, reader.Load(dir.File(cache::kFileName), named, kKey));
     const cache::FileRecord* a = reader.Find("C:\\SHARE\\A.TXT");
     ASSERT_TRUE(a);
     EXPECT_EQ(5000u, a->stamp.size);
@@ -226,10 +229,10 @@ TEST(CacheFile, GivesBackWhatWasWritten)
     EXPECT_EQ("", events);
     EXPECT_FALSE(reader.Find("C:\\SHARE\\C.TXT"));
 
-    EXPECT_EQ(cache::Reader::State::Missing, reader.Load(dir.File("none.cache"), named));
-    EXPECT_EQ(cache::Reader::State::OtherInputs, reader.Load(dir.File(cache::kFileName), {"C:\\SHARE"}));
+    EXPECT_EQ(cache::Reader::State::Missing, reader.Load(dir.File("none.cache"), named, kKey));
+    EXPECT_EQ(cache::Reader::State::OtherInputs, reader.Load(dir.File(cache::kFileName), {"C:\\SHARE"}, kKey));
     EXPECT_EQ(cache::Reader::State::OtherInputs,
-              reader.Load(dir.File(cache::kFileName), {"C:\\MORE\\X.TXT", "C:\\SHARE"}));
+              reader.Load(dir.File(cache::kFileName), {"C:\\MORE\\X.TXT", "C:\\SHARE"}, kKey));
     EXPECT_FALSE(reader.Find("C:\\SHARE\\A.TXT")) << "nothing of an unusable cache is kept";
 }
 
@@ -248,14 +251,100 @@ TEST(CacheFile, NoDamagedCacheIsUsable)
         ASSERT_EQ(0u, WriteNewFile(path, bad));
         cache::Reader::State want = at >= kVersionAt && at < kVersionAt + 4 ? cache::Reader::State::OtherVersion
                                                                           : cache::Reader::State::Corrupt;
-        EXPECT_EQ(want, reader.Load(path, named)) << "byte " << at << " flipped";
+        EXPECT_EQ(want, reader.Load(path, named, kKey)) << "byte " << at << " flipped";
     }
     for (size_t size = 0; size < good.size(); ++size) {
         ASSERT_EQ(0u, WriteNewFile(path, good.substr(0, size)));
-        EXPECT_EQ(cache::Reader::State::Corrupt, reader.Load(path, named)) << "cut to " << size;
+        EXPECT_EQ(cache::Reader::State::Corrupt, reader.Load(path, named, kKey)) << "cut to " << size;
     }
     ASSERT_EQ(0u, WriteNewFile(path, good + "x"));
-    EXPECT_EQ(cache::Reader::State::Corrupt, reader.Load(path, named)) << "a byte more";
+    EXPECT_EQ(cache::Reader::State::Corrupt, reader.Load(path, named, kKey)) << "a byte more";
+}
+
+namespace {
+
+// The cache's bytes with a record's key edited (the same length) and the
+// last 8 bytes made anew by seal from the bytes before them.
+std::string Forged(std::string bytes, const std::function<std::uint64_t(const std::string&)>& seal)
+{
+    size_t at = bytes.find("C:\\SHARE\\B.TXT");
+    EXPECT_NE(std::string::npos, at);
+    bytes.replace(at, 14, "C:\\SHARE\\F.TXT");
+    std::uint64_t hash = seal(bytes.substr(0, bytes.size() - 8));
+    for (int i = 0; i < 8; ++i)
+        bytes[bytes.size() - 8 + i] = static_cast<char>(hash >> (8 * i));
+    return bytes;
+}
+
+}  // namespace
+
+TEST(CacheFile, OnlyTheKeyMakesACacheSound)
+{
+    TempDir dir;
+    const std::vector<std::string> named = {"C:\\SHARE"};
+    const std::string good = WriteCache(dir, named);
+    const std::string path = dir.File(cache::kFileName);
+    cache::Reader reader;
+    const SipHash::Key other = {kKey.k0, kKey.k1 ^ 1};
+    EXPECT_EQ(cache::Reader::State::Corrupt, reader.Load(path, named, other)) << "sealed under another key";
+    auto keyed = [](const SipHash::Key& key) {
+        return [key](const std::string& bytes) {
+            SipHash hash(key);
+            hash.Add(bytes.data(), bytes.size());
+            return hash.Value();
+        };
+    };
+    const struct {
+        const char* how;
+        std::function<std::uint64_t(const std::string&)> seal;
+        cache::Reader::State want;
+    } kCases[] = {
+        {"the plain hash of earlier versions", [](const std::string& b) { return text::Hash64(b); },
+         cache::Reader::State::Corrupt},
+        {"another key", keyed(other), cache::Reader::State::Corrupt},
+        {"no key (zeros)", keyed(SipHash::Key()), cache::Reader::State::Corrupt},
+        // The forgery itself is sound: only the key keeps it out.
+        {"the key", keyed(kKey), cache::Reader::State::Usable},
+    };
+    for (const auto& c : kCases) {
+        ASSERT_EQ(0u, WriteNewFile(path, Forged(good, c.seal)));
+        EXPECT_EQ(c.want, reader.Load(path, named, kKey)) << "sealed again with " << c.how;
+        EXPECT_EQ(c.want == cache::Reader::State::Usable, reader.Find("C:\\SHARE\\F.TXT") != nullptr) << c.how;
+    }
+}
+
+TEST(CacheFile, ACacheOpenForWritingElsewhereIsHeld)
+{
+    TempDir dir;
+    const std::vector<std::string> named = {"C:\\SHARE"};
+    WriteCache(dir, named);
+    const std::string path = dir.File(cache::kFileName);
+    // Another program's handle: a reader that shares with readers does not
+    // stop this run; anything that may write the bytes while they are
+    // read, or shares them with no one, does.
+    const struct {
+        DWORD access, share;
+        cache::Reader::State want;
+    } kHolders[] = {
+        {GENERIC_READ, FILE_SHARE_READ, cache::Reader::State::Usable},
+        {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, cache::Reader::State::Usable},
+        {GENERIC_READ, 0, cache::Reader::State::Held},
+        {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, cache::Reader::State::Held},
+        {GENERIC_READ | GENERIC_WRITE, 0, cache::Reader::State::Held},
+    };
+    for (const auto& h : kHolders) {
+        FileHandle held(CreateFileA(path.c_str(), h.access, h.share, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_NE(INVALID_HANDLE_VALUE, held.get());
+        cache::Reader reader;
+        EXPECT_EQ(h.want, reader.Load(path, named, kKey)) << std::hex << h.access << " shared " << h.share;
+        // While this run reads it, no one may write it.
+        if (h.want == cache::Reader::State::Usable) {
+            FileHandle writer(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+            EXPECT_EQ(INVALID_HANDLE_VALUE, writer.get());
+            EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError());
+        }
+    }
 }
 
 namespace {

@@ -6,7 +6,9 @@ finished later, edits in the middle, renames, deletions, new files, files
 cut short.  After each change the run that uses the cache must write every
 table, summary.html and the pages tree byte for byte as a /full run into
 another folder does.  A cache that is cut, has a byte flipped or is of
-another version, and one made for other inputs, are ignored with their line.
+another version, and one made for other inputs, are ignored with their line;
+so is one edited and sealed again without the key (of the administrator's
+own folder: each test has its own, through ZKRSUM_KEY_FOLDER).
 
     summary_cache_e2e.py WINE-RUN ZKRSum.exe REPORTS-FOLDER
 """
@@ -14,6 +16,7 @@ import os
 import random
 import re
 import shutil
+import struct
 import sys
 import time
 import unittest
@@ -27,6 +30,42 @@ USED = re.compile(r"^変わっていないファイル (\d+) 個は前回の読�
 CORRUPT = "前回の読み取り結果が壊れているので使わず、すべてのファイルを読みます: %s"
 OTHER_VERSION = "前回の読み取り結果は別の版の ZKRSum のものなので使わず、すべてのファイルを読みます: %s"
 OTHER_INPUTS = "前回の読み取り結果は別の入力のものなので使わず、すべてのファイルを読みます: %s"
+
+
+MASK = (1 << 64) - 1
+
+
+def siphash(key, data):
+    """SipHash-2-4 of the bytes under the 16-byte key, as ZKRSum seals its cache."""
+    k0, k1 = struct.unpack("<QQ", key)
+    v = [k0 ^ 0x736f6d6570736575, k1 ^ 0x646f72616e646f6d, k0 ^ 0x6c7967656e657261, k1 ^ 0x7465646279746573]
+    rotl = lambda x, b: ((x << b) | (x >> (64 - b))) & MASK
+
+    def rounds(n):
+        for _ in range(n):
+            v[0] = (v[0] + v[1]) & MASK; v[1] = rotl(v[1], 13) ^ v[0]; v[0] = rotl(v[0], 32)
+            v[2] = (v[2] + v[3]) & MASK; v[3] = rotl(v[3], 16) ^ v[2]
+            v[0] = (v[0] + v[3]) & MASK; v[3] = rotl(v[3], 21) ^ v[0]
+            v[2] = (v[2] + v[1]) & MASK; v[1] = rotl(v[1], 17) ^ v[2]; v[2] = rotl(v[2], 32)
+
+    whole = len(data) - len(data) % 8
+    words = list(struct.unpack("<%dQ" % (whole // 8), data[:whole]))
+    words.append(int.from_bytes(data[whole:], "little") | ((len(data) & 0xFF) << 56))
+    for m in words:
+        v[3] ^= m
+        rounds(2)
+        v[0] ^= m
+    v[2] ^= 0xFF
+    rounds(4)
+    return v[0] ^ v[1] ^ v[2] ^ v[3]
+
+
+def fnv1a(data):
+    """The plain hash that sealed the cache of earlier versions."""
+    h = 14695981039346656037
+    for b in data:
+        h = ((h ^ b) * 1099511628211) & MASK
+    return h
 
 
 def tree(folder):
@@ -177,6 +216,18 @@ class Share:
 
 
 class Cache(FolderTest):
+    def setUp(self):
+        super().setUp()
+        self.use_key(self.folder("key"))
+
+    def use_key(self, folder):
+        """The key of the runs from now on: that of folder (made there at the first run)."""
+        before = os.environ.get("ZKRSUM_KEY_FOLDER")
+        self.addCleanup(lambda: os.environ.update(ZKRSUM_KEY_FOLDER=before) if before is not None
+                        else os.environ.pop("ZKRSUM_KEY_FOLDER", None))
+        os.environ["ZKRSUM_KEY_FOLDER"] = win(folder)
+        self.key_folder = folder
+
     def run_both(self, reports, out, full, *extra):
         """The run that may use the cache into out, a /full run into full;
         both must write the same bytes, and the run before's pages are kept
@@ -292,6 +343,73 @@ class Cache(FolderTest):
                 # The run wrote a sound cache: the next one uses it.
                 said = self.run_both(reports, out, full)
                 self.assertTrue(any(USED.match(l) for l in said), said)
+
+    def test_a_cache_sealed_again_without_the_key_is_refused(self):
+        self.assertEqual(0x726fdb47dd0e0e31, siphash(bytes(range(16)), b""))  # the reference's first vector
+        self.assertEqual(0xa129ca6149be45e5, siphash(bytes(range(16)), bytes(range(15))))
+        reports, out, full = self.folder("reports"), self.folder("out"), self.folder("full")
+        share = Share(reports, random.Random(31))
+        for _ in range(4):
+            share.write(share.new())
+        cache = os.path.join(out, "ZKRSum.cache")
+        self.run_both(reports, out, full)
+        key_path = os.path.join(self.key_folder, "cache.key")
+        with open(key_path, "rb") as f:
+            key = f.read()
+        self.assertEqual(16, len(key))
+        self.assertEqual(["cache.key"], os.listdir(self.key_folder))
+        self.assertFalse(os.path.exists(os.path.join(out, "cache.key")), "the key is never beside the tables")
+
+        def forged(seal):
+            """The cache with a machine of its reports renamed to one no report holds, sealed again."""
+            with open(cache, "rb") as f:
+                good = f.read()
+            name = sorted(set(re.findall(rb"PC-C\d\d", good)))[0]
+            body = good[:-8].replace(name, b"PC-X99")
+            return body + struct.pack("<Q", seal(body))
+
+        def machines(folder):
+            return base.cells_of(base.read_table(os.path.join(folder, "machines.csv")), "コンピュータ")
+
+        cases = [
+            ("the plain hash of earlier versions", fnv1a),
+            ("SipHash under no key", lambda body: siphash(bytes(16), body)),
+            ("SipHash under a key of its own", lambda body: siphash(os.urandom(16), body)),
+        ]
+        for what, seal in cases:
+            with self.subTest(what):
+                share.change("append")
+                data = forged(seal)
+                with open(cache, "wb") as f:
+                    f.write(data)
+                said = self.run_both(reports, out, full)
+                self.assertIn(CORRUPT % win(cache), said)
+                self.assertFalse(any(USED.match(l) for l in said), said)
+                self.assertNotIn("PC-X99", machines(out))
+                # The cache written then is sound, and holds no forgery.
+                with open(cache, "rb") as f:
+                    self.assertNotIn(b"PC-X99", f.read())
+                said = self.run_both(reports, out, full)
+                self.assertTrue(any(USED.match(l) for l in said), said)
+        # Sealed with the key, the same forgery is believed: the key alone keeps it out.
+        data = forged(lambda body: siphash(key, body))
+        with open(cache, "wb") as f:
+            f.write(data)
+        code, said = summarize(win(reports), "/o:" + win(out))
+        self.assertTrue(any(USED.match(l) for l in said), said)
+        self.assertIn("PC-X99", machines(out))
+        summarize(win(reports), "/o:" + win(out), "/full")
+        # Another administrator's runs, of their own key, refuse this one's cache and write their own.
+        with open(key_path, "rb") as f:
+            self.assertEqual(key, f.read(), "the key is made once")
+        self.use_key(self.folder("other-key"))
+        share.change("append")
+        said = self.run_both(reports, out, full)
+        self.assertIn(CORRUPT % win(cache), said)
+        said = self.run_both(reports, out, full)
+        self.assertTrue(any(USED.match(l) for l in said), said)
+        with open(os.path.join(self.key_folder, "cache.key"), "rb") as f:
+            self.assertNotEqual(key, f.read())
 
     def test_a_cache_of_other_inputs_is_ignored(self):
         reports, more, out, full = self.folder("reports"), self.folder("more"), self.folder("out"), self.folder("full")

@@ -13,6 +13,7 @@
 #include "report_text.h"
 #include "summary_run.h"
 #include "address_space.h"
+#include "key_folder.h"
 #include "temp_dir.h"
 
 using namespace zkrsum;
@@ -276,6 +277,109 @@ TEST(RunSummary, AnUnwritableTableKeepsBothOldTables)
     EXPECT_EQ(0u, run.err[0].find("書けませんでした: " + blocked + " (エラー "));
     EXPECT_EQ("old machines", ReadFileBytes(out + "\\machines.csv"));
     RemoveDirectoryA(blocked.c_str());
+}
+
+namespace {
+
+const char kUsedOneReadOne[] =
+    "変わっていないファイル 1 個は前回の読み取り結果を使い、1 個を読みました（うち伸びたファイル 0 個は前回の最後の"
+    "レポートから）。";
+
+bool AnyTemporaryIn(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    FindHandle search(FindFirstFileA((folder + "\\*.tmp").c_str(), &found));
+    return search.get() != INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+TEST(RunSummary, ACacheHeldOpenByAnotherProgramIsLeftAsItIsAndTheTablesWritten)
+{
+    // Another program's handle on the last run's cache: sharing it with no
+    // one, this run cannot read it; without sharing its deletion, the
+    // commit could not move it aside.  Either way the tables are written.
+    const struct {
+        DWORD share;
+        bool read;
+    } kHolders[] = {{0, false}, {FILE_SHARE_READ | FILE_SHARE_WRITE, true}};
+    for (const auto& h : kHolders) {
+        TempDir dir;
+        KeyFolderSet key(dir.File("key"));
+        std::string reports = Sub(dir, "reports"), out = Sub(dir, "out");
+        WriteFileBytes(reports + "\\a.txt", fixture::FullReport("PC-A"));
+        ASSERT_EQ(0, Summarize({reports, "/o", out}).code);
+        std::string cache = out + "\\ZKRSum.cache";
+        std::string old = ReadFileBytes(cache);
+        ASSERT_FALSE(old.empty());
+        WriteFileBytes(reports + "\\b.txt", fixture::FullReport("PC-B"));
+        {
+            FileHandle held(CreateFileA(cache.c_str(), GENERIC_READ, h.share, nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_NE(INVALID_HANDLE_VALUE, held.get());
+            Outcome run = Summarize({reports, "/o", out});
+            EXPECT_EQ(0, run.code) << h.share;
+            EXPECT_EQ(!h.read,
+                      run.Said("前回の読み取り結果を別のプログラムが開いているので使わず、すべてのファイルを読みます: " + cache))
+                << h.share;
+            EXPECT_EQ(h.read, run.Said(kUsedOneReadOne)) << h.share;
+            EXPECT_TRUE(run.Said("前回の読み取り結果を別のプログラムが開いているので、今回の読み取り結果は書きませんでした: " +
+                                 cache))
+                << h.share;
+            EXPECT_TRUE(run.Said("書きました: " + out + "\\machines.csv")) << h.share;
+            EXPECT_NE(std::string::npos, ReadFileBytes(out + "\\machines.csv").find("\r\nPC-B,")) << h.share;
+            EXPECT_TRUE(run.err.empty()) << run.err[0];
+        }
+        EXPECT_EQ(old, ReadFileBytes(cache)) << h.share << ": left as it was";
+        EXPECT_FALSE(AnyTemporaryIn(out)) << h.share;
+        // Let go, it serves the next run again, which replaces it.
+        Outcome again = Summarize({reports, "/o", out});
+        EXPECT_TRUE(again.Said(kUsedOneReadOne)) << h.share;
+        EXPECT_NE(old, ReadFileBytes(cache)) << h.share;
+    }
+}
+
+TEST(RunSummary, WithoutItsKeyNoCacheIsReadOrWritten)
+{
+    TempDir dir;
+    std::string reports = Sub(dir, "reports"), out = Sub(dir, "out");
+    WriteFileBytes(reports + "\\a.txt", fixture::FullReport("PC-A"));
+    std::string good = Sub(dir, "good"), broken = Sub(dir, "broken");
+    WriteFileBytes(broken + "\\cache.key", "not a key");
+    std::string cache = out + "\\ZKRSum.cache";
+    const struct {
+        std::string folder;
+        std::string line;
+    } kKeys[] = {
+        {broken, "読み取り結果の鍵のファイルが鍵の大きさでないので、前回の読み取り結果を使わず、今回のも書かずにすべての"
+                 "ファイルを読みます（消せば次の実行で新しい鍵を作ります）: " + broken + "\\cache.key"},
+        {dir.File("none\\ZKRSum"), "読み取り結果の鍵のファイルを読むことも作ることもできないので、前回の読み取り結果を"
+                                     "使わず、今回のも書かずにすべてのファイルを読みます (エラー 3): " +
+                                         dir.File("none\\ZKRSum\\cache.key")},
+    };
+    for (bool cached : {false, true}) {
+        DeleteFileA(cache.c_str());
+        if (cached) {
+            KeyFolderSet key(good);
+            ASSERT_EQ(0, Summarize({reports, "/o", out}).code);
+        }
+        std::string before = ReadFileBytes(cache);
+        for (const auto& k : kKeys) {
+            KeyFolderSet key(k.folder);
+            for (const char* full : {"", "/full"}) {
+                std::vector<std::string> args = {reports, "/o", out};
+                if (*full)
+                    args.push_back(full);
+                Outcome run = Summarize(args);
+                EXPECT_EQ(0, run.code) << k.line;
+                EXPECT_TRUE(run.Said(k.line)) << k.line << (run.out.empty() ? "" : "\n" + run.out[0]);
+                EXPECT_FALSE(run.Said(kUsedOneReadOne));
+                EXPECT_TRUE(run.Said("書きました: " + out + "\\machines.csv"));
+                EXPECT_EQ(before, ReadFileBytes(cache)) << (cached ? "the last run's cache stays" : "none is made");
+                EXPECT_FALSE(AnyTemporaryIn(out));
+            }
+        }
+        EXPECT_EQ("not a key", ReadFileBytes(broken + "\\cache.key"));
+    }
 }
 
 TEST(RunSummary, TheHistoryOfEachMachine)
