@@ -296,7 +296,8 @@ bool IsOwnName(const std::string& relative, const std::vector<std::string>& outp
     for (const std::string& output : outputs)
         if (first == text::NameKey(output))
             return true;
-    return false;
+    // A comparison's page (compare-A-B.html).
+    return first.compare(0, 8, "COMPARE-") == 0 && text::EndsWithText(first, ".HTML");
 }
 
 bool Take(const std::string& folder, const Plan& plan, Failure* failed)

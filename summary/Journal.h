@@ -69,8 +69,8 @@ Recovery Recover(const std::string& folder, const std::vector<std::string>& outp
 // hex digits.
 bool IsTemporaryName(const std::string& name);
 // Whether a name relative to the output folder is one a journal may name:
-// no step outside the folder; in it, one of the outputs, a temporary file,
-// the pages' folders and what stands in them.  Only temporary files and
+// no step outside the folder; in it, one of the outputs, a comparison's
+// page, a temporary file, the pages' folders and what stands in them.  Only temporary files and
 // folders may be dropped.
 bool IsOwnName(const std::string& relative, const std::vector<std::string>& outputs);
 
