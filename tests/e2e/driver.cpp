@@ -228,9 +228,12 @@ MessageBoxInfo Process::WaitMessageBox(DWORD timeoutMs) const
     WaitFor([&] {
         std::vector<MessageBoxInfo> boxes = MessageBoxes();
         if (!boxes.empty()) {
-            // Give the box a moment to get its text.
+            // The box is shown once its dialog has set its text and icon;
+            // on a loaded machine that comes well after it exists.
+            HWND window = boxes.front().window;
+            WaitFor([&] { return IsWindowVisible(window) || !IsWindow(window); }, 5000);
             Sleep(50);
-            box = Describe(boxes.front().window);
+            box = Describe(window);
             return true;
         }
         return !Running();
