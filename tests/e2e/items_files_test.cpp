@@ -257,7 +257,7 @@ TEST_F(ItemsFiles, CloseDuringALongScan)
     ASSERT_NE(nullptr, window);
     HWND ok = GetDlgItem(window, 1007);
     int answered = 0;
-    for (int i = 0; i < 5 && !IsWindowEnabled(ok); ++i) {
+    for (int i = 0; i < 5 && answered < 2 && !IsWindowEnabled(ok); ++i) {
         DWORD_PTR result = 0;
         if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) && !IsWindowEnabled(ok))
             ++answered;
