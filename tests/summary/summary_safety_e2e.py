@@ -210,6 +210,25 @@ class Safety(base.FolderTest):
         self.hold(os.path.join(out, "ZKRSum.lock"))
         self.assert_refused(reports, out, outside, BUSY % win(out))
 
+    def test_windows_9x_lets_the_lock_go_at_the_end(self):
+        # Windows 9x knows no file removed as it closes: the run removes its
+        # lock itself, and a second run still finds it held.
+        reports, out, outside = self.run_twice()
+        exe = os.path.join(self.dir, "ZKRSum95.exe")
+        shutil.copy(base.ZKRSUM, exe)
+        subprocess.run([base.WINE_RUN, "reg", "add", r"HKCU\Software\Wine\AppDefaults\ZKRSum95.exe", "/v",
+                        "Version", "/d", "win95", "/f"], check=True, capture_output=True)
+        self.addCleanup(subprocess.run, [base.WINE_RUN, "reg", "delete",
+                                         r"HKCU\Software\Wine\AppDefaults\ZKRSum95.exe", "/f"], capture_output=True)
+        fleet(reports, ["PC-C"])
+        done = subprocess.run([base.WINE_RUN, exe, win(reports), "/o", win(out)], capture_output=True)
+        self.assertEqual(0, done.returncode, done.stdout.decode("cp932"))
+        self.assertFalse(os.path.exists(os.path.join(out, "ZKRSum.lock")))
+        self.hold(os.path.join(out, "ZKRSum.lock"))
+        done = subprocess.run([base.WINE_RUN, exe, win(reports), "/o", win(out)], capture_output=True)
+        self.assertEqual(1, done.returncode)
+        self.assertIn(BUSY % win(out), (done.stdout + done.stderr).decode("cp932"))
+
     def test_a_table_held_open_keeps_every_old_output_and_a_held_cache_is_left_out(self):
         reports, out, outside = self.run_twice()
         fleet(reports, ["PC-C"])
