@@ -497,6 +497,8 @@ PageList PageFolder::Finish(ReplacingFile* folder)
                       INVALID_FILE_ATTRIBUTES;
         size_t intoPrevious = s.written.size() + s.replaced.size() + 1 + hasNew;
         if (s.kept.empty() || intoPrevious >= s.kept.size()) {
+            if (!s.kept.empty() && !hasNew)
+                phases[0].push_back({Step::kMakeFolder, InFolder(page::kNewPagesFolder, sub), std::string()});
             for (const std::string& name : s.kept)
                 phases[1].push_back({Step::kMove, InFolder(page::kPreviousPagesFolder, name),
                                      InFolder(page::kNewPagesFolder, name)});

@@ -203,12 +203,16 @@ bool Writing::WritePages(ReplacingFile& folder)
             }
             AddLicences(site);
             std::string sub = JoinPath(folder.folder(), file.substr(0, file.find('\\')));
-            if (folders.insert(sub).second && !CreateDirectoryA(sub.c_str(), nullptr) &&
-                GetLastError() != ERROR_ALREADY_EXISTS) {
+            // Its folder of pages.new/ is made only for a page written there:
+            // a folder of kept pages then moves in whole at the commit.
+            auto makeFolder = [&] {
+                if (!folders.insert(sub).second || CreateDirectoryA(sub.c_str(), nullptr) ||
+                    GetLastError() == ERROR_ALREADY_EXISTS)
+                    return true;
                 failed = sub;
                 error = GetLastError();
                 return false;
-            }
+            };
             // A small page waits for the writers; a large one goes to its
             // file piece by piece as it is made, never held whole.
             std::string target = JoinPath(folder.folder(), file), html;
@@ -217,16 +221,18 @@ bool Writing::WritePages(ReplacingFile& folder)
             bool made = page::Html(site.page, &html, [&](const std::string& piece) {
                 hash = text::Hash64(piece.data(), piece.size(), hash);
                 size += piece.size();
-                return large.Write(target, piece);
+                return makeFolder() && large.Write(target, piece);
             });
             site.page = page::Page();  // its cells go before its bytes wait to be written
             bool same = made && pages.Keep(file, size + html.size(), text::Hash64(html.data(), html.size(), hash));
             if (made && !large.started())
-                return same || writer.Write(target, std::move(html));
+                return same || (makeFolder() && writer.Write(target, std::move(html)));
             if (made && large.Write(target, html) && large.Close())
                 return true;
-            failed = target;
-            error = large.error() ? large.error() : ERROR_WRITE_FAULT;
+            if (!error) {
+                failed = target;
+                error = large.error() ? large.error() : ERROR_WRITE_FAULT;
+            }
             return false;
         },
         inputs.quietDays, naming);

@@ -440,6 +440,7 @@ TEST(PageFolder, KeepsOnlyThePagesWhoseBytesAreAsTheyWereWritten)
         {"0c\\gone-too.html", "<p>7</p>", false, true, nullptr, false},
         {"0d\\forged.html", "<p>8</p>", true, true, "<p>8</p>", false},  // edited, its size and time kept
         {"0e\\new.html", nullptr, false, true, "<p>9</p>", false},
+        {"0f\\alone.html", "<p>a</p>", true, true, "<p>a</p>", true},  // kept, alone in its folder
     };
     for (int sameOnes : {0, 12}) {
         SCOPED_TRACE(sameOnes ? "most pages kept" : "most pages written");
