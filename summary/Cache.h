@@ -78,9 +78,10 @@ using PageList = std::vector<PageRecord>;
 // lists as it was written, and whose bytes still hash as they did, is kept
 // instead of written again.  Nothing of pages.prev/ is touched before the
 // commit: the steps that bring the kept and the written pages together
-// are the pages folder's own steps of the commit, taken the cheaper way
-// (the few written pages moved into the kept ones' folder, or the few kept
-// ones moved into the new folder).
+// are the pages folder's own steps of the commit, taken subfolder by
+// subfolder the cheaper way (its few written pages moved in among the
+// kept ones and the subfolder moved into pages.new/ whole, or its few kept
+// ones moved into pages.new/).
 class PageCheck;
 
 class PageFolder {
