@@ -228,12 +228,19 @@ MessageBoxInfo Process::WaitMessageBox(DWORD timeoutMs) const
     WaitFor([&] {
         std::vector<MessageBoxInfo> boxes = MessageBoxes();
         if (!boxes.empty()) {
-            // The box is shown once its dialog has set its text and icon;
-            // on a loaded machine that comes well after it exists.
+            // Its dialog sets the text and then the icon, and on a loaded
+            // machine well after the box exists: read until two reads a
+            // moment apart agree, the text there.
             HWND window = boxes.front().window;
-            WaitFor([&] { return IsWindowVisible(window) || !IsWindow(window); }, 5000);
-            Sleep(50);
             box = Describe(window);
+            for (int i = 0; i < 50 && IsWindow(window); ++i) {
+                Sleep(60);
+                MessageBoxInfo again = Describe(window);
+                bool same = again.title == box.title && again.text == box.text && again.icon == box.icon;
+                box = again;
+                if (same && !box.text.empty() && IsWindowVisible(window))
+                    break;
+            }
             return true;
         }
         return !Running();

@@ -75,9 +75,13 @@ class Starts(unittest.TestCase):
         build = os.environ.get("ZKR_BUILD_DIR", os.path.dirname(os.path.dirname(os.path.abspath(ZKRSUM))))
         script = os.path.join(self.dir, "terminal.sh")
         with open(script, "w") as f:
+            # The display every other program of the prefix has (scripts/wine-run's,
+            # started by setUpClass): a program of the prefix's server started
+            # without one would leave the other tests' windows without theirs.
+            display = os.environ.get("DISPLAY") or ":" + os.environ.get("ZKR_DISPLAY", "87")
             f.write("export WINEPREFIX=%s/wineprefix WINEARCH=win32 WINEDEBUG=-all LC_ALL=ja_JP.UTF-8 "
-                    "LANG=ja_JP.UTF-8 WINEDLLOVERRIDES=mscoree,mshtml=\n%s\necho EXIT=$?\nsleep 600\n"
-                    % (build, command))
+                    "LANG=ja_JP.UTF-8 WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=%s\n%s\necho EXIT=$?\nsleep 600\n"
+                    % (build, display, command))
         session = "zkrsum-console-%d" % os.getpid()
         env = dict(os.environ, LC_ALL="ja_JP.UTF-8", LANG="ja_JP.UTF-8")
         subprocess.run(["tmux", "-u", "new-session", "-d", "-s", session, "-x", "200", "-y", "50", "bash " + script],
