@@ -51,9 +51,9 @@ inline constexpr char kPagesFolder[] = "pages";
 inline constexpr char kNewPagesFolder[] = "pages.new";
 inline constexpr char kPreviousPagesFolder[] = "pages.prev";
 // The longest name the pages' folder takes in the output folder: those
-// above, and the name the commit moves an old pages.prev to before it
-// removes it (GetTempFileName's "ZKO" and four hex digits, ".tmp").  A new
-// name of that folder must be counted here.
+// above, and the temporary names the commit moves pages and folders of
+// pages to ("ZKO", at most four hex digits, ".tmp": journal::IsTemporaryName).
+// A new name of that folder must be counted here.
 const size_t kLongestPagesFolder = 11;
 static_assert(sizeof kNewPagesFolder - 1 <= kLongestPagesFolder &&
               sizeof kPreviousPagesFolder - 1 <= kLongestPagesFolder, "a pages folder's name uncounted");
