@@ -403,11 +403,6 @@ private:
 
 namespace {
 
-std::string InFolder(const char* folder, const std::string& name)
-{
-    return std::string(folder) + "\\" + name;
-}
-
 std::string SubfolderOf(const std::string& name)
 {
     return name.substr(0, name.find('\\'));
@@ -493,34 +488,34 @@ PageList PageFolder::Finish(ReplacingFile* folder)
     for (const auto& entry : subs) {
         const std::string& sub = entry.first;
         const Sub& s = entry.second;
-        bool hasNew = GetFileAttributesA(JoinPath(output, InFolder(page::kNewPagesFolder, sub)).c_str()) !=
+        bool hasNew = GetFileAttributesA(JoinPath(output, JoinPath(page::kNewPagesFolder, sub)).c_str()) !=
                       INVALID_FILE_ATTRIBUTES;
         size_t intoPrevious = s.written.size() + s.replaced.size() + 1 + hasNew;
         if (s.kept.empty() || intoPrevious >= s.kept.size()) {
             if (!s.kept.empty() && !hasNew)
-                phases[0].push_back({Step::kMakeFolder, InFolder(page::kNewPagesFolder, sub), std::string()});
+                phases[0].push_back({Step::kMakeFolder, JoinPath(page::kNewPagesFolder, sub), std::string()});
             for (const std::string& name : s.kept)
-                phases[1].push_back({Step::kMove, InFolder(page::kPreviousPagesFolder, name),
-                                     InFolder(page::kNewPagesFolder, name)});
+                phases[1].push_back({Step::kMove, JoinPath(page::kPreviousPagesFolder, name),
+                                     JoinPath(page::kNewPagesFolder, name)});
             continue;
         }
         if (!s.replaced.empty()) {
-            std::string where = InFolder(asideFolder(&aside).c_str(), sub);
+            std::string where = JoinPath(asideFolder(&aside), sub);
             phases[0].push_back({Step::kMakeFolder, where, std::string()});
             for (const std::string& name : s.replaced)
-                phases[1].push_back({Step::kMove, InFolder(page::kPreviousPagesFolder, name),
-                                     InFolder(aside.c_str(), name)});
+                phases[1].push_back({Step::kMove, JoinPath(page::kPreviousPagesFolder, name),
+                                     JoinPath(aside, name)});
         }
         for (const std::string& name : s.written)
-            phases[2].push_back({Step::kMove, InFolder(page::kNewPagesFolder, name),
-                                 InFolder(page::kPreviousPagesFolder, name)});
+            phases[2].push_back({Step::kMove, JoinPath(page::kNewPagesFolder, name),
+                                 JoinPath(page::kPreviousPagesFolder, name)});
         if (hasNew)
-            phases[3].push_back({Step::kMove, InFolder(page::kNewPagesFolder, sub),
-                                 InFolder(asideFolder(&emptied).c_str(), sub)});
-        phases[4].push_back({Step::kMove, InFolder(page::kPreviousPagesFolder, sub),
-                             InFolder(page::kNewPagesFolder, sub)});
+            phases[3].push_back({Step::kMove, JoinPath(page::kNewPagesFolder, sub),
+                                 JoinPath(asideFolder(&emptied), sub)});
+        phases[4].push_back({Step::kMove, JoinPath(page::kPreviousPagesFolder, sub),
+                             JoinPath(page::kNewPagesFolder, sub)});
         for (const std::string& name : s.stale)
-            dropFiles.push_back(InFolder(page::kPagesFolder, name));
+            dropFiles.push_back(JoinPath(page::kPagesFolder, name));
     }
     // Each page's stamp as it will list in pages/: moves keep it.
     std::unordered_map<std::string, Stamp> now = ListPages(JoinPath(output, page::kNewPagesFolder), nullptr);

@@ -63,16 +63,7 @@ const DWORD kNotAKey = ERROR_INVALID_DATA;
 // An environment variable's value, "" when it is not set.
 std::string Variable(const char* name)
 {
-    std::vector<char> value(MAX_PATH);
-    for (int tries = 0; tries < 3; ++tries) {
-        DWORD n = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
-        if (n == 0)
-            return std::string();
-        if (n < value.size())
-            return std::string(value.data(), n);
-        value.resize(n + 1);
-    }
-    return std::string();
+    return Grown([name](char* buffer, DWORD size) { return GetEnvironmentVariableA(name, buffer, size); });
 }
 
 // The key file's bytes: 0, kNotAKey when it is no key's size, or the error.

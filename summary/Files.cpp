@@ -426,6 +426,23 @@ bool IsLink(DWORD attributes)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+bool ReadWholeFile(const std::string& path, DWORD limit, std::string* bytes)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        return false;
+    DWORD error = 0;
+    FileHandle file(OpenDiskFile(path, &error));
+    if (file.get() == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD high = 0, size = GetFileSize(file.get(), &high);
+    if ((size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || high || size > limit)
+        return false;
+    bytes->assign(size, '\0');
+    DWORD got = 0;
+    return !size || (ReadFile(file.get(), &(*bytes)[0], size, &got, nullptr) && got == size);
+}
+
 bool HeldOpen(const std::string& path)
 {
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -596,7 +613,7 @@ bool CommitTogether(const std::string& folder, const std::vector<ReplacingFile*>
     for (const journal::Phase& phase : plan.phases)
         for (const journal::Step& step : phase)
             taken.push_back(step.from.substr(0, step.from.find('\\')));
-    auto asideName = [&](ReplacingFile*) {
+    auto asideName = [&] {
         std::string name = TemporaryName(folder, "ZKO", nullptr, taken);
         taken.push_back(name);
         return name;
@@ -620,7 +637,7 @@ bool CommitTogether(const std::string& folder, const std::vector<ReplacingFile*>
         }
         bool hasPrevious = !previous.empty() && GetFileAttributesA(file->previous.c_str()) != INVALID_FILE_ATTRIBUTES;
         if (hasPrevious) {
-            std::string name = asideName(file);
+            std::string name = asideName();
             if (name.empty())
                 return fail(file, file->previous, GetLastError());
             plan.phases[aside].push_back({journal::Step::kMove, previous, name});
@@ -629,7 +646,7 @@ bool CommitTogether(const std::string& folder, const std::vector<ReplacingFile*>
         if (GetFileAttributesA(file->target.c_str()) != INVALID_FILE_ATTRIBUTES) {
             std::string movedTo = previous;
             if (movedTo.empty()) {
-                movedTo = asideName(file);
+                movedTo = asideName();
                 if (movedTo.empty())
                     return fail(file, file->target, GetLastError());
                 (file->isFolder ? plan.dropFolders : plan.dropFiles).push_back(movedTo);

@@ -245,6 +245,10 @@ struct FolderEntry {
 // the folder cannot be listed.
 bool ListFolder(const std::string& folder, const std::function<void(const FolderEntry&)>& each);
 
+// A small file of ZKRSum's own read whole (a journal, a record): false
+// when it is a link or a folder, cannot be read, or is larger than limit.
+bool ReadWholeFile(const std::string& path, DWORD limit, std::string* bytes);
+
 // Whether attributes are a link's (a junction or a symbolic link: a
 // reparse point; Windows 9x has none).
 bool IsLink(DWORD attributes);

@@ -347,27 +347,13 @@ bool Take(const std::string& folder, const Plan& plan, Failure* failed)
 Recovery Recover(const std::string& folder, const std::vector<std::string>& outputs, Failure* failed)
 {
     std::string path = JoinPath(folder, kFileName);
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    if (!Exists(path))
         return Recovery::None;
     failed->path = path;
     failed->error = 0;
     std::string text;
-    {
-        DWORD error = 0;
-        FileHandle file(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)
-                            ? INVALID_HANDLE_VALUE
-                            : OpenDiskFile(path, &error));
-        DWORD high = 0, size = 0;
-        if (file.get() == INVALID_HANDLE_VALUE ||
-            ((size = GetFileSize(file.get(), &high)) == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) ||
-            high || size > kJournalLimit)
-            return Recovery::Refused;
-        text.resize(size);
-        DWORD got = 0;
-        if (size && (!ReadFile(file.get(), &text[0], size, &got, nullptr) || got != size))
-            return Recovery::Refused;
-    }
+    if (!ReadWholeFile(path, kJournalLimit, &text))
+        return Recovery::Refused;
     Plan plan;
     std::string marks;
     bool complete = false;

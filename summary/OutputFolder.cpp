@@ -48,16 +48,8 @@ std::string RecordText(const PageRecordList& record)
 
 bool ReadRecord(const std::string& path, PageRecordList* record)
 {
-    DWORD error = 0;
-    FileHandle file(IsLink(GetFileAttributesA(path.c_str())) ? INVALID_HANDLE_VALUE : OpenDiskFile(path, &error));
-    if (file.get() == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD high = 0, size = GetFileSize(file.get(), &high);
-    if ((size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || high || size > kRecordLimit)
-        return false;
-    std::string text(size, '\0');
-    DWORD got = 0;
-    if (size && (!ReadFile(file.get(), &text[0], size, &got, nullptr) || got != size))
+    std::string text;
+    if (!ReadWholeFile(path, kRecordLimit, &text))
         return false;
     const std::string pages = std::string(page::kPagesFolder) + "\\",
                       previous = std::string(page::kPreviousPagesFolder) + "\\";

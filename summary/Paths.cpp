@@ -21,23 +21,6 @@ GetLongPathNameFn SystemLongPath()
     return function;
 }
 
-// A path call's answer in a buffer that grows to the length it asks for;
-// empty when the call fails.
-template <typename Call>
-std::string Grown(Call call)
-{
-    std::vector<char> buffer(MAX_PATH);
-    for (int tries = 0; tries < 3; ++tries) {
-        DWORD n = call(buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0)
-            return std::string();
-        if (n < buffer.size())
-            return std::string(buffer.data(), n);
-        buffer.resize(n + 1);
-    }
-    return std::string();
-}
-
 // Where the parts below the root begin: after "C:\" or "\\server\share\";
 // 0 when the path has no root of either kind.
 size_t RootLength(const std::string& path)

@@ -2,7 +2,10 @@
 // spelling (case, "/" or "\", a trailing separator, relative or absolute,
 // an 8.3 alias), so that no report is read twice.
 #pragma once
+#include <windows.h>
+
 #include <string>
+#include <vector>
 
 namespace zkrsum {
 
@@ -17,6 +20,24 @@ std::string LongPathByParts(const std::string& fullPath);
 // letters upper-cased (file names compare so), without a trailing
 // separator but a root's.
 std::string PathKey(const std::string& path);
+// A system call's string in a buffer that grows to the length the call
+// asks for (GetFullPathNameA, GetEnvironmentVariableA …: call(buffer, size)
+// returns the length, or the size needed); empty when the call fails.
+template <typename Call>
+std::string Grown(Call call)
+{
+    std::vector<char> buffer(MAX_PATH);
+    for (int tries = 0; tries < 3; ++tries) {
+        DWORD n = call(buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0)
+            return std::string();
+        if (n < buffer.size())
+            return std::string(buffer.data(), n);
+        buffer.resize(n + 1);
+    }
+    return std::string();
+}
+
 // The file name in the folder ("." or "" for the current one).
 std::string JoinPath(const std::string& folder, const std::string& name);
 
