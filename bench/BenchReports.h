@@ -11,16 +11,18 @@ inline constexpr int kProgramPool = 400;
 // One report as the collector writes it with every item on: about 20 KB.
 // A history report leaves out the long listings (about 4 KB) and changes
 // with its run: a program more each run, memory added at the fifth, a
-// tenth of the machines moved to another address at the third.
-inline std::string MakeReport(int machine, int run, bool history = false)
+// tenth of the machines moved to another address at the third.  Run r
+// is dated in month r + 1, unless day is given: then on that day of the
+// first month, as a survey of the day after the others.
+inline std::string MakeReport(int machine, int run, bool history = false, int day = 0)
 {
     char line[512];
     std::string r;
     auto add = [&r](const char* text) { r += text; r += "\r\n"; };
     add("This report is made by software \"Zu! Kestova Zuredezadu 1.00\"");
     add("  in http://www.example.com/zkr/");
-    std::snprintf(line, sizeof line, "2001/%02d/%02d(月) 09:%02d:%02d 調査結果", 1 + run, 1 + machine % 28,
-                  machine % 60, run);
+    std::snprintf(line, sizeof line, "2001/%02d/%02d(月) 09:%02d:%02d 調査結果", day ? 1 : 1 + run,
+                  day ? day : 1 + machine % 28, machine % 60, run);
     add(line);
     add("");
     for (const char* text : {"ＯＥＭ情報", "  Manufacturer：FUJITSU", "  Model：FMV-6450", "", "ＯＳ：Windows98",

@@ -1,20 +1,26 @@
 // Measures ZKRSum.exe's cache of its last reading: a share of one report a
 // file, summarised twice (the first run writes the cache, the second also
-// lists the pages then kept), then one file in a hundred changed (half
-// appended to, half written anew), then summarised with the cache and with
-// /full, the same share, tables and pages.
-//   cache_bench ZKRSum.exe FILES
-// Prints a line per run and the time of the run with the cache as a
-// ratio to the /full run (goal: at most 0.10 at 100,000 files).  First, in
-// this process, the cost of the cache's seal: SipHash-2-4 (its key) against
-// the plain FNV-1a it replaced, over 64 MB in the 1 MB blocks the cache is
-// read in.
+// lists the pages then kept), then a day's surveys (one file in a hundred
+// changed: half appended to, half written anew, dated the day after the
+// newest) summarised with the cache and then with /full; once after an
+// ordinary run, once more (other files) after that /full run.
+//   cache_bench ZKRSum.exe FILES [nopages]
+// Prints a line per run, the time of each run with the cache as a ratio to
+// the /full run after it (goal: at most 0.10), and whether the outputs of
+// the runs with the cache (tables, summary.html, pages/) were byte for
+// byte those of the /full runs.  With pages, first the cost of the cache's
+// seal in this process: SipHash-2-4 (its key) against the plain FNV-1a it
+// replaced, over 64 MB in the 1 MB blocks the cache is read in.
+//   cache_bench ZKRSum.exe FILES FOLDER [ORDER]
+// only makes the share of FILES files in FOLDER, or (ORDER 0 or 1) changes
+// it as for the first or the second day's surveys.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "BenchReports.h"
@@ -106,16 +112,60 @@ void MeasureSeal()
                 plain, 64 / plain, keyed, 64 / keyed, keyed / plain, static_cast<unsigned long long>(sink & 0xF));
 }
 
+// The files of a run's outputs with a hash of each, by name: the tables,
+// summary.html and pages/, what an administrator reads (not the cache and
+// the record, which tell when each page was written).
+void Outputs(const std::string& folder, const std::string& name, std::map<std::string, std::uint64_t>* files)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string entry = found.cFileName, path = folder + "\\" + entry;
+        std::string shown = name.empty() ? entry : name + "\\" + entry;
+        if (entry == "." || entry == "..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (name.empty() ? entry == "pages" : true)
+                Outputs(path, shown, files);
+        } else if (!name.empty() || (entry.find(".prev.") == std::string::npos && entry.compare(0, 7, "ZKRSum.") != 0)) {
+            std::string bytes;
+            zkrsum::ReadWholeFile(path, 256u << 20, &bytes);
+            (*files)[shown] = zkrsum::text::Hash64(bytes);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: cache_bench ZKRSum.exe FILES\n");
+    if (argc >= 4 && std::string(argv[3]) != "nopages") {  // only the share, into the folder named
+        std::string share = argv[3];
+        CreateDirectoryA(share.c_str(), nullptr);
+        int order = argc == 5 ? std::atoi(argv[4]) : -1;  // else a day's surveys, as below
+        for (int i = order < 0 ? 0 : order * 50, changed = 0; i < std::atoi(argv[2]); i += order < 0 ? 1 : 100) {
+            char file[32];
+            std::snprintf(file, sizeof file, "\\m%06d.txt", i);
+            if (order < 0)
+                WriteFileBytes(share + file, bench::MakeReport(i, 0, true), false);
+            else
+                WriteFileBytes(share + file, bench::MakeReport(i, changed % 2 ? 1 : 2, true, 29), changed % 2 != 0);
+            changed += order >= 0;
+        }
+        return 0;
+    }
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: cache_bench ZKRSum.exe FILES [nopages]\n");
         return 2;
     }
-    MeasureSeal();
+    bool pages = argc == 3;
+    const char* what = pages ? "with pages" : "/nopages";
+    if (pages)
+        MeasureSeal();
     int files = std::atoi(argv[2]);
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
@@ -135,22 +185,37 @@ int main(int argc, char** argv)
         megabytes += report.size() / 1048576.0;
         WriteFileBytes(name(i), report, false);
     }
-    std::string command = std::string("\"") + argv[1] + "\" /o \"" + out + "\" \"" + share + "\"";
+    std::string command = std::string("\"") + argv[1] + "\" /o \"" + out + "\" \"" + share + "\"" +
+                          (pages ? "" : " /nopages");
     double first = Time(command);
-    std::printf("%7d files  %7.1f MB  first run      %8.3f s  (writes the cache)\n", files, megabytes, first);
+    std::printf("%7d files  %7.1f MB  %-10s first run      %8.3f s  (writes the cache)\n", files, megabytes, what,
+                first);
     // As every day's run after the first two: the cache lists the pages kept as pages.prev too.
     double again = Time(command);
-    std::printf("%7d files  nothing changed  %8.3f s\n", files, again);
+    std::printf("%7d files  %-10s nothing changed            %8.3f s\n", files, what, again);
 
-    // One file in a hundred: every other one of them appended to, the rest written anew.
-    int changed = 0;
-    for (int i = 0; i < files; i += 100, ++changed)
-        WriteFileBytes(name(i), bench::MakeReport(i, changed % 2 ? 1 : 2, true), changed % 2 != 0);
-    double cached = Time(command);
-    double full = Time(command + " /full");
-    std::printf("%7d files  %7d changed  with the cache %8.3f s\n", files, changed, cached);
-    std::printf("%7d files  %7d changed  /full          %8.3f s\n", files, changed, full);
-    std::printf("%7d files  the run with the cache takes %.3fx the /full run (goal 0.10)\n", files, cached / full);
+    // A day's surveys: one file in a hundred, every other one of them
+    // appended to, the rest written anew, dated the day after the newest;
+    // after an ordinary run, then (other files) after a /full run.
+    bool ok = first > 0 && again > 0;
+    bool same = true;
+    for (int order = 0; order < 2; ++order) {
+        int changed = 0;
+        for (int i = order * 50; i < files; i += 100, ++changed)
+            WriteFileBytes(name(i), bench::MakeReport(i, changed % 2 ? 1 : 2, true, 29), changed % 2 != 0);
+        double cached = Time(command);
+        std::map<std::string, std::uint64_t> made, full;
+        Outputs(out, std::string(), &made);
+        double whole = Time(command + " /full");
+        Outputs(out, std::string(), &full);
+        same = same && made == full;
+        const char* after = order ? "after a /full run" : "after a run";
+        std::printf("%7d files  %-10s %5d changed  %-17s with the cache %8.3f s, /full %8.3f s: %.3fx (goal 0.10)\n",
+                    files, what, changed, after, cached, whole, cached / whole);
+        ok = ok && cached > 0 && whole > 0;
+    }
+    std::printf("%7d files  %-10s the runs with the cache wrote what /full wrote: %s\n", files, what,
+                same ? "yes" : "NO");
     zkrsum::RemoveTree(base);
-    return first > 0 && again > 0 && cached > 0 && full > 0 ? 0 : 1;
+    return ok && same ? 0 : 1;
 }

@@ -247,20 +247,21 @@ void PutPages(std::string* out, const PageList& pages)
     Put32(out, static_cast<std::uint32_t>(pages.size()));
     for (const PageRecord& page : pages) {
         PutText(out, page.name);
-        for (std::uint64_t n : {page.stamp.size, page.stamp.time, page.stamp.change, page.hash})
+        for (std::uint64_t n : {page.stamp.size, page.stamp.time, page.stamp.change, page.hash, page.digest})
             Put64(out, n);
     }
 }
 
 PageList GetPages(In& in)
 {
-    PageList pages(in.Items(0x7FFFFFFF, 36));
+    PageList pages(in.Items(0x7FFFFFFF, 44));
     for (PageRecord& page : pages) {
         page.name = in.Text();
         page.stamp.size = in.Get64();
         page.stamp.time = in.Get64();
         page.stamp.change = in.Get64();
         page.hash = in.Get64();
+        page.digest = in.Get64();
     }
     return pages;
 }
@@ -436,9 +437,19 @@ PageFolder::PageFolder(const std::string& output, const PageList& kept,
     check.reset(new PageCheck(JoinPath(output, page::kPreviousPagesFolder), candidates, unchanged));
 }
 
-bool PageFolder::Keep(const std::string& name, std::uint64_t size, std::uint64_t hash)
+bool PageFolder::Unmade(const std::string& name, std::uint64_t digest)
 {
-    made.push_back({name, {size, 0}, hash});
+    auto found = same.find(name);
+    if (!digest || found == same.end() || records[found->second]->digest != digest || !check->Sound(found->second))
+        return false;
+    made.push_back(*records[found->second]);
+    kept.push_back(true);
+    return true;
+}
+
+bool PageFolder::Keep(const std::string& name, std::uint64_t size, std::uint64_t hash, std::uint64_t digest)
+{
+    made.push_back({name, {size, 0}, hash, digest});
     auto found = same.find(name);
     bool keep = found != same.end() && records[found->second]->stamp.size == size &&
                 records[found->second]->hash == hash && check->Sound(found->second);

@@ -30,8 +30,9 @@ namespace zkrsum {
 namespace cache {
 
 inline constexpr char kFileName[] = "ZKRSum.cache";
-// Raised whenever what is written changes (2: the keyed hash).
-const std::uint32_t kVersion = 2;
+// Raised whenever what is written changes (2: the keyed hash; 3: the
+// pages' digests).
+const std::uint32_t kVersion = 3;
 // The bytes before a file's old end that tell it only grew.
 const std::uint64_t kTail = 4096;
 
@@ -64,12 +65,15 @@ struct FileRecord {
 };
 
 // A page of pages/ as it was written: its name there ("0a\\x.html"), its
-// size and time as the folder search lists it, and a hash of its bytes.
-// A page whose file still lists so need not be written again.
+// size and time as the folder search lists it, a hash of its bytes, and
+// the digest of what it shows (SummaryTable::PageWanted; 0: none).  A page
+// whose file still lists so need not be written again, nor made again
+// while its digest stays.
 struct PageRecord {
     std::string name;
     Stamp stamp;
     std::uint64_t hash = 0;
+    std::uint64_t digest = 0;
 };
 using PageList = std::vector<PageRecord>;
 
@@ -92,10 +96,13 @@ public:
     ~PageFolder();
     PageFolder(const PageFolder&) = delete;
     PageFolder& operator=(const PageFolder&) = delete;
-    // Whether a page made this run (its name in the folder, "0a\x.html")
-    // can stay as it is in pages.prev/; each page of the run is told here
-    // once, and one not kept is written into pages.new/.
-    bool Keep(const std::string& name, std::uint64_t size, std::uint64_t hash);
+    // Whether a page of this run (its name in the folder, "0a\x.html")
+    // can stay as it is in pages.prev/: before it is made, by the digest of
+    // what it shows (Unmade), else once it is made, by its bytes.  Each
+    // page of the run is told here once (Unmade, then Keep when that was
+    // false), and one not kept is written into pages.new/.
+    bool Unmade(const std::string& name, std::uint64_t digest);
+    bool Keep(const std::string& name, std::uint64_t size, std::uint64_t hash, std::uint64_t digest = 0);
     // Gives the pages' folder its steps of the commit, and the pages of the
     // run with their stamps as they will list in pages/.
     PageList Finish(ReplacingFile* folder);

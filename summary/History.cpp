@@ -428,6 +428,30 @@ std::vector<ReportAt> History::ReportsOf(const std::string& machineKey) const
     return reports;
 }
 
+void History::DigestOf(const std::string& machineKey, Digest& digest,
+                       const std::function<void(std::uint32_t)>& program) const
+{
+    const Machine* m = Find(machineKey);
+    if (!m)
+        return;
+    digest.Number(sharedDays).Text(m->computer == kNone ? std::string_view() : pool.strings[m->computer]);
+    digest.Number(m->entries.size());
+    for (const Entry& e : m->entries) {
+        digest.Number(e.dateKey).Number(Ahead(e.dateKey)).Text(pool.strings[e.source]).Number(e.line);
+        Span values = pool.lists[e.values];
+        digest.Number(values.size());
+        for (std::uint32_t id : values)
+            digest.Text(pool.strings[id]);
+        digest.Number(e.programs != kNone);
+        if (e.programs == kNone)
+            continue;
+        Span programs = pool.lists[e.programs];
+        digest.Number(programs.size());
+        for (std::uint32_t id : programs)
+            program(id);
+    }
+}
+
 std::vector<ProgramSpan> History::ProgramsOf(const std::string& machineKey) const
 {
     std::vector<ProgramSpan> spans;  // by program id

@@ -15,6 +15,7 @@
 
 #include "MachineReport.h"
 #include "Pools.h"
+#include "SipHash.h"
 
 namespace zkrsum {
 
@@ -137,6 +138,12 @@ public:
     bool WriteChangesOf(const std::string& machineKey, const RowSink& row, const ProgramName& name) const;
     // A machine's reports, oldest first; none for a key never added.
     std::vector<ReportAt> ReportsOf(const std::string& machineKey) const;
+    // What a machine's page shows of its history, into the digest: its
+    // name, each report (its date and whether it is dated ahead, its file
+    // and line, its values, and its programs, each through program), and
+    // its shared adapters.  Nothing for a key never added.
+    void DigestOf(const std::string& machineKey, Digest& digest,
+                  const std::function<void(std::uint32_t)>& program) const;
     // Every program a machine's reports list or listed, by program id.
     std::vector<ProgramSpan> ProgramsOf(const std::string& machineKey) const;
     // The figures of a machine; all zero for a key never added.

@@ -293,16 +293,22 @@ void Reading::LoadCache()
 {
     std::string path = JoinPath(inputs.outputFolder, cache::kFileName);
     // Without its key no cache is believed, nor one written for the next run.
-    cache::KeyFile key = cache::LoadKey();
-    if (!key.usable()) {
-        if (key.state == cache::KeyFile::State::Broken)
-            console.out(Format(msg::kCacheKeyBroken, key.path.c_str()));
+    cache::KeyFile keyFile = cache::LoadKey();
+    if (!keyFile.usable()) {
+        if (keyFile.state == cache::KeyFile::State::Broken)
+            console.out(Format(msg::kCacheKeyBroken, keyFile.path.c_str()));
         else
-            console.out(Format(msg::kCacheKeyUnusable, key.error,
-                               (key.path.empty() ? std::string(cache::kKeyFileName) : key.path).c_str()));
+            console.out(Format(msg::kCacheKeyUnusable, keyFile.error,
+                               (keyFile.path.empty() ? std::string(cache::kKeyFileName) : keyFile.path).c_str()));
         return;
     }
-    if (!inputs.full) {
+    key = keyFile.key;
+    if (inputs.full) {
+        // Its files are all read; its pages' records still tell which
+        // pages of pages.prev/ are as they were written.
+        pagesUsable = previous.Load(path, inputs.named, key) == cache::Reader::State::Usable;
+        previous.Close();
+    } else {
         static const struct {
             cache::Reader::State state;
             const char* line;
@@ -312,13 +318,13 @@ void Reading::LoadCache()
             {cache::Reader::State::OtherInputs, msg::kCacheOtherInputs},
             {cache::Reader::State::Held, msg::kCacheHeld},
         };
-        cache::Reader::State state = previous.Load(path, inputs.named, key.key);
-        cacheUsable = state == cache::Reader::State::Usable;
+        cache::Reader::State state = previous.Load(path, inputs.named, key);
+        cacheUsable = pagesUsable = state == cache::Reader::State::Usable;
         for (const auto& s : kStates)
             if (state == s.state)
                 console.out(Format(s.line, path.c_str()));
     }
-    next.Open(inputs.outputFolder, inputs.named, key.key);
+    next.Open(inputs.outputFolder, inputs.named, key);
 }
 
 Reading::Plan Reading::PlanFor(size_t i) const

@@ -46,6 +46,11 @@ public:
     const RunCounts& totals() const { return counts; }
     // Whether the last run's cache was read and matched the inputs.
     bool lastCacheUsable() const { return cacheUsable; }
+    // Whether its page lists can be used: also under /full, which reads
+    // every file but keeps the pages that stayed as they were.
+    bool lastPagesUsable() const { return pagesUsable; }
+    // The key the caches are sealed with, which the pages' digests take too.
+    const SipHash::Key& cacheKey() const { return key; }
     // The last run's cache (closed once read: its page lists stay).
     const cache::Reader& lastCache() const { return previous; }
     // This run's, open when one is written: its pages are set and it is
@@ -86,6 +91,8 @@ private:
     RunCounts counts;
     cache::Reader previous;  // the cache of the last run
     bool cacheUsable = false;
+    bool pagesUsable = false;
+    SipHash::Key key;
     cache::Writer next;  // this run's
 };
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace zkrsum {
 
@@ -26,6 +27,33 @@ private:
     std::uint64_t pending = 0;  // the bytes of a word not yet whole, from its low end
     unsigned pendingBytes = 0;
     std::uint64_t length = 0;
+};
+
+// A keyed digest of values given one by one: a number as its 8 bytes, a
+// text as its length and its bytes, so that no two different lists of
+// values run together into the same bytes.  What a page shows, taken so,
+// tells whether the page must be made again.
+class Digest {
+public:
+    explicit Digest(const SipHash::Key& key) : hash(key) {}
+    Digest& Number(std::uint64_t n)
+    {
+        unsigned char bytes[8];
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = static_cast<unsigned char>(n >> (8 * i));
+        hash.Add(bytes, sizeof bytes);
+        return *this;
+    }
+    Digest& Text(std::string_view text)
+    {
+        Number(text.size());
+        hash.Add(text.data(), text.size());
+        return *this;
+    }
+    std::uint64_t Value() const { return hash.Value(); }
+
+private:
+    SipHash hash;
 };
 
 }  // namespace zkrsum

@@ -18,6 +18,7 @@
 #include "Reading.h"
 #include "SummaryTable.h"
 #include "Text.h"
+#include "Timing.h"
 #include "Writing.h"
 
 namespace zkrsum {
@@ -267,18 +268,22 @@ void Run::TellHistory()
 bool Run::WriteTables()
 {
     Writing writing(inputs, console, table, reading.nextCache(),
-                    reading.lastCacheUsable() ? &reading.lastCache() : nullptr, output);
+                    reading.lastPagesUsable() ? &reading.lastCache() : nullptr, output, reading.cacheKey());
     bool wrote = writing.WriteAll();
     pagesUnwritten = writing.pagesUnwritten();
     return wrote;
 }
 
+
 int Run::Go()
 {
+    timing::Mark("start");
     // The tables' folder is this run's before anything is read.
     if (!output.Take(inputs.outputFolder, Writing::OutputNames(), inputs.pages && inputs.compare.empty(), console))
         return kExitNoTables;
+    timing::Mark("folder-taken");
     reading.ReadAll();
+    timing::Mark("read");
     const RunCounts& counts = reading.totals();
     if (counts.reports == 0) {
         std::string where;
@@ -295,8 +300,10 @@ int Run::Go()
         Tell();
         TellHistory();
         CheckLicences();
+        timing::Mark("told");
         if (!WriteTables())
             return kExitNoTables;
+        timing::Mark("committed");
         if (inputs.outputAmongInputs)
             console.out(Format(msg::kOutputAmongReports, inputs.outputFolder.c_str()));
     }

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "PageNames.h"
+#include "Timing.h"
 #include "SummaryTable.h"
 #include "Text.h"
 #include "Versions.h"
@@ -406,9 +407,51 @@ page::Page SummaryTable::MachinePage(const Machine& m, const std::shared_ptr<con
     return p;
 }
 
-bool SummaryTable::WritePages(const PageSink& sink, int quietDays, const page::Naming& naming) const
+// Everything MachinePage shows comes from the machine's row, its history,
+// the figures of its programs and what Unusual finds: all of it is taken
+// here, so that the same digest means the same page.
+void SummaryTable::DigestOf(const Machine& m, const Fleet& fleet, Digest& digest) const
 {
-    auto shared = std::make_shared<const Fleet>(FleetOf(quietDays, naming));
+    digest.Text("machine").Number(m.dateKey).Number(m.line).Number(m.printerCount);
+    digest.Number(m.identitySource).Number(m.flags);
+    for (std::uint32_t text : m.texts)
+        digest.Text(text == kNone ? std::string_view("\x01none") : std::string_view(pools().strings[text]));
+    for (List list : {kPrinters, kDialUps}) {
+        Span texts = pools().lists[m.lists[list]];
+        digest.Number(texts.size());
+        for (std::uint32_t id : texts)
+            digest.Text(pools().strings[id]);
+    }
+    std::vector<DriveSpace> drives = Drives(m);
+    digest.Number(drives.size());
+    for (const DriveSpace& d : drives)
+        digest.Number(static_cast<unsigned char>(d.letter)).Text(d.totalMB).Text(d.freeMB);
+    Span programs = Programs(m);
+    digest.Number(programs.size());
+    for (std::uint32_t id : programs)
+        digest.Number(fleet.shown[id]);
+    const MachineReport r = Report(m);
+    if (r.identitySource != IdentitySource::None)
+        history.DigestOf(IdentityKey(r), digest, [&](std::uint32_t id) { digest.Number(fleet.shown[id]); });
+    std::vector<Finding> found = Unusual(m, r, fleet);
+    digest.Number(found.size());
+    for (const Finding& f : found)
+        digest.Text(f.what).Text(f.detail.text).Text(f.detail.link);
+}
+
+bool SummaryTable::WritePages(const PageSink& sink, int quietDays, const page::Naming& naming,
+                              const PageWanted& wanted, const SipHash::Key& key) const
+{
+    Fleet whole = FleetOf(quietDays, naming);
+    // What a page shows of a program, wherever it names it: its name, how
+    // many machines have it and its page.
+    if (wanted) {
+        whole.shown.resize(programNames.size());
+        for (std::uint32_t id = 0; id < programNames.size(); ++id)
+            whole.shown[id] = Digest(key).Text(programNames[id]).Number(whole.holders[id]).Text(whole.files[id]).Value();
+    }
+    auto shared = std::make_shared<const Fleet>(std::move(whole));
+    timing::Mark("fleet");
     const Fleet& fleet = *shared;
     // Who has each program, gathered while the machines' pages are made:
     // the machine's place in the row order, with a date and whether it
@@ -421,6 +464,8 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays, const page::N
     const std::uint64_t kUnknown = ~0ull;
     std::deque<Holding> holdings;  // a machine's programs each: in blocks
     const std::vector<const Machine*>& rows = RowOrder();
+    // What a program's page shows of each machine that has or had it, by row.
+    std::vector<std::uint64_t> shown(wanted ? rows.size() : 0);
     for (std::uint32_t row = 0; row < rows.size(); ++row) {
         const Machine& m = *rows[row];
         const MachineReport named = Named(m);
@@ -438,10 +483,21 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays, const page::N
         for (const history::ProgramSpan& s : spans)
             if (s.removed && !std::binary_search(programs.begin(), programs.end(), s.program))
                 holdings.push_back({s.program, row | kRemoved, s.removed});
-        SitePage site{page::MachineFile(named, fleet.naming), MachinePage(m, shared), std::string()};
+        std::string file = page::MachineFile(named, fleet.naming);
+        if (wanted) {
+            Digest machine(key);
+            machine.Text(MachineName(named)).Text(file).Text(WindowsName(named.osKind, named.version));
+            shown[row] = machine.Value();
+            Digest digest(key);
+            DigestOf(m, fleet, digest);
+            if (!wanted(file, std::string(), digest))
+                continue;
+        }
+        SitePage site{file, MachinePage(m, shared), std::string()};
         if (!sink(site))
             return false;
     }
+    timing::Mark("machine-pages");
     std::sort(holdings.begin(), holdings.end(),
               [](const Holding& a, const Holding& b) { return a.program != b.program ? a.program < b.program : a.machine < b.machine; });
 
@@ -450,8 +506,18 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays, const page::N
         size_t end = at;
         while (end < holdings.size() && holdings[end].program == id)
             ++end;
-        if (fleet.holders[id]) {
-            const std::string& name = programNames[id];
+        const std::string& name = programNames[id];
+        bool make = fleet.holders[id] != 0;
+        if (make && wanted) {
+            Digest digest(key);
+            digest.Text("program").Text(name).Number(fleet.holders[id]);
+            for (size_t i = at; i < end; ++i)
+                digest.Number(shown[holdings[i].machine & ~kRemoved])
+                    .Number((holdings[i].machine & kRemoved) != 0)
+                    .Number(holdings[i].date);
+            make = wanted(fleet.files[id], name, digest);
+        }
+        if (make) {
             SitePage site{fleet.files[id], {}, name};
             site.page.title = "プログラム: " + name;
             site.page.home = page::kHomeFromPage;

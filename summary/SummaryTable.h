@@ -16,6 +16,7 @@
 #include "MachineReport.h"
 #include "Page.h"
 #include "PageNames.h"
+#include "SipHash.h"
 
 namespace zkrsum {
 
@@ -41,6 +42,12 @@ public:
     using Row = std::vector<std::string>;
     using RowSink = std::function<bool(const Row&)>;
     using PageSink = std::function<bool(SitePage&)>;
+    // Whether a page is to be made: asked of each page before it is made,
+    // with what it shows (its machine's or program's records and the
+    // fleet's figures it prints) taken into the digest, to which the asker
+    // adds what it adds to the page (a program's licences).  A page not
+    // wanted is neither made nor given to the sink.
+    using PageWanted = std::function<bool(const std::string& file, const std::string& program, Digest& digest)>;
 
     // keepHistory off leaves changes.csv empty: only to measure its cost.
     explicit SummaryTable(bool keepHistory = true);
@@ -87,7 +94,9 @@ public:
     // The page of every machine, then of every program that a machine has,
     // each made, given to the sink and dropped; false at the first page the
     // sink refuses.
-    bool WritePages(const PageSink& sink, int quietDays, const page::Naming& naming) const;
+    // With wanted, each page is asked for first (key: the digests' key).
+    bool WritePages(const PageSink& sink, int quietDays, const page::Naming& naming,
+                    const PageWanted& wanted = nullptr, const SipHash::Key& key = SipHash::Key()) const;
     const history::History& changes() const { return history; }
     // The machines quiet for quietDays days or more before the newest
     // report, their days counted to today.
@@ -166,6 +175,7 @@ private:
         std::vector<unsigned> holders;       // machines having each program, by id
         std::vector<std::uint32_t> rank;     // each program's place in name order, by id
         std::vector<std::string> files;      // each held program's page in pages/, by id
+        std::vector<std::uint64_t> shown;    // of each program, what pages show of it (a digest), by id
         size_t listing = 0;                  // machines whose report lists programs
         std::vector<std::uint32_t> common;   // programs of 80 % of those or more
         std::string windows, ie;             // the most common Windows and IE
@@ -189,6 +199,8 @@ private:
     page::Section MachinesSection(const std::shared_ptr<const Fleet>& fleet) const;
     page::Section ProgramsSection(const std::shared_ptr<const Fleet>& fleet) const;
     page::Page MachinePage(const Machine& m, const std::shared_ptr<const Fleet>& fleet) const;
+    // What a machine's page shows, into the digest, without making it.
+    void DigestOf(const Machine& m, const Fleet& fleet, Digest& digest) const;
     page::Chart ProgramChart() const;
     std::string DaysSince(const MachineReport& r) const;
     long DaysAgo(std::uint64_t dateKey) const;

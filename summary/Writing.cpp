@@ -14,6 +14,7 @@
 #include "PageNames.h"
 #include "Paths.h"
 #include "Text.h"
+#include "Timing.h"
 
 namespace zkrsum {
 
@@ -96,7 +97,10 @@ bool Writing::WriteAll()
         }
         all.push_back(&files[i]);
     }
-    if (!WritePage(files[count]) || (inputs.pages && !WritePages(files[count + 1]))) {
+    timing::Mark("tables");
+    bool page = WritePage(files[count]);
+    timing::Mark("overview");
+    if (!page || (inputs.pages && !WritePages(files[count + 1]))) {
         console.err(msg::kTablesKept);
         return false;
     }
@@ -115,6 +119,10 @@ bool Writing::WriteAll()
         all.push_back(&files[count + 1]);
         all.push_back(&files[count + 2]);
     }
+    // Without pages, pages/ and pages.prev/ stay as they are, and so do
+    // their records.
+    if (!inputs.pages && next.open() && last)
+        next.SetPages(last->writtenPages(), last->keptPages());
     // The cache goes in with the tables it was read for, or not at all:
     // not when another program holds the old one open.
     std::string cachePath = JoinPath(inputs.outputFolder, cache::kFileName);
@@ -122,6 +130,7 @@ bool Writing::WriteAll()
         console.out(Format(msg::kCacheNotReplaced, cachePath.c_str()));
     else if (next.open() && next.Close())
         all.push_back(&next.file());
+    timing::Mark("commit-ready");
     journal::Failure failed;
     if (!CommitTogether(inputs.outputFolder, all, &failed)) {
         console.err(Format(msg::kCannotWrite, failed.path.c_str(), failed.error));
@@ -170,6 +179,40 @@ void Writing::AddLicences(SitePage& site) const
             {msg::kProgramLicenceHeading, {}, {}, {licences::PageTable(rows, msg::kProgramLicenceCaption)}});
 }
 
+namespace {
+
+// This program's file as a number: pages made by another build of it are
+// made again, whatever their digests.  0 when it cannot be read.
+std::uint64_t ProgramStamp()
+{
+    static const std::uint64_t stamp = [] {
+        std::string path = Grown([](char* buffer, DWORD size) {
+            DWORD n = GetModuleFileNameA(nullptr, buffer, size);
+            return n >= size ? size : n;  // cut: asks for more room
+        });
+        std::string bytes;
+        return !path.empty() && ReadWholeFile(path, 64u << 20, &bytes) ? text::Hash64(bytes) : 0;
+    }();
+    return stamp;
+}
+
+}  // namespace
+
+void Writing::DigestWritten(const std::string& program, Digest& digest) const
+{
+    digest.Number(ProgramStamp());
+    const licences::Check* check = table.licenceCheck();
+    if (!check || program.empty())
+        return;
+    page::Table rows = licences::PageTable(licences::ForProgram(*check, program), msg::kProgramLicenceCaption);
+    digest.Number(rows.rows.size());
+    for (const auto& row : rows.rows) {
+        digest.Number(row.size());
+        for (const page::Cell& cell : row)
+            digest.Text(cell.text).Text(cell.link);
+    }
+}
+
 // The pages of pages/, each written into the new folder as it is made.
 bool Writing::WritePages(ReplacingFile& folder)
 {
@@ -178,14 +221,26 @@ bool Writing::WritePages(ReplacingFile& folder)
     folder.KeepPreviousAs(kept);
     std::string made = JoinPath(inputs.outputFolder, page::kNewPagesFolder);
     // With a cache, the pages of the run before the last are made into this
-    // run's: only the pages that changed since are written.
+    // run's: only the pages that changed since are made and written.  /full
+    // makes and writes every page, and hands on the records of pages.prev/.
     const cache::PageList none;
-    const cache::PageList& reused = last && next.open() ? last->keptPages() : none;
+    const cache::PageList& reused = last && next.open() && !inputs.full ? last->keptPages() : none;
     if (!folder.OpenFolder(made, path)) {
         console.err(Format(msg::kCannotWrite, made.c_str(), folder.error()));
         return false;
     }
     cache::PageFolder pages(inputs.outputFolder, reused, output.previousPages());
+    // A page whose digest is the one recorded for it in pages.prev/ is kept
+    // there unmade.
+    std::uint64_t digest = 0;  // of the page asked for last
+    bool trusted = ProgramStamp() != 0;
+    auto wanted = [&](const std::string& name, const std::string& program, Digest& d) {
+        DigestWritten(program, d);
+        digest = d.Value();
+        std::string file = name;
+        std::replace(file.begin(), file.end(), '/', '\\');
+        return !naming.Fits(name) || !trusted || !pages.Unmade(file, digest);
+    };
     FileWriter writer;
     std::unordered_set<std::string> folders;  // those of pages/ made so far
     std::string failed;
@@ -224,7 +279,8 @@ bool Writing::WritePages(ReplacingFile& folder)
                 return makeFolder() && large.Write(target, piece);
             });
             site.page = page::Page();  // its cells go before its bytes wait to be written
-            bool same = made && pages.Keep(file, size + html.size(), text::Hash64(html.data(), html.size(), hash));
+            bool same =
+                made && pages.Keep(file, size + html.size(), text::Hash64(html.data(), html.size(), hash), digest);
             if (made && !large.started())
                 return same || (makeFolder() && writer.Write(target, std::move(html)));
             if (made && large.Write(target, html) && large.Close())
@@ -235,14 +291,17 @@ bool Writing::WritePages(ReplacingFile& folder)
             }
             return false;
         },
-        inputs.quietDays, naming);
+        inputs.quietDays, naming, wanted, key);
+    timing::Mark("program-pages");
     ok = writer.Finish() && ok;
+    timing::Mark("pages-written");
     if (!ok) {
         console.err(Format(msg::kCannotWrite, (error ? failed : writer.failedPath()).c_str(),
                            error ? error : writer.error()));
         return false;
     }
     cache::PageList done = pages.Finish(&folder);
+    timing::Mark("pages-joined");
     for (const cache::PageRecord& page : done)
         pageNames.push_back(page.name);
     if (next.open())

@@ -19,10 +19,11 @@ class Writing {
 public:
     // last: the last run's cache when it was usable, else null.
     // output: the run's hold on the tables' folder, which knows its pages.
+    // key: the cache's, which the pages' digests take.
     Writing(const SummaryInputs& inputs, const Console& console, const SummaryTable& table, cache::Writer& next,
-            const cache::Reader* last, const OutputFolder& output)
+            const cache::Reader* last, const OutputFolder& output, const SipHash::Key& key)
         : inputs(inputs), console(console), table(table), next(next), last(last), output(output),
-          naming(page::NamingFor(inputs.outputFolder))
+          naming(page::NamingFor(inputs.outputFolder)), key(key)
     {
     }
     // The names of the files a run puts in the tables' folder.
@@ -41,6 +42,9 @@ private:
     bool WritePage(ReplacingFile& file);
     bool WritePages(ReplacingFile& folder);
     void AddLicences(SitePage& site) const;
+    // The part of a page's digest that the writing adds: this program's
+    // build (another makes other pages) and a program's licences.
+    void DigestWritten(const std::string& program, Digest& digest) const;
 
     const SummaryInputs& inputs;
     const Console& console;
@@ -50,6 +54,7 @@ private:
     const OutputFolder& output;
     std::vector<std::string> pageNames;  // the pages written or kept this run
     const page::Naming naming;  // of the pages, under this output folder
+    const SipHash::Key key;
     size_t unwritten = 0;
 };
 

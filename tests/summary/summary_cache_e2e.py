@@ -229,7 +229,8 @@ class Cache(FolderTest):
         self.key_folder = folder
 
     def run_both(self, reports, out, full, *extra):
-        """The run that may use the cache into out, a /full run into full;
+        """The run that may use the cache into out, a /full run into full
+        (both with the options extra);
         both must write the same bytes, and the run before's pages are kept
         as pages.prev.  The first run's lines."""
         before = tree(os.path.join(out, "pages"))
@@ -237,7 +238,7 @@ class Cache(FolderTest):
         code, said = summarize(win(reports), "/o:" + win(out), *extra)
         if before:
             self.assertTrue(before == tree(os.path.join(out, "pages.prev")), "pages.prev")
-        full_code, full_said = summarize(win(reports), "/o:" + win(full), "/full")
+        full_code, full_said = summarize(win(reports), "/o:" + win(full), "/full", *extra)
         self.assertEqual(full_code, code, said)
         self.assertFalse(any(USED.match(l) for l in full_said), full_said)
         # The same lines, but those naming the folder written and the cache's own.
@@ -284,6 +285,60 @@ class Cache(FolderTest):
         self.assertGreater(served, read, "most files come from the cache")
         self.assertGreater(resumed, 5, "files that grew are read from their last report")
         self.assertGreater(kept, 30, "pages that did not change are not written again")
+
+    def test_a_page_is_made_again_when_what_it_shows_from_elsewhere_changes(self):
+        """A page is kept unmade while nothing it shows changed; but a
+        machine's page also prints how many machines have each of its
+        programs and what is unusual about it against the fleet, and a
+        program's page its licences.  Each of those changing, with the
+        machine's own report as it was, gives the pages of a /full run and
+        changes the page it should."""
+        reports, out, full = self.folder("reports"), self.folder("out"), self.folder("full")
+        base_text = report_text("win98")
+
+        def machine(name, day, programs=()):
+            text = dated(with_line(base_text, "コンピュータ名：", name), "2001/03/%02d(月) 10:00:00" % day)
+            heading = "アプリケーションの追加と削除情報\r\n"
+            at = text.index(heading) + len(heading)
+            text = text[:at] + "".join("  %s\r\n" % p for p in programs) + text[at:]
+            base.write_report(reports, name + ".txt", text)
+
+        machine("PC-A", 20, ["Shared Tool"])
+        machine("PC-B", 10)
+        machine("PC-C", 12)
+
+        def page_of(folder, title):
+            pages = tree(os.path.join(folder, "pages"))
+            found = [n for n, b in pages.items() if ("<title>%s</title>" % title).encode("utf-8") in b]
+            self.assertEqual(1, len(found), title)
+            return pages[found[0]]
+
+        def licences():
+            for folder in (out, full):
+                with open(os.path.join(folder, "licenses.csv"), "wb") as f:
+                    f.write("製品,保有数\r\nShared Tool,1\r\n".encode("cp932"))
+
+        extra = []
+        # Three runs: the third finds the first's pages in pages.prev/ with their digests.
+        for _ in range(3):
+            self.run_both(reports, out, full)
+        self.assertEqual(len(tree(os.path.join(out, "pages"))), self.pages_kept(out), "nothing changed: all kept")
+        cases = [
+            ("another machine gets a program this one has", lambda: machine("PC-B", 10, ["Shared Tool"]),
+             "コンピュータ: PC-A"),
+            ("a machine becomes quiet by /days", lambda: extra.extend(["/days", "5"]), "コンピュータ: PC-B"),
+            ("the program is in licenses.csv", licences, "プログラム: Shared Tool"),
+        ]
+        for what, change, title in cases:
+            with self.subTest(what):
+                # Twice before: pages.prev/ then holds the pages as they were.
+                self.run_both(reports, out, full, *extra)
+                self.run_both(reports, out, full, *extra)
+                before = page_of(full, title)
+                change()
+                self.run_both(reports, out, full, *extra)
+                self.assertNotEqual(before, page_of(full, title), "the case changes the page")
+                self.assertGreater(self.pages_kept(out), 0, "the other pages are kept")
 
     def test_an_unchanged_file_is_not_opened(self):
         reports, out = self.folder("reports"), self.folder("out")
