@@ -463,14 +463,19 @@ PageList PageFolder::Finish(ReplacingFile* folder)
 {
     check.reset();
     using journal::Step;
-    // Each subfolder of pages ("3F") is joined on its own, the cheaper way:
-    // its written pages moved in among the kept ones, and that folder into
-    // pages.new/ whole; or its kept pages moved into pages.new/.  Pages of
-    // one kind tend to change together (the machines' pages when the
-    // fleet's newest survey moves on), and each kind has subfolders of
-    // its own.
+    // Pages of one kind tend to change together (the machines' pages when
+    // the fleet's newest survey moves on), and each kind has subfolders of
+    // its own ("3F"): each subfolder is joined on its own, the cheaper way.
+    // One that is mostly kept pages takes in its few written pages (its
+    // replaced ones moved aside first); the others give up their few kept
+    // pages to the written ones.  Then the whole is either pages.new/, into
+    // which the subfolders of the first sort move, or pages.prev/ (when
+    // that is cheaper, as on a day when little changed), into which the
+    // subfolders of the second sort move and which then becomes pages.new/.
     struct Sub {
         std::vector<std::string> kept, written, replaced, stale;
+        bool hasNew = false, hasPrevious = false;
+        bool mostlyKept() const { return !kept.empty() && written.size() + replaced.size() + 1 + hasNew < kept.size(); }
     };
     std::map<std::string, Sub> subs;
     std::unordered_set<std::string> names;
@@ -482,52 +487,86 @@ PageList PageFolder::Finish(ReplacingFile* folder)
         if (!kept[i] && listed.count(name))
             sub.replaced.push_back(name);
     }
-    for (const auto& file : listed)
+    for (const auto& file : listed) {
+        Sub& sub = subs[SubfolderOf(file.first)];
+        sub.hasPrevious = true;
         if (!names.count(file.first))
-            subs[SubfolderOf(file.first)].stale.push_back(file.first);
-    std::vector<journal::Phase> phases(5);
+            sub.stale.push_back(file.first);
+    }
+    for (auto& entry : subs)
+        entry.second.hasNew = GetFileAttributesA(JoinPath(output, JoinPath(page::kNewPagesFolder, entry.first)).c_str()) !=
+                              INVALID_FILE_ATTRIBUTES;
+    // The renames each way, but those of the pages that go either way.
+    size_t intoNew = 0, intoPrevious = 2;
+    for (const auto& entry : subs) {
+        const Sub& s = entry.second;
+        if (s.mostlyKept())
+            intoNew += 1 + s.hasNew;
+        else
+            intoPrevious += s.hasPrevious + (s.hasNew || !s.kept.empty());
+    }
+    bool intoPreviousFolder = intoPrevious < intoNew;
+
+    std::vector<journal::Phase> phases(7);
     std::vector<std::string> dropFiles, dropFolders;
-    std::string aside, emptied;  // the pages replaced, and the new subfolders left empty
-    auto asideFolder = [&](std::string* name) {
-        if (name->empty()) {
-            *name = FreeTemporaryName(output, "ZKO", {aside, emptied});
-            phases[0].push_back({Step::kMakeFolder, *name, std::string()});
-            dropFolders.push_back(*name);
+    std::string aside;  // what goes: the pages replaced, the subfolders and folders left over
+    auto asideFolder = [&] {
+        if (aside.empty()) {
+            aside = FreeTemporaryName(output, "ZKO", {});
+            phases[0].push_back({Step::kMakeFolder, aside, std::string()});
+            dropFolders.push_back(aside);
         }
-        return *name;
+        return aside;
+    };
+    std::unordered_set<std::string> asideSubs;
+    auto asideSub = [&](const std::string& sub) {
+        std::string where = JoinPath(asideFolder(), sub);
+        if (asideSubs.insert(sub).second)
+            phases[0].push_back({Step::kMakeFolder, where, std::string()});
+        return where;
     };
     for (const auto& entry : subs) {
         const std::string& sub = entry.first;
         const Sub& s = entry.second;
-        bool hasNew = GetFileAttributesA(JoinPath(output, JoinPath(page::kNewPagesFolder, sub)).c_str()) !=
-                      INVALID_FILE_ATTRIBUTES;
-        size_t intoPrevious = s.written.size() + s.replaced.size() + 1 + hasNew;
-        if (s.kept.empty() || intoPrevious >= s.kept.size()) {
-            if (!s.kept.empty() && !hasNew)
-                phases[0].push_back({Step::kMakeFolder, JoinPath(page::kNewPagesFolder, sub), std::string()});
+        std::string inNew = JoinPath(page::kNewPagesFolder, sub), inPrevious = JoinPath(page::kPreviousPagesFolder, sub);
+        if (!s.mostlyKept()) {
+            if (!s.kept.empty() && !s.hasNew)
+                phases[0].push_back({Step::kMakeFolder, inNew, std::string()});
             for (const std::string& name : s.kept)
                 phases[1].push_back({Step::kMove, JoinPath(page::kPreviousPagesFolder, name),
                                      JoinPath(page::kNewPagesFolder, name)});
+            if (intoPreviousFolder) {
+                // What stays of it in pages.prev/ goes; the written subfolder takes its place.
+                if (s.hasPrevious)
+                    phases[3].push_back({Step::kMove, inPrevious, JoinPath(asideFolder(), "P" + sub)});
+                if (s.hasNew || !s.kept.empty())
+                    phases[4].push_back({Step::kMove, inNew, inPrevious});
+            }
             continue;
         }
         if (!s.replaced.empty()) {
-            std::string where = JoinPath(asideFolder(&aside), sub);
-            phases[0].push_back({Step::kMakeFolder, where, std::string()});
+            asideSub(sub);
             for (const std::string& name : s.replaced)
                 phases[1].push_back({Step::kMove, JoinPath(page::kPreviousPagesFolder, name),
-                                     JoinPath(aside, name)});
+                                     JoinPath(asideFolder(), name)});
         }
         for (const std::string& name : s.written)
             phases[2].push_back({Step::kMove, JoinPath(page::kNewPagesFolder, name),
                                  JoinPath(page::kPreviousPagesFolder, name)});
-        if (hasNew)
-            phases[3].push_back({Step::kMove, JoinPath(page::kNewPagesFolder, sub),
-                                 JoinPath(asideFolder(&emptied), sub)});
-        phases[4].push_back({Step::kMove, JoinPath(page::kPreviousPagesFolder, sub),
-                             JoinPath(page::kNewPagesFolder, sub)});
+        if (!intoPreviousFolder) {
+            if (s.hasNew)
+                phases[3].push_back({Step::kMove, inNew, JoinPath(asideFolder(), "N" + sub)});
+            phases[4].push_back({Step::kMove, inPrevious, inNew});
+        }
         for (const std::string& name : s.stale)
             dropFiles.push_back(JoinPath(page::kPagesFolder, name));
     }
+    if (intoPreviousFolder) {
+        phases[5].push_back({Step::kMove, page::kNewPagesFolder, JoinPath(asideFolder(), page::kNewPagesFolder)});
+        phases[6].push_back({Step::kMove, page::kPreviousPagesFolder, page::kNewPagesFolder});
+    }
+    phases.erase(std::remove_if(phases.begin(), phases.end(), [](const journal::Phase& p) { return p.empty(); }),
+                 phases.end());
     // Each page's stamp as it will list in pages/: moves keep it.
     std::unordered_map<std::string, Stamp> now = ListPages(JoinPath(output, page::kNewPagesFolder), nullptr);
     for (size_t i = 0; i < made.size(); ++i) {
@@ -537,7 +576,7 @@ PageList PageFolder::Finish(ReplacingFile* folder)
         if (found != where.end() && found->second.size == page.stamp.size)
             page.stamp = found->second;  // else no time: never kept
     }
-    folder->SetSteps(std::move(phases), std::move(dropFiles), std::move(dropFolders));
+    folder->SetSteps(std::move(phases), std::move(dropFiles), std::move(dropFolders), intoPreviousFolder);
     return std::move(made);
 }
 

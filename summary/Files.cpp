@@ -416,6 +416,45 @@ bool ListFolder(const std::string& folder, const std::function<void(const Folder
     return true;
 }
 
+namespace {
+
+struct FolderLists {
+    const std::vector<std::string>* folders;
+    std::vector<std::vector<FolderEntry>>* lists;
+    volatile LONG next;
+};
+
+DWORD WINAPI ListSome(void* work)
+{
+    FolderLists& w = *static_cast<FolderLists*>(work);
+    for (LONG i; (i = InterlockedIncrement(&w.next) - 1) < static_cast<LONG>(w.folders->size());) {
+        std::vector<FolderEntry>& list = (*w.lists)[i];
+        ListFolder((*w.folders)[i], [&list](const FolderEntry& entry) { list.push_back(entry); });
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::vector<std::vector<FolderEntry>> ListFolders(const std::vector<std::string>& folders)
+{
+    const DWORD kThreads = 4;
+    std::vector<std::vector<FolderEntry>> lists(folders.size());
+    FolderLists work{&folders, &lists, 0};
+    std::vector<HANDLE> threads;
+    for (DWORD i = 1; i < kThreads && i < folders.size(); ++i) {
+        DWORD id = 0;
+        if (HANDLE thread = CreateThread(nullptr, 0, ListSome, &work, 0, &id))
+            threads.push_back(thread);
+    }
+    ListSome(&work);  // this thread too, and alone when no thread could start
+    if (!threads.empty())
+        WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
+    for (HANDLE thread : threads)
+        CloseHandle(thread);
+    return lists;
+}
+
 std::string FreeTemporaryName(const std::string& folder, const char* prefix, const std::vector<std::string>& taken)
 {
     return TemporaryName(folder, prefix, nullptr, taken);
@@ -502,11 +541,12 @@ bool ReplacingFile::OpenFolder(const std::string& folder, const std::string& pat
 }
 
 void ReplacingFile::SetSteps(std::vector<journal::Phase> phases, std::vector<std::string> files,
-                            std::vector<std::string> folders)
+                            std::vector<std::string> folders, bool taken)
 {
     before = std::move(phases);
     dropFiles = std::move(files);
     dropFolders = std::move(folders);
+    previousTaken = taken;
 }
 
 namespace {
@@ -635,7 +675,8 @@ bool CommitTogether(const std::string& folder, const std::vector<ReplacingFile*>
             if (!file->isFolder && HeldOpen(*path))
                 return fail(file, *path, ERROR_SHARING_VIOLATION);
         }
-        bool hasPrevious = !previous.empty() && GetFileAttributesA(file->previous.c_str()) != INVALID_FILE_ATTRIBUTES;
+        bool hasPrevious = !previous.empty() && !file->previousTaken &&
+                           GetFileAttributesA(file->previous.c_str()) != INVALID_FILE_ATTRIBUTES;
         if (hasPrevious) {
             std::string name = asideName();
             if (name.empty())

@@ -185,8 +185,10 @@ public:
     bool OpenFolder(const std::string& temporary, const std::string& path);
     // A folder's own steps, taken first at the commit (pages moved between
     // the new folder and the kept one), and the files and folders dropped
-    // at the end (names relative to the tables' folder).
-    void SetSteps(std::vector<journal::Phase> phases, std::vector<std::string> files, std::vector<std::string> folders);
+    // at the end (names relative to the tables' folder).  previousTaken:
+    // the steps move the kept one away themselves (made into the new one).
+    void SetSteps(std::vector<journal::Phase> phases, std::vector<std::string> files, std::vector<std::string> folders,
+                  bool previousTaken = false);
     // The temporary folder to fill.
     const std::string& folder() const { return temporary; }
     // On commit, the file it replaces is kept under this name (one
@@ -216,6 +218,7 @@ private:
     DWORD lastError = 0;
     std::vector<journal::Phase> before;
     std::vector<std::string> dropFiles, dropFolders;
+    bool previousTaken = false;
 };
 
 // Puts all files in place or none, through the folder's journal: the old
@@ -244,6 +247,10 @@ struct FolderEntry {
 // Calls each for every entry of the folder but "." and ".."; false when
 // the folder cannot be listed.
 bool ListFolder(const std::string& folder, const std::function<void(const FolderEntry&)>& each);
+// The entries of each folder (as ListFolder gives them), the folders
+// listed on a few threads: the system looks at each file of a folder as
+// it lists it, and the threads overlap those looks.
+std::vector<std::vector<FolderEntry>> ListFolders(const std::vector<std::string>& folders);
 
 // A small file of ZKRSum's own read whole (a journal, a record): false
 // when it is a link or a folder, cannot be read, or is larger than limit.

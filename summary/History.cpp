@@ -484,6 +484,12 @@ std::vector<ProgramSpan> History::ProgramsOf(const std::string& machineKey) cons
     return spans;
 }
 
+std::string History::SharedAdaptersOf(const std::string& machineKey) const
+{
+    const Machine* m = Find(machineKey);
+    return m ? SetsText(Shared(*m)) : std::string();
+}
+
 Figures History::FiguresOf(const std::string& machineKey) const
 {
     Figures f;

@@ -148,6 +148,8 @@ public:
     std::vector<ProgramSpan> ProgramsOf(const std::string& machineKey) const;
     // The figures of a machine; all zero for a key never added.
     Figures FiguresOf(const std::string& machineKey) const;
+    // Of those, only its shared adapters (Figures::sharedAdapters).
+    std::string SharedAdaptersOf(const std::string& machineKey) const;
     // Machines whose newest report is `days` days or more before the newest
     // report of all, by computer; their days counted to today (a DayNumber).
     // A machine whose reports are all dated ahead is never quiet.

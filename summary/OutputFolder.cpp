@@ -106,14 +106,18 @@ bool OutputFolder::CheckPages(const std::string& sub, const std::unordered_set<s
     bool current = sub == page::kPagesFolder, previous = sub == page::kPreviousPagesFolder;
     // pages/ with a record is looked at one level deep only: it moves to
     // pages.prev/ whole, where the next run looks at every file.
-    for (size_t i = 0; i < subs.size() && link.empty() && !(current && own); ++i) {
+    std::vector<std::string> insides;
+    for (size_t i = 0; i < subs.size() && link.empty() && !(current && own); ++i)
+        insides.push_back(JoinPath(path, subs[i]));
+    std::vector<std::vector<FolderEntry>> lists = ListFolders(insides);
+    for (size_t i = 0; i < insides.size(); ++i) {
         const std::string& name = subs[i];
-        std::string inside = JoinPath(path, name);
-        ListFolder(inside, [&](const FolderEntry& entry) {
+        const std::string& inside = insides[i];
+        for (const FolderEntry& entry : lists[i]) {
             std::string page = name + "\\" + entry.name;
             if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
                 link = link.empty() ? JoinPath(inside, entry.name) : link;
-                return;
+                continue;
             }
             bool ours = !(entry.attributes & FILE_ATTRIBUTE_DIRECTORY) &&
                         (own ? own->count(text::NameKey(page)) > 0 : LooksLikePage(name, entry.name));
@@ -123,7 +127,7 @@ bool OutputFolder::CheckPages(const std::string& sub, const std::unordered_set<s
                 now.push_back(page);
             else if (previous)
                 previousListed[page] = cache::StampOf(entry);
-        });
+        }
     }
     if (!link.empty()) {
         console.err(Format(msg::kOutputLink, link.c_str()));

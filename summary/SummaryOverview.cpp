@@ -98,7 +98,7 @@ std::uint64_t DaysBefore(std::uint64_t key, long days)
 
 page::Chart SummaryTable::ProgramChart() const
 {
-    std::vector<unsigned> holders = Holders();
+    const std::vector<unsigned>& holders = Holders();
     std::vector<std::uint32_t> ids;
     for (std::uint32_t id = 0; id < holders.size(); ++id)
         if (holders[id])

@@ -228,7 +228,7 @@ std::vector<SummaryTable::Finding> SummaryTable::Unusual(const Machine& m, const
                              std::to_string(history::DayNumber(fleet.newest) - history::DayNumber(r.dateKey)) +
                              " 日前）"});
     if (r.identitySource != IdentitySource::None) {
-        std::string shared = history.FiguresOf(IdentityKey(r)).sharedAdapters;
+        std::string shared = history.SharedAdaptersOf(IdentityKey(r));
         if (!shared.empty())
             found.push_back({"名前の重複の疑い", "アダプタアドレス " + shared});
     }

@@ -333,6 +333,7 @@ std::uint32_t SummaryTable::ProgramId(const std::string& name)
 void SummaryTable::Add(MachineReport&& report)
 {
     rowOrder.clear();  // a row added or replaced: the order is made again
+    holders.clear();   // and the counts
     std::vector<std::uint32_t> ids;
     for (const std::string& name : report.programs)
         ids.push_back(ProgramId(name));
@@ -493,9 +494,11 @@ bool SummaryTable::WriteMachines(const RowSink& row) const
     return true;
 }
 
-std::vector<unsigned> SummaryTable::Holders() const
+const std::vector<unsigned>& SummaryTable::Holders() const
 {
-    std::vector<unsigned> holders(programNames.size(), 0);
+    if (holders.size() == programNames.size() && !programNames.empty())
+        return holders;
+    holders.assign(programNames.size(), 0);
     for (const Machine& m : machines)
         for (std::uint32_t id : Programs(m))
             ++holders[id];
@@ -504,37 +507,41 @@ std::vector<unsigned> SummaryTable::Holders() const
 
 bool SummaryTable::WritePrograms(const RowSink& row) const
 {
-    std::vector<unsigned> holders = Holders();
-    std::vector<std::pair<std::string, std::uint32_t>> order;
-    for (std::uint32_t id = 0; id < holders.size(); ++id)
-        if (holders[id])
-            order.emplace_back(text::SortKey(programNames[id]), id);
-    std::sort(order.begin(), order.end());
+    const std::vector<unsigned>& held = Holders();
+    const std::vector<std::uint32_t>& rank = ProgramRanks();
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t id = 0; id < held.size(); ++id)
+        if (held[id])
+            order.push_back(id);
+    std::sort(order.begin(), order.end(), [&rank](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
 
     if (!row({"プログラム名", "コンピュータ数"}))
         return false;
-    for (const auto& entry : order)
-        if (!row({programNames[entry.second], std::to_string(holders[entry.second])}))
+    for (std::uint32_t id : order)
+        if (!row({programNames[id], std::to_string(held[id])}))
             return false;
     return true;
 }
 
-std::vector<std::uint32_t> SummaryTable::ProgramRanks() const
+const std::vector<std::uint32_t>& SummaryTable::ProgramRanks() const
 {
+    // Names are only ever added: the ranks stand while no name is.
+    if (ranks.size() == programNames.size())
+        return ranks;
     std::vector<std::pair<std::string, std::uint32_t>> order;
     for (std::uint32_t id = 0; id < programNames.size(); ++id)
         order.emplace_back(text::SortKey(programNames[id]), id);
     std::sort(order.begin(), order.end());
-    std::vector<std::uint32_t> rank(programNames.size());
+    ranks.assign(programNames.size(), 0);
     for (std::uint32_t i = 0; i < order.size(); ++i)
-        rank[order[i].second] = i;
-    return rank;
+        ranks[order[i].second] = i;
+    return ranks;
 }
 
 bool SummaryTable::WriteInstalled(const RowSink& row) const
 {
     // Each machine's programs in the order of the program table.
-    std::vector<std::uint32_t> rank = ProgramRanks();
+    const std::vector<std::uint32_t>& rank = ProgramRanks();
 
     if (!row({"コンピュータ", "プログラム名", "調査日時"}))
         return false;

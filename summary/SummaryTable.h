@@ -189,9 +189,12 @@ private:
         std::string what;
         page::Cell detail;
     };
-    std::vector<unsigned> Holders() const;
-    // Each program's place in name order (the locale's), by id.
-    std::vector<std::uint32_t> ProgramRanks() const;
+    // Machines having each program, by id: counted once for the run's
+    // tables and pages, and again after an Add.
+    const std::vector<unsigned>& Holders() const;
+    // Each program's place in name order (the locale's), by id: made once,
+    // and again after a name is added.
+    const std::vector<std::uint32_t>& ProgramRanks() const;
     Fleet FleetOf(int quietDays, const page::Naming& naming) const;
     std::vector<Finding> Unusual(const Machine& m, const MachineReport& r, const Fleet& fleet) const;
     // The lists of a whole fleet make their rows as the page is written,
@@ -207,6 +210,8 @@ private:
 
     std::deque<Machine> machines;  // in blocks: a million rows need no stretch of memory as large as all
     mutable std::vector<const Machine*> rowOrder;  // RowOrder's, while it holds every machine
+    mutable std::vector<unsigned> holders;          // Holders', while it counts every name
+    mutable std::vector<std::uint32_t> ranks;       // ProgramRanks', while it ranks every name
     std::unordered_map<std::string, size_t> byIdentity;  // identity key → machine
     std::vector<std::string> programNames;
     std::unordered_map<std::string, std::uint32_t> programIds;

@@ -96,6 +96,7 @@ bool Writing::WriteAll()
             return false;
         }
         all.push_back(&files[i]);
+        timing::Mark(kTables[i].name);
     }
     timing::Mark("tables");
     bool page = WritePage(files[count]);

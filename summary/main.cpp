@@ -11,6 +11,7 @@
 #include "ConsoleStart.h"
 #include "Messages.h"
 #include "Summary.h"
+#include "Timing.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     if (OutputIsConsole())
         console.progress = ShowProgress;
     int code = zkrsum::RunSummary(args, console);
+    zkrsum::timing::Mark("ended");
     if (pause)
         WaitForKey();
     return code;

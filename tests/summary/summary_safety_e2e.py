@@ -127,27 +127,42 @@ class Safety(base.FolderTest):
             self.assertEqual(b"mine", f.read())
 
     def test_a_commit_killed_at_any_step_is_finished_by_the_next_start(self):
-        reports, first = self.folder("reports"), self.folder("first")
+        # Three machines: each subfolder of pages is joined into pages.new/.
+        # With a fourth that has many programs of its own, most subfolders
+        # of program pages are kept whole, and the new set is made of
+        # pages.prev/ instead.
+        for case, programs in (("few", 0), ("many", 400)):
+            with self.subTest(case):
+                self.kill_at_every_step(case, programs)
+
+    def kill_at_every_step(self, case, programs):
+        reports, first = self.folder(os.path.join(case, "reports")), self.folder(os.path.join(case, "first"))
         fleet(reports, ["PC-A", "PC-B", "PC-C"])
+        if programs:
+            heading = "アプリケーションの追加と削除情報\r\n"
+            text = with_line(report_text("win2k"), "コンピュータ名：", "PC-Z")
+            at = text.index(heading) + len(heading)
+            write_report(reports, "PC-Z.txt",
+                         text[:at] + "".join("  Tool %03d\r\n" % i for i in range(programs)) + text[at:])
         self.assertEqual(0, summarize(win(reports), "/o", win(first))[0])
         self.assertEqual(0, summarize(win(reports), "/o", win(first))[0])
         # The second day: a machine gone, one new, one changed.
         os.remove(os.path.join(reports, "PC-C.txt"))
         fleet(reports, ["PC-D"])
         fleet(reports, ["PC-A"], version="win98")
-        clean = os.path.join(self.dir, "clean")
+        clean = os.path.join(self.dir, case, "clean")
         shutil.copytree(first, clean, symlinks=True)
         self.assertEqual(0, summarize(win(reports), "/o", win(clean))[0])
         new = snapshot(clean, skip=("ZKRSum.cache",))
         old = snapshot(first, skip=("ZKRSum.cache",))
         self.assertNotEqual(old, new)
-        again = os.path.join(self.dir, "again")
+        again = os.path.join(self.dir, case, "again")
         shutil.copytree(clean, again, symlinks=True)
         self.assertEqual(0, summarize(win(reports), "/o", win(again), "/full")[0])
         full = snapshot(again, skip=("ZKRSum.cache",))
         step = 0
         while True:
-            out = os.path.join(self.dir, "kill-%d" % step)
+            out = os.path.join(self.dir, case, "kill-%d" % step)
             shutil.copytree(first, out, symlinks=True)
             done = subprocess.run([base.WINE_RUN, base.ZKRSUM, win(reports), "/o", win(out)], capture_output=True,
                                   env=dict(os.environ, ZKRSUM_TEST_KILL_AT=str(step)))
