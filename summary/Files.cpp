@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "Parallel.h"
+#include "Timing.h"
 #include "Paths.h"
 #include "Text.h"
 
@@ -416,42 +418,12 @@ bool ListFolder(const std::string& folder, const std::function<void(const Folder
     return true;
 }
 
-namespace {
-
-struct FolderLists {
-    const std::vector<std::string>* folders;
-    std::vector<std::vector<FolderEntry>>* lists;
-    volatile LONG next;
-};
-
-DWORD WINAPI ListSome(void* work)
-{
-    FolderLists& w = *static_cast<FolderLists*>(work);
-    for (LONG i; (i = InterlockedIncrement(&w.next) - 1) < static_cast<LONG>(w.folders->size());) {
-        std::vector<FolderEntry>& list = (*w.lists)[i];
-        ListFolder((*w.folders)[i], [&list](const FolderEntry& entry) { list.push_back(entry); });
-    }
-    return 0;
-}
-
-}  // namespace
-
 std::vector<std::vector<FolderEntry>> ListFolders(const std::vector<std::string>& folders)
 {
-    const DWORD kThreads = 4;
     std::vector<std::vector<FolderEntry>> lists(folders.size());
-    FolderLists work{&folders, &lists, 0};
-    std::vector<HANDLE> threads;
-    for (DWORD i = 1; i < kThreads && i < folders.size(); ++i) {
-        DWORD id = 0;
-        if (HANDLE thread = CreateThread(nullptr, 0, ListSome, &work, 0, &id))
-            threads.push_back(thread);
-    }
-    ListSome(&work);  // this thread too, and alone when no thread could start
-    if (!threads.empty())
-        WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
-    for (HANDLE thread : threads)
-        CloseHandle(thread);
+    ParallelFor(folders.size(), [&](size_t i) {
+        ListFolder(folders[i], [&lists, i](const FolderEntry& entry) { lists[i].push_back(entry); });
+    });
     return lists;
 }
 
@@ -638,6 +610,7 @@ bool CommitTogether(const std::string& folder, const std::vector<ReplacingFile*>
         if (!file->Finish())
             return fail(file, file->target, file->lastError);
     }
+    timing::Mark("commit-flushed");
     // The pages' own steps first, then, for every file: the older kept one
     // aside; the old one to its kept name (or aside); the new one in.
     journal::Plan plan;
@@ -698,6 +671,7 @@ bool CommitTogether(const std::string& folder, const std::vector<ReplacingFile*>
         plan.dropFiles.insert(plan.dropFiles.end(), file->dropFiles.begin(), file->dropFiles.end());
         plan.dropFolders.insert(plan.dropFolders.end(), file->dropFolders.begin(), file->dropFolders.end());
     }
+    timing::Mark("commit-planned");
     if (!journal::Take(folder, plan, failed)) {
         for (ReplacingFile* file : files)
             file->lastError = failed->error;

@@ -1,3 +1,4 @@
+#include "Timing.h"
 #include "Journal.h"
 
 #include <algorithm>
@@ -339,6 +340,7 @@ bool Take(const std::string& folder, const Plan& plan, Failure* failed)
             return undo(p, steps.size());
         }
     }
+    timing::Mark("commit-stepped");
     Drop(folder, plan);
     journal.Remove();
     return true;
@@ -385,6 +387,7 @@ Recovery Recover(const std::string& folder, const std::vector<std::string>& outp
                 return Recovery::Failed;
         journal.Mark(kPhaseDone);
     }
+    timing::Mark("commit-stepped");
     Drop(folder, plan);
     journal.Remove();
     return Recovery::Finished;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zkrsum {
@@ -32,28 +33,35 @@ private:
 // A keyed digest of values given one by one: a number as its 8 bytes, a
 // text as its length and its bytes, so that no two different lists of
 // values run together into the same bytes.  What a page shows, taken so,
-// tells whether the page must be made again.
+// tells whether the page must be made again.  The values are gathered and
+// hashed at once, in whole words.
 class Digest {
 public:
-    explicit Digest(const SipHash::Key& key) : hash(key) {}
+    explicit Digest(const SipHash::Key& key) : key(key) { bytes.reserve(1024); }
     Digest& Number(std::uint64_t n)
     {
-        unsigned char bytes[8];
+        char word[8];
         for (int i = 0; i < 8; ++i)
-            bytes[i] = static_cast<unsigned char>(n >> (8 * i));
-        hash.Add(bytes, sizeof bytes);
+            word[i] = static_cast<char>(n >> (8 * i));
+        bytes.append(word, sizeof word);
         return *this;
     }
     Digest& Text(std::string_view text)
     {
         Number(text.size());
-        hash.Add(text.data(), text.size());
+        bytes.append(text.data(), text.size());
         return *this;
     }
-    std::uint64_t Value() const { return hash.Value(); }
+    std::uint64_t Value() const
+    {
+        SipHash hash(key);
+        hash.Add(bytes.data(), bytes.size());
+        return hash.Value();
+    }
 
 private:
-    SipHash hash;
+    SipHash::Key key;
+    std::string bytes;
 };
 
 }  // namespace zkrsum

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "PageNames.h"
+#include "Parallel.h"
 #include "Timing.h"
 #include "SummaryTable.h"
 #include "Text.h"
@@ -464,8 +465,21 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays, const page::N
     const std::uint64_t kUnknown = ~0ull;
     std::deque<Holding> holdings;  // a machine's programs each: in blocks
     const std::vector<const Machine*>& rows = RowOrder();
-    // What a program's page shows of each machine that has or had it, by row.
-    std::vector<std::uint64_t> shown(wanted ? rows.size() : 0);
+    // What each machine's page shows, and what a program's page shows of
+    // each machine that has or had it, by row (on this thread alone: the
+    // strings made on the way would have threads wait for the heap).
+    std::vector<std::uint64_t> digests(wanted ? rows.size() : 0), shown(digests.size());
+    for (size_t row = 0; row < digests.size(); ++row) {
+        const MachineReport named = Named(*rows[row]);
+        shown[row] = Digest(key)
+                         .Text(MachineName(named))
+                         .Text(page::MachineFile(named, fleet.naming))
+                         .Text(WindowsName(named.osKind, named.version))
+                         .Value();
+        Digest digest(key);
+        DigestOf(*rows[row], fleet, digest);
+        digests[row] = digest.Value();
+    }
     for (std::uint32_t row = 0; row < rows.size(); ++row) {
         const Machine& m = *rows[row];
         const MachineReport named = Named(m);
@@ -484,39 +498,54 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays, const page::N
             if (s.removed && !std::binary_search(programs.begin(), programs.end(), s.program))
                 holdings.push_back({s.program, row | kRemoved, s.removed});
         std::string file = page::MachineFile(named, fleet.naming);
-        if (wanted) {
-            Digest machine(key);
-            machine.Text(MachineName(named)).Text(file).Text(WindowsName(named.osKind, named.version));
-            shown[row] = machine.Value();
-            Digest digest(key);
-            DigestOf(m, fleet, digest);
-            if (!wanted(file, std::string(), digest))
-                continue;
-        }
+        if (wanted && !wanted(file, std::string(), digests[row]))
+            continue;
         SitePage site{file, MachinePage(m, shared), std::string()};
         if (!sink(site))
             return false;
     }
     timing::Mark("machine-pages");
-    std::sort(holdings.begin(), holdings.end(),
-              [](const Holding& a, const Holding& b) { return a.program != b.program ? a.program < b.program : a.machine < b.machine; });
+    // By program, each program's in row order: placed by counts, as they
+    // came in row order.
+    {
+        std::vector<size_t> place(programNames.size() + 1, 0);
+        for (const Holding& h : holdings)
+            ++place[h.program + 1];
+        for (size_t id = 1; id < place.size(); ++id)
+            place[id] += place[id - 1];
+        std::deque<Holding> sorted(holdings.size());
+        for (const Holding& h : holdings)
+            sorted[place[h.program]++] = h;
+        holdings.swap(sorted);
+    }
 
-    for (size_t at = 0; at < holdings.size();) {
-        std::uint32_t id = holdings[at].program;
-        size_t end = at;
-        while (end < holdings.size() && holdings[end].program == id)
+    // Each program's holdings, and what its page shows.
+    std::vector<std::pair<size_t, size_t>> spans;
+    for (size_t at = 0, end = 0; at < holdings.size(); at = end) {
+        while (end < holdings.size() && holdings[end].program == holdings[at].program)
             ++end;
+        spans.emplace_back(at, end);
+    }
+    // Those of the programs' pages on a few threads: they only read.
+    std::vector<std::uint64_t> programDigests(wanted ? spans.size() : 0);
+    if (wanted)
+        ParallelFor(spans.size(), [&](size_t i) {
+            std::uint32_t id = holdings[spans[i].first].program;
+            Digest digest(key);
+            digest.Text("program").Text(programNames[id]).Number(fleet.holders[id]);
+            for (size_t h = spans[i].first; h < spans[i].second; ++h)
+                digest.Number(shown[holdings[h].machine & ~kRemoved])
+                    .Number((holdings[h].machine & kRemoved) != 0)
+                    .Number(holdings[h].date);
+            programDigests[i] = digest.Value();
+        });
+    for (size_t span = 0; span < spans.size(); ++span) {
+        size_t at = spans[span].first, end = spans[span].second;
+        std::uint32_t id = holdings[at].program;
         const std::string& name = programNames[id];
         bool make = fleet.holders[id] != 0;
-        if (make && wanted) {
-            Digest digest(key);
-            digest.Text("program").Text(name).Number(fleet.holders[id]);
-            for (size_t i = at; i < end; ++i)
-                digest.Number(shown[holdings[i].machine & ~kRemoved])
-                    .Number((holdings[i].machine & kRemoved) != 0)
-                    .Number(holdings[i].date);
-            make = wanted(fleet.files[id], name, digest);
-        }
+        if (make && wanted)
+            make = wanted(fleet.files[id], name, programDigests[span]);
         if (make) {
             SitePage site{fleet.files[id], {}, name};
             site.page.title = "プログラム: " + name;
@@ -541,7 +570,6 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays, const page::N
             if (!sink(site))
                 return false;
         }
-        at = end;
     }
     return true;
 }

@@ -43,11 +43,11 @@ public:
     using RowSink = std::function<bool(const Row&)>;
     using PageSink = std::function<bool(SitePage&)>;
     // Whether a page is to be made: asked of each page before it is made,
-    // with what it shows (its machine's or program's records and the
-    // fleet's figures it prints) taken into the digest, to which the asker
-    // adds what it adds to the page (a program's licences).  A page not
-    // wanted is neither made nor given to the sink.
-    using PageWanted = std::function<bool(const std::string& file, const std::string& program, Digest& digest)>;
+    // with the digest of what it shows (its machine's or program's records
+    // and the fleet's figures it prints; the asker adds what it adds to the
+    // page, a program's licences).  A page not wanted is neither made nor
+    // given to the sink.
+    using PageWanted = std::function<bool(const std::string& file, const std::string& program, std::uint64_t digest)>;
 
     // keepHistory off leaves changes.csv empty: only to measure its cost.
     explicit SummaryTable(bool keepHistory = true);

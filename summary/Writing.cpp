@@ -199,12 +199,13 @@ std::uint64_t ProgramStamp()
 
 }  // namespace
 
-void Writing::DigestWritten(const std::string& program, Digest& digest) const
+std::uint64_t Writing::DigestWritten(std::uint64_t shown, const std::string& program) const
 {
-    digest.Number(ProgramStamp());
+    Digest digest(key);
+    digest.Number(shown).Number(ProgramStamp());
     const licences::Check* check = table.licenceCheck();
     if (!check || program.empty())
-        return;
+        return digest.Value();
     page::Table rows = licences::PageTable(licences::ForProgram(*check, program), msg::kProgramLicenceCaption);
     digest.Number(rows.rows.size());
     for (const auto& row : rows.rows) {
@@ -212,6 +213,7 @@ void Writing::DigestWritten(const std::string& program, Digest& digest) const
         for (const page::Cell& cell : row)
             digest.Text(cell.text).Text(cell.link);
     }
+    return digest.Value();
 }
 
 // The pages of pages/, each written into the new folder as it is made.
@@ -235,9 +237,8 @@ bool Writing::WritePages(ReplacingFile& folder)
     // there unmade.
     std::uint64_t digest = 0;  // of the page asked for last
     bool trusted = ProgramStamp() != 0;
-    auto wanted = [&](const std::string& name, const std::string& program, Digest& d) {
-        DigestWritten(program, d);
-        digest = d.Value();
+    auto wanted = [&](const std::string& name, const std::string& program, std::uint64_t shown) {
+        digest = DigestWritten(shown, program);
         std::string file = name;
         std::replace(file.begin(), file.end(), '/', '\\');
         return !naming.Fits(name) || !trusted || !pages.Unmade(file, digest);

@@ -42,9 +42,9 @@ private:
     bool WritePage(ReplacingFile& file);
     bool WritePages(ReplacingFile& folder);
     void AddLicences(SitePage& site) const;
-    // The part of a page's digest that the writing adds: this program's
+    // A page's digest with the parts the writing adds: this program's
     // build (another makes other pages) and a program's licences.
-    void DigestWritten(const std::string& program, Digest& digest) const;
+    std::uint64_t DigestWritten(std::uint64_t shown, const std::string& program) const;
 
     const SummaryInputs& inputs;
     const Console& console;
