@@ -18,6 +18,28 @@ namespace {
 const char kDefaultMark[] = "：通常使うプリンタ";
 const std::string_view kWinsockTooOld = "  WinSock Version is lower";
 
+// A text with a zero after it, for sscanf: a short one (a date line's
+// parts) in place, without an allocation; a longer one in a string.
+class CString {
+public:
+    explicit CString(std::string_view text)
+    {
+        if (text.size() < sizeof shortText) {
+            std::memcpy(shortText, text.data(), text.size());
+            shortText[text.size()] = '\0';
+        } else {
+            longText.assign(text.data(), text.size());
+        }
+        isShort = text.size() < sizeof shortText;
+    }
+    const char* c_str() const { return isShort ? shortText : longText.c_str(); }
+
+private:
+    char shortText[64];
+    std::string longText;
+    bool isShort;
+};
+
 // "2000/01/15(土) 09:05:03 調査結果" → "2000/01/15 09:05:03" and its number;
 // false for a line that holds no real date and time.
 bool ParseDate(std::string_view line, std::string* date, std::uint64_t* key)
@@ -28,9 +50,9 @@ bool ParseDate(std::string_view line, std::string* date, std::uint64_t* key)
         return false;
     unsigned y, mo, d, h, mi, s;
     char tail[2];
-    if (std::sscanf(std::string(line.substr(0, open)).c_str(), "%4u/%2u/%2u%1s", &y, &mo, &d, tail) != 3)
+    if (std::sscanf(CString(line.substr(0, open)).c_str(), "%4u/%2u/%2u%1s", &y, &mo, &d, tail) != 3)
         return false;
-    if (std::sscanf(std::string(line.substr(close + 2)).c_str(), "%2u:%2u:%2u", &h, &mi, &s) != 3)
+    if (std::sscanf(CString(line.substr(close + 2)).c_str(), "%2u:%2u:%2u", &h, &mi, &s) != 3)
         return false;
     static const unsigned kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
@@ -39,7 +61,7 @@ bool ParseDate(std::string_view line, std::string* date, std::uint64_t* key)
         return false;
     char formatted[32];
     std::snprintf(formatted, sizeof formatted, "%u/%02u/%02u %02u:%02u:%02u", y, mo, d, h, mi, s);
-    *date = formatted;
+    date->assign(formatted);
     *key = ((((std::uint64_t(y) * 100 + mo) * 100 + d) * 100 + h) * 100 + mi) * 100 + s;
     return true;
 }
@@ -245,11 +267,10 @@ void ReportReader::StartAt(const Held& header)
 
 void ReportReader::Begin(bool doubtful)
 {
-    Finish();
+    Finish();  // which leaves the report fresh
     inReport = true;
     headerLine = 1;
-    report = MachineReport();
-    report.source = source;
+    report.source.assign(source);
     report.doubtful = report.misplaced = doubtful;
     report.line = lineNumber;
     section = Section::None;
@@ -272,6 +293,7 @@ void ReportReader::Finish()
     inReport = false;
     if (headerLine < 4) {
         ++headerlessCount;
+        Recycle();
         return;
     }
     if (!major.empty() || !minor.empty() || !build.empty()) {
@@ -284,7 +306,39 @@ void ReportReader::Finish()
     report.complete = ended && !cut;
     report.doubtful = report.misplaced || !report.unrealDate.empty() || report.programsPassedOver > 0;
     sink(std::move(report));
+    Recycle();
+}
+
+void ReportReader::Recycle()
+{
+    // What the sink left of the report (it may have moved it away) keeps
+    // its room: the program names for the next report's, the lists, the
+    // file's name and the date.
+    std::vector<std::string> names, room;
+    names.swap(report.programs);
+    room.swap(spare);
+    spare.swap(names);
+    spareUsed = 0;
+    room.clear();
+    std::vector<DriveSpace> drives;
+    std::vector<std::string> printers, dialUps;
+    std::string file, date;
+    drives.swap(report.drives);
+    printers.swap(report.printers);
+    dialUps.swap(report.dialUps);
+    file.swap(report.source);
+    date.swap(report.date);
     report = MachineReport();
+    drives.clear();
+    printers.clear();
+    dialUps.clear();
+    date.clear();
+    report.programs.swap(room);
+    report.drives.swap(drives);
+    report.printers.swap(printers);
+    report.dialUps.swap(dialUps);
+    report.source.swap(file);
+    report.date.swap(date);
 }
 
 void ReportReader::End()
@@ -507,7 +561,7 @@ void ReportReader::Indented(std::string_view line)
             report.hostName = Keep(After(line, std::strlen("  ホスト名：")), "ホスト名");
         return;
     case Section::Netbios: {
-        std::string address = After(line, 2);
+        std::string_view address = line.substr(2);
         if (IsAdapterAddress(address))
             Join(&report.adapters, &adaptersFull, address, "アダプタアドレス");
         return;
@@ -529,7 +583,12 @@ void ReportReader::Program(std::string_view line)
         ++report.programsPassedOver;
         return;
     }
-    report.programs.push_back(Keep(After(line, 2), "プログラム名"));
+    std::string name;
+    if (spareUsed < spare.size())
+        name.swap(spare[spareUsed++]);
+    std::string_view text = line.substr(2);
+    name.assign(text.data(), text.size());
+    report.programs.push_back(Keep(std::move(name), "プログラム名"));
     programBytes += report.programs.back().size();
 }
 

@@ -84,6 +84,8 @@ private:
     void Process(std::string_view line, bool terminated, int number);
     void Begin(bool doubtful);
     void Finish();
+    // A fresh report for the next one, in the buffers of the one handed over.
+    void Recycle();
     void TopLevel(std::string_view line);
     void Indented(std::string_view line);
     void Program(std::string_view line);
@@ -103,6 +105,11 @@ private:
     bool inReport = false;
     int headerLine = 0;  // header lines read so far, 0 to 4
     MachineReport report;
+    // The program names of the report handed over last, whose buffers the
+    // next report's names are written into (the sink copies what it keeps);
+    // the first spareUsed of them are taken.
+    std::vector<std::string> spare;
+    size_t spareUsed = 0;
     Section section = Section::None;
     std::string major, minor, build;
     int osLine = 0;

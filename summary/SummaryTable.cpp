@@ -213,7 +213,6 @@ SummaryTable::Machine SummaryTable::Pack(const MachineReport& r, const std::vect
     for (const auto& t : kTexts)
         m.texts[t.field] = strings.Id(r.*t.value);
     m.texts[kDate] = r.date == DateText(r.dateKey) ? kNone : strings.Id(r.date);
-    std::vector<std::uint32_t> list;
     for (const auto& l : kTextLists) {
         list.clear();
         for (const std::string& text : r.*l.texts)
@@ -333,7 +332,7 @@ std::uint32_t SummaryTable::ProgramId(const std::string& name)
 void SummaryTable::Add(MachineReport&& report)
 {
     rowOrder.clear();  // a row added or replaced: the order is made again
-    std::vector<std::uint32_t> ids;
+    ids.clear();
     for (const std::string& name : report.programs)
         ids.push_back(ProgramId(name));
     std::sort(ids.begin(), ids.end());
@@ -352,8 +351,10 @@ void SummaryTable::Add(MachineReport&& report)
     }
     std::string key = IdentityKey(report);
     history::Added added = history::Added::New;
-    if (keepHistory && report.sound())
-        added = history.Add(key, history::FromReport(report, ids));
+    if (keepHistory && report.sound()) {
+        history::FromReport(report, ids, &snapshot);
+        added = history.Add(key, snapshot);
+    }
     copyCount += added == history::Added::Same;
     auto found = byIdentity.find(key);
     if (found == byIdentity.end()) {
