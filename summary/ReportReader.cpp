@@ -206,7 +206,8 @@ void ReportReader::Take(std::string_view line, bool terminated, int number)
         Await(line, terminated, number);
         return;
     }
-    size_t header = terminated ? FindHeader(line) : std::string::npos;
+    // Most lines fail at their last byte, without a call.
+    size_t header = terminated && !line.empty() && line.back() == '"' ? FindHeader(line) : std::string::npos;
     if (header != std::string::npos)
         held.push_back({std::string(line), number, header});
     else
@@ -391,7 +392,9 @@ void ReportReader::Join(std::string* list, bool* full, std::string_view value, s
 void ReportReader::Process(std::string_view line, bool terminated, int number)
 {
     lineNumber = number;
-    bool error = IsErrorLine(line);
+    // An error line leaves the marks of an opening and an end as they are,
+    // and other lines set or clear them: asked only while one is set.
+    bool error = (opening || ended) && IsErrorLine(line);
     NoteOpening(line, error);
     if (!inReport)
         return;
