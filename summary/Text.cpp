@@ -30,6 +30,10 @@ bool CanRunSse2()
     return present && present(kSse2);
 }
 
+}  // namespace
+
+bool runsSse2 = CanRunSse2();
+
 __attribute__((target("sse2"))) const char* FindByteSse2(const char* at, const char* end, unsigned char c)
 {
     const __m128i pattern = _mm_set1_epi8(static_cast<char>(c));
@@ -41,12 +45,9 @@ __attribute__((target("sse2"))) const char* FindByteSse2(const char* at, const c
     return FindByteNear(at, end, c);
 }
 
-}  // namespace
-
 const char* FindByteFar(const char* at, const char* end, unsigned char c)
 {
-    static const bool sse2 = CanRunSse2();
-    return sse2 ? FindByteSse2(at, end, c) : FindByteNear(at, end, c);
+    return runsSse2 ? FindByteSse2(at, end, c) : FindByteNear(at, end, c);
 }
 
 bool EndsWithText(std::string_view s, std::string_view suffix)

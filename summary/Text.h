@@ -51,13 +51,17 @@ inline const char* FindByteNear(const char* at, const char* end, unsigned char c
 }
 
 // FindByteNear over a long stretch: sixteen bytes a step where the
-// processor and the system run SSE2 (asked once), else as FindByteNear.
+// processor and the system run SSE2, else as FindByteNear.
 const char* FindByteFar(const char* at, const char* end, unsigned char c);
+// Whether SSE2 runs, asked of the system as the program starts (false
+// until then: the search is right either way), and its search.
+extern bool runsSse2;
+const char* FindByteSse2(const char* at, const char* end, unsigned char c);
 
 // The first byte c in [at, end), or nullptr.
 inline const char* FindByte(const char* at, const char* end, unsigned char c)
 {
-    return end - at >= 64 ? FindByteFar(at, end, c) : FindByteNear(at, end, c);
+    return end - at >= 64 && runsSse2 ? FindByteSse2(at, end, c) : FindByteNear(at, end, c);
 }
 
 // Whether the n bytes at a and b are the same, compared in place: the
