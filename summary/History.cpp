@@ -239,12 +239,14 @@ Added History::Add(const std::string& machineKey, const Snapshot& snapshot)
     if (snapshot.dateKey == 0)
         return Added::Dropped;
     values.clear();
-    for (const auto& item : snapshot.items) {
-        values.push_back(pool.strings.Id(item.first));
-        values.push_back(pool.strings.Id(item.second));
+    lastNames.resize(std::max(lastNames.size(), snapshot.items.size()), kNone);
+    lastValues.resize(lastNames.size(), kNone);
+    for (size_t i = 0; i < snapshot.items.size(); ++i) {
+        values.push_back(pool.strings.Id(snapshot.items[i].first, &lastNames[i]));
+        values.push_back(pool.strings.Id(snapshot.items[i].second, &lastValues[i]));
     }
     Entry entry{snapshot.dateKey, pool.lists.Id(values), snapshot.hasPrograms ? pool.lists.Id(snapshot.programs) : kNone,
-                pool.strings.Id(snapshot.source), snapshot.line};
+                pool.strings.Id(snapshot.source, &lastSource), snapshot.line};
 
     auto found = byKey.find(machineKey);
     if (found == byKey.end()) {

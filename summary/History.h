@@ -205,6 +205,11 @@ private:
     std::uint64_t newestAll = 0;
     std::vector<SameTime> sameTimes;
     std::vector<std::uint32_t> values;  // Add's, kept for its room
+    // The ids of the last snapshot's items and file, by place (see
+    // StringPool::Id): most snapshots name the same items in the same
+    // order, many with the same values, from the same file.
+    std::vector<std::uint32_t> lastNames, lastValues;
+    std::uint32_t lastSource = kNone;
 };
 
 }  // namespace history

@@ -209,9 +209,9 @@ SummaryTable::Machine SummaryTable::Pack(const MachineReport& r, const std::vect
     Machine m;
     m.dateKey = r.dateKey;
     for (const auto& t : kOptionalTexts)
-        m.texts[t.field] = (r.*t.value) ? strings.Id(*(r.*t.value)) : kNone;
+        m.texts[t.field] = (r.*t.value) ? strings.Id(*(r.*t.value), &lastTexts[t.field]) : kNone;
     for (const auto& t : kTexts)
-        m.texts[t.field] = strings.Id(r.*t.value);
+        m.texts[t.field] = strings.Id(r.*t.value, &lastTexts[t.field]);
     m.texts[kDate] = r.date == DateText(r.dateKey) ? kNone : strings.Id(r.date);
     for (const auto& l : kTextLists) {
         list.clear();
@@ -307,6 +307,7 @@ MachineReport SummaryTable::Report(const Machine& m) const
 
 SummaryTable::SummaryTable(bool keepHistory) : keepHistory(keepHistory)
 {
+    std::fill(std::begin(lastTexts), std::end(lastTexts), kNone);
     SYSTEMTIME now;
     GetLocalTime(&now);
     SetToday(now.wYear, now.wMonth, now.wDay);
