@@ -197,7 +197,17 @@ void ReportReader::ResumeAt(const Resume& state)
 
 void ReportReader::Line(std::string_view line, bool terminated)
 {
-    Take(line, terminated, ++linesRead);
+    ++linesRead;
+    // Most lines are indented text of a section no column is made of (a
+    // listing, a dump) where neither mark of an opening or an end is set:
+    // such a line, unless it could be a header's or the Winsock line that
+    // sets a mark, changes nothing but the line's number.
+    if (section == Section::None && !opening && !ended && terminated && held.empty() && !line.empty() &&
+        line[0] == ' ' && line.back() != '"' && (headerLine >= 4 || !inReport) && line != kWinsockTooOld) {
+        lineNumber = linesRead;
+        return;
+    }
+    Take(line, terminated, linesRead);
 }
 
 void ReportReader::Take(std::string_view line, bool terminated, int number)
@@ -209,7 +219,7 @@ void ReportReader::Take(std::string_view line, bool terminated, int number)
     // Most lines fail at their last byte, without a call.
     size_t header = terminated && !line.empty() && line.back() == '"' ? FindHeader(line) : std::string::npos;
     if (header != std::string::npos)
-        held.push_back({std::string(line), number, header});
+        Hold(line, number, header);
     else
         Process(line, terminated, number);
 }
@@ -222,17 +232,31 @@ void ReportReader::Await(std::string_view line, bool terminated, int number)
         return;
     }
     bool follows = FollowsHeader(line, held.size());
-    held.push_back({std::string(line), number, std::string::npos});
+    Hold(line, number, std::string::npos);
     if (!follows || held.size() == 3)
         Settle(follows);
 }
 
+void ReportReader::Hold(std::string_view line, int number, size_t header)
+{
+    std::string text;
+    if (!heldRoom.texts.empty()) {
+        text.swap(heldRoom.texts.back());
+        heldRoom.texts.pop_back();
+    }
+    text.assign(line.data(), line.size());
+    held.push_back({std::move(text), number, header});
+}
+
 // Ends the wait: the held lines begin a report, or they are text of the
-// report they stand in (where a later one may still be a header).
+// report they stand in (where a later one may still be a header).  A line
+// taken again may be held anew meanwhile: the held list goes on in the
+// room of an earlier one, and these lines' room is kept when they are done.
 void ReportReader::Settle(bool isHeader)
 {
     std::vector<Held> lines;
     lines.swap(held);
+    held.swap(heldRoom.list);
     if (isHeader)
         StartAt(lines[0]);
     else
@@ -243,6 +267,11 @@ void ReportReader::Settle(bool isHeader)
         else
             Take(lines[i].text, true, lines[i].number);
     }
+    for (Held& h : lines)
+        heldRoom.texts.push_back(std::move(h.text));
+    lines.clear();
+    if (heldRoom.list.capacity() < lines.capacity())
+        heldRoom.list.swap(lines);
 }
 
 // The input ends before the header's lines could tell: a header at a

@@ -78,6 +78,7 @@ private:
 
     void Take(std::string_view line, bool terminated, int number);
     void Await(std::string_view line, bool terminated, int number);
+    void Hold(std::string_view line, int number, size_t header);
     void Settle(bool isHeader);
     void SettleAsTheyLook();
     void StartAt(const Held& header);
@@ -101,6 +102,11 @@ private:
     std::string source;
     Sink sink;
     std::vector<Held> held;  // at most the header's line and its "  in" line
+    // The room of lines held before: a list, and texts to write lines into.
+    struct {
+        std::vector<Held> list;
+        std::vector<std::string> texts;
+    } heldRoom;
     int linesRead = 0;
     bool inReport = false;
     int headerLine = 0;  // header lines read so far, 0 to 4
