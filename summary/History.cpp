@@ -86,7 +86,11 @@ Value Windows(const MachineReport& r)
     if (!r.version)
         return r.osKind;
     std::string name = WindowsName(r.osKind, r.version);  // the numbers when no name is known
-    return name == *r.version ? name : name + " (" + *r.version + ")";
+    if (name != *r.version) {
+        name.reserve(name.size() + r.version->size() + 3);
+        name.append(" (").append(*r.version).append(")");
+    }
+    return name;
 }
 
 // The items compared, in the order of a pair's rows; the drives' totals
@@ -148,6 +152,8 @@ bool Disjoint(const std::string& a, const std::string& b)
 
 std::string SortedAddresses(const std::string& joined)
 {
+    if (joined.find(' ') == std::string::npos)
+        return joined;  // one address, or none: sorted as it is
     std::vector<std::string> addresses = Addresses(joined);
     std::sort(addresses.begin(), addresses.end());
     addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
