@@ -6,7 +6,9 @@
 // text that is not followed so is text of the report it stands in (a
 // program's name, a dumped value).  The reader keeps only the report being
 // read, and of it only the fields the tables show, each bounded, whatever
-// the input's size.
+// the input's size; and the room of the report before, which the next is
+// written into (a line is a view of the reader's caller until a value of
+// it is kept).
 #pragma once
 #include <functional>
 #include <string>
