@@ -642,3 +642,22 @@ TEST(ReportReader, AReportHoldsNothingOfTheOneBefore)
         }
     }
 }
+
+// The collector's line for a WinSock too old ends a report as an empty line
+// does, wherever it stands: after a listing too, the report before it is
+// whole and the header after it in its place.
+TEST(ReportReader, TheOldWinsockLineEndsAReportAfterAnyLine)
+{
+    for (const char* before : {"ワークグループ：WORKGROUP", "  FILE.TXT サイズ：1 Bytes"}) {
+        std::string text = fixture::Header() +
+                           fixture::Lines({"コンピュータ名：PC-A", "", "C:\\* のディレクトリ一覧", before,
+                                           "  WinSock Version is lower"}) +
+                           fixture::Header("2001/02/03(土) 10:00:00 調査結果") +
+                           fixture::Lines({"コンピュータ名：PC-B", ""});
+        auto reports = Read(text);
+        ASSERT_EQ(2u, reports.size()) << before;
+        EXPECT_TRUE(reports[0].sound()) << before;
+        EXPECT_TRUE(reports[1].sound()) << before;
+        EXPECT_FALSE(reports[1].misplaced) << before;
+    }
+}
