@@ -10,7 +10,8 @@
 // floor, then ZKRSum.exe reading (/compare: the reading and the tables'
 // set-up of every run, one small page written), then the whole run (the
 // tables and the pages); prints a line per run (megabytes read, seconds,
-// peak memory) and each ratio, then the medians.  With FOLDER the share
+// peak memory) and each ratio, then the medians (of five rounds for the
+// appended file, of three or two for the others).  With FOLDER the share
 // is made there and kept, for a peer on the host to read.
 //   summary_bench ZKRSum.exe REPORTS history|pages
 // The cost of the history, and of the pages, measured in this process.
@@ -354,7 +355,9 @@ int ShareBench(const char* exe, const std::string& dir, int reports, const char*
 
     Rounds times;
     bool ok = base.ok;
-    const int rounds = reports >= 100000 ? 2 : 3;
+    // The parse of the appended file against its line count: five rounds.
+    const int rounds = oneFile ? 5 : reports >= 100000 ? 2 : 3;
+    std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
         Measured floor = oneFile ? RunFloor("lines", share.file, 1, share.megabytes)
                                  : RunFloor("serial", dir, reports, share.megabytes);
@@ -362,8 +365,9 @@ int ShareBench(const char* exe, const std::string& dir, int reports, const char*
         times.floor.push_back(floor.seconds);
         times.reading.push_back(reading.seconds);
         ok = ok && floor.ok && reading.ok;
+        ratios.push_back(reading.seconds / floor.seconds);
         std::printf("%6d reports  %-8s round %d: reading %.2fx the floor\n", reports, mode, round + 1,
-                    reading.seconds / floor.seconds);
+                    ratios.back());
     }
     // The whole run writes the tables and a page for each machine (and
     // program): once, where that stays within minutes.
@@ -384,8 +388,18 @@ int ShareBench(const char* exe, const std::string& dir, int reports, const char*
                     "one report's run\n",
                     reports, mode, Median(times.whole), Median(times.whole) / floorTime, floorName,
                     (workingSet - base.workingSet) / share.machines);
-    if (oneFile)
+    if (oneFile) {
+        std::string each;
+        for (double r : ratios) {
+            char one[16];
+            std::snprintf(one, sizeof one, "%s%.2f", each.empty() ? "" : " ", r);
+            each += one;
+        }
+        std::printf("%6d reports  onefile  the parse (ZKRSum reading) %.2fx the line count, the median of %d "
+                    "rounds' ratios (%s)\n",
+                    reports, Median(ratios), rounds, each.c_str());
         ParseInProcess(share.file, reports);
+    }
     if (!keep)
         RemoveTree(dir);
     RemoveTree(single);

@@ -45,7 +45,8 @@ ln -sfn "$tree" "$prefix/dosdevices/b:"
 
 # ZKRSum on 10,000 generated reports of 20 KB, one file each, then all in
 # one file, each against its floor in the same Wine (a bare serial read of
-# the files; a line count of the file: goals 1.1x and 3x); then the host's
+# the files; a line count of the file: goals 1.1x and 3x, the median of five
+# rounds for the appended file); then the host's
 # Python script making the machines table from the same share, in the same
 # run (goal: ZKRSum ahead of it).
 for mode in files onefile; do
@@ -56,6 +57,10 @@ for mode in files onefile; do
     input=$share
     [ "$mode" = onefile ] && input=$share/all.txt
     python3 "$root/bench/machines_table.py" "$input" "$share.csv" | tee -a "$log"
+    # Where the parse of the appended file goes: its steps in one process,
+    # against the line count, with the allocations each makes a report.
+    [ "$mode" = onefile ] && "$root/scripts/wine-run" "$root/build/bench/parse_bench.exe" \
+        "Z:$(printf '%s' "$input" | tr / '\\')" 10000 5
     awk -v mode="$mode" '
         /ZKRSum reading/ { for (i = 1; i < NF; i++) if ($i == "reading") reading = $(i + 1) }
         /ZKRSum whole run/ { for (i = 1; i < NF; i++) if ($i == "run") whole = $(i + 1) }

@@ -215,6 +215,7 @@ Verdict Confirm(const unsigned char* data, size_t size, const FormOf& f, bool fi
     const unsigned char* at = data;
     const unsigned char* end = data + size;
     Units line;
+    line.reserve(kLongest[0] + 1);  // room for the lines of a header as the collector writes them
     for (size_t number = 0; number < 3; ++number) {
         line.clear();
         for (;;) {

@@ -86,7 +86,11 @@ Value Windows(const MachineReport& r)
     if (!r.version)
         return r.osKind;
     std::string name = WindowsName(r.osKind, r.version);  // the numbers when no name is known
-    return name == *r.version ? name : name + " (" + *r.version + ")";
+    if (name != *r.version) {
+        name.reserve(name.size() + r.version->size() + 3);
+        name.append(" (").append(*r.version).append(")");
+    }
+    return name;
 }
 
 // The items compared, in the order of a pair's rows; the drives' totals
@@ -111,12 +115,27 @@ const struct ItemRow {
      [](const MachineReport& r) { return r.hasPrinters ? Value(std::to_string(r.printerCount)) : std::nullopt; }},
 };
 
+// A snapshot's items, written over those of the report before: the
+// first `used` are this report's.
+struct ItemWriter {
+    Snapshot* s;
+    size_t used = 0;
+    void Put(std::string_view name, const std::string& value)
+    {
+        if (used == s->items.size())
+            s->items.emplace_back();
+        s->items[used].first.assign(name.data(), name.size());
+        s->items[used].second.assign(value);
+        ++used;
+    }
+};
+
 template <size_t N>
-void AddItems(const ItemRow (&rows)[N], const MachineReport& r, Snapshot* s)
+void AddItems(const ItemRow (&rows)[N], const MachineReport& r, ItemWriter* items)
 {
     for (const ItemRow& row : rows)
         if (Value v = row.value(r))
-            s->items.emplace_back(row.name, *v);
+            items->Put(row.name, *v);
 }
 
 // Whether two adapter sets share no address.
@@ -133,6 +152,8 @@ bool Disjoint(const std::string& a, const std::string& b)
 
 std::string SortedAddresses(const std::string& joined)
 {
+    if (joined.find(' ') == std::string::npos)
+        return joined;  // one address, or none: sorted as it is
     std::vector<std::string> addresses = Addresses(joined);
     std::sort(addresses.begin(), addresses.end());
     addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
@@ -145,20 +166,31 @@ std::string SortedAddresses(const std::string& joined)
 Snapshot FromReport(const MachineReport& report, std::vector<std::uint32_t> programIds)
 {
     Snapshot s;
-    s.computer = !report.identity.empty() ? report.identity : report.computerName.value_or(std::string());
-    s.dateKey = report.dateKey;
-    AddItems(kItemsBeforeDrives, report, &s);
-    for (const DriveSpace& d : report.drives)
-        if (!d.totalMB.empty())
-            s.items.emplace_back(std::string(1, d.letter) + ":合計(MB)", d.totalMB);
-    AddItems(kItemsAfterDrives, report, &s);
-    s.hasPrograms = report.hasPrograms;
-    std::sort(programIds.begin(), programIds.end());
-    programIds.erase(std::unique(programIds.begin(), programIds.end()), programIds.end());
-    s.programs = std::move(programIds);
-    s.source = report.source;
-    s.line = report.line;
+    FromReport(report, programIds, &s);
     return s;
+}
+
+void FromReport(const MachineReport& report, const std::vector<std::uint32_t>& programIds, Snapshot* s)
+{
+    s->computer.assign(!report.identity.empty() ? report.identity : report.computerName.value_or(std::string()));
+    s->dateKey = report.dateKey;
+    ItemWriter items{s};
+    AddItems(kItemsBeforeDrives, report, &items);
+    for (const DriveSpace& d : report.drives) {
+        if (d.totalMB.empty())
+            continue;
+        char name[] = "?:合計(MB)";
+        name[0] = d.letter;
+        items.Put(std::string_view(name, sizeof name - 1), d.totalMB);
+    }
+    AddItems(kItemsAfterDrives, report, &items);
+    s->items.resize(items.used);
+    s->hasPrograms = report.hasPrograms;
+    s->programs.assign(programIds.begin(), programIds.end());
+    std::sort(s->programs.begin(), s->programs.end());
+    s->programs.erase(std::unique(s->programs.begin(), s->programs.end()), s->programs.end());
+    s->source.assign(report.source);
+    s->line = report.line;
 }
 
 std::string DateText(std::uint64_t key)
@@ -208,23 +240,27 @@ const History::Entry& History::Newest(const Machine& m) const
     return m.entries.back();
 }
 
-Added History::Add(const std::string& machineKey, Snapshot snapshot)
+Added History::Add(const std::string& machineKey, const Snapshot& snapshot)
 {
     if (snapshot.dateKey == 0)
         return Added::Dropped;
-    std::vector<std::uint32_t> values;
-    for (const auto& item : snapshot.items) {
-        values.push_back(pool.strings.Id(item.first));
-        values.push_back(pool.strings.Id(item.second));
+    values.clear();
+    lastNames.resize(std::max(lastNames.size(), snapshot.items.size()), kNone);
+    lastValues.resize(lastNames.size(), kNone);
+    for (size_t i = 0; i < snapshot.items.size(); ++i) {
+        values.push_back(pool.strings.Id(snapshot.items[i].first, &lastNames[i]));
+        values.push_back(pool.strings.Id(snapshot.items[i].second, &lastValues[i]));
     }
     Entry entry{snapshot.dateKey, pool.lists.Id(values), snapshot.hasPrograms ? pool.lists.Id(snapshot.programs) : kNone,
-                pool.strings.Id(snapshot.source), snapshot.line};
+                pool.strings.Id(snapshot.source, &lastSource), snapshot.line};
 
-    auto found = byKey.emplace(machineKey, machines.size());
-    if (found.second)
+    auto found = byKey.find(machineKey);
+    if (found == byKey.end()) {
+        found = byKey.emplace(machineKey, machines.size()).first;
         machines.emplace_back();
+    }
     byComputer.clear();  // a machine added, or named anew
-    Machine& m = machines[found.first->second];
+    Machine& m = machines[found->second];
     auto at = std::lower_bound(m.entries.begin(), m.entries.end(), entry.dateKey,
                                [](const Entry& e, std::uint64_t date) { return e.dateKey < date; });
     Added added = Added::New;

@@ -42,6 +42,9 @@ extern const char kProgramRemoved[];   // プログラムの削除
 // The snapshot of a complete report; programIds are its programs' ids in
 // any order, duplicates allowed.
 Snapshot FromReport(const MachineReport& report, std::vector<std::uint32_t> programIds);
+// The same into *into, whose texts and lists keep their room: one snapshot
+// serves a run's every report.
+void FromReport(const MachineReport& report, const std::vector<std::uint32_t>& programIds, Snapshot* into);
 
 // The addresses of a list joined by blanks, sorted and each once, joined
 // again: one text for one set however it is listed.
@@ -128,7 +131,7 @@ public:
     // tables identify it by), in any order.  One report is kept per survey
     // time: of two at one time, the one added later (as the table keeps the
     // one read later), so that no pair of reports is dated at one time.
-    Added Add(const std::string& machineKey, Snapshot snapshot);
+    Added Add(const std::string& machineKey, const Snapshot& snapshot);
 
     // changes.csv, header first: rows by computer, then date, of the pairs
     // whose newer report is at or after `since` (0: all).  Stops at the
@@ -210,6 +213,12 @@ private:
     size_t reports = 0;
     std::uint64_t newestAll = 0;
     std::vector<SameTime> sameTimes;
+    std::vector<std::uint32_t> values;  // Add's, kept for its room
+    // The ids of the last snapshot's items and file, by place (see
+    // StringPool::Id): most snapshots name the same items in the same
+    // order, many with the same values, from the same file.
+    std::vector<std::uint32_t> lastNames, lastValues;
+    std::uint32_t lastSource = kNone;
 };
 
 }  // namespace history

@@ -25,6 +25,15 @@ public:
     StringPool(const StringPool&) = delete;
     StringPool& operator=(const StringPool&) = delete;
     std::uint32_t Id(const std::string& s);
+    // The same, for a text that is most often the one *last is the id of
+    // (a field of one report after another): one comparison then, no
+    // look-up.  *last (kNone at first) becomes the text's id.
+    std::uint32_t Id(const std::string& s, std::uint32_t* last)
+    {
+        if (*last == kNone || strings[*last] != s)
+            *last = Id(s);
+        return *last;
+    }
     const std::string& operator[](std::uint32_t id) const { return strings[id]; }
     size_t size() const { return strings.size(); }
 

@@ -18,6 +18,28 @@ namespace {
 const char kDefaultMark[] = "：通常使うプリンタ";
 const std::string_view kWinsockTooOld = "  WinSock Version is lower";
 
+// A text with a zero after it, for sscanf: a short one (a date line's
+// parts) in place, without an allocation; a longer one in a string.
+class CString {
+public:
+    explicit CString(std::string_view text)
+    {
+        if (text.size() < sizeof shortText) {
+            std::memcpy(shortText, text.data(), text.size());
+            shortText[text.size()] = '\0';
+        } else {
+            longText.assign(text.data(), text.size());
+        }
+        isShort = text.size() < sizeof shortText;
+    }
+    const char* c_str() const { return isShort ? shortText : longText.c_str(); }
+
+private:
+    char shortText[64];
+    std::string longText;
+    bool isShort;
+};
+
 // "2000/01/15(土) 09:05:03 調査結果" → "2000/01/15 09:05:03" and its number;
 // false for a line that holds no real date and time.
 bool ParseDate(std::string_view line, std::string* date, std::uint64_t* key)
@@ -28,9 +50,9 @@ bool ParseDate(std::string_view line, std::string* date, std::uint64_t* key)
         return false;
     unsigned y, mo, d, h, mi, s;
     char tail[2];
-    if (std::sscanf(std::string(line.substr(0, open)).c_str(), "%4u/%2u/%2u%1s", &y, &mo, &d, tail) != 3)
+    if (std::sscanf(CString(line.substr(0, open)).c_str(), "%4u/%2u/%2u%1s", &y, &mo, &d, tail) != 3)
         return false;
-    if (std::sscanf(std::string(line.substr(close + 2)).c_str(), "%2u:%2u:%2u", &h, &mi, &s) != 3)
+    if (std::sscanf(CString(line.substr(close + 2)).c_str(), "%2u:%2u:%2u", &h, &mi, &s) != 3)
         return false;
     static const unsigned kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
@@ -39,7 +61,7 @@ bool ParseDate(std::string_view line, std::string* date, std::uint64_t* key)
         return false;
     char formatted[32];
     std::snprintf(formatted, sizeof formatted, "%u/%02u/%02u %02u:%02u:%02u", y, mo, d, h, mi, s);
-    *date = formatted;
+    date->assign(formatted);
     *key = ((((std::uint64_t(y) * 100 + mo) * 100 + d) * 100 + h) * 100 + mi) * 100 + s;
     return true;
 }
@@ -175,7 +197,17 @@ void ReportReader::ResumeAt(const Resume& state)
 
 void ReportReader::Line(std::string_view line, bool terminated)
 {
-    Take(line, terminated, ++linesRead);
+    ++linesRead;
+    // Most lines are indented text of a section no column is made of (a
+    // listing, a dump) where neither mark of an opening or an end is set:
+    // such a line, unless it could be a header's or the Winsock line that
+    // sets a mark, changes nothing but the line's number.
+    if (section == Section::None && !opening && !ended && terminated && held.empty() && !line.empty() &&
+        line[0] == ' ' && line.back() != '"' && (headerLine >= 4 || !inReport) && line != kWinsockTooOld) {
+        lineNumber = linesRead;
+        return;
+    }
+    Take(line, terminated, linesRead);
 }
 
 void ReportReader::Take(std::string_view line, bool terminated, int number)
@@ -184,9 +216,10 @@ void ReportReader::Take(std::string_view line, bool terminated, int number)
         Await(line, terminated, number);
         return;
     }
-    size_t header = terminated ? FindHeader(line) : std::string::npos;
+    // Most lines fail at their last byte, without a call.
+    size_t header = terminated && !line.empty() && line.back() == '"' ? FindHeader(line) : std::string::npos;
     if (header != std::string::npos)
-        held.push_back({std::string(line), number, header});
+        Hold(line, number, header);
     else
         Process(line, terminated, number);
 }
@@ -199,17 +232,31 @@ void ReportReader::Await(std::string_view line, bool terminated, int number)
         return;
     }
     bool follows = FollowsHeader(line, held.size());
-    held.push_back({std::string(line), number, std::string::npos});
+    Hold(line, number, std::string::npos);
     if (!follows || held.size() == 3)
         Settle(follows);
 }
 
+void ReportReader::Hold(std::string_view line, int number, size_t header)
+{
+    std::string text;
+    if (!heldRoom.texts.empty()) {
+        text.swap(heldRoom.texts.back());
+        heldRoom.texts.pop_back();
+    }
+    text.assign(line.data(), line.size());
+    held.push_back({std::move(text), number, header});
+}
+
 // Ends the wait: the held lines begin a report, or they are text of the
-// report they stand in (where a later one may still be a header).
+// report they stand in (where a later one may still be a header).  A line
+// taken again may be held anew meanwhile: the held list goes on in the
+// room of an earlier one, and these lines' room is kept when they are done.
 void ReportReader::Settle(bool isHeader)
 {
     std::vector<Held> lines;
     lines.swap(held);
+    held.swap(heldRoom.list);
     if (isHeader)
         StartAt(lines[0]);
     else
@@ -220,6 +267,11 @@ void ReportReader::Settle(bool isHeader)
         else
             Take(lines[i].text, true, lines[i].number);
     }
+    for (Held& h : lines)
+        heldRoom.texts.push_back(std::move(h.text));
+    lines.clear();
+    if (heldRoom.list.capacity() < lines.capacity())
+        heldRoom.list.swap(lines);
 }
 
 // The input ends before the header's lines could tell: a header at a
@@ -245,11 +297,10 @@ void ReportReader::StartAt(const Held& header)
 
 void ReportReader::Begin(bool doubtful)
 {
-    Finish();
+    Finish();  // which leaves the report fresh
     inReport = true;
     headerLine = 1;
-    report = MachineReport();
-    report.source = source;
+    report.source.assign(source);
     report.doubtful = report.misplaced = doubtful;
     report.line = lineNumber;
     section = Section::None;
@@ -272,6 +323,7 @@ void ReportReader::Finish()
     inReport = false;
     if (headerLine < 4) {
         ++headerlessCount;
+        Recycle();
         return;
     }
     if (!major.empty() || !minor.empty() || !build.empty()) {
@@ -284,7 +336,39 @@ void ReportReader::Finish()
     report.complete = ended && !cut;
     report.doubtful = report.misplaced || !report.unrealDate.empty() || report.programsPassedOver > 0;
     sink(std::move(report));
+    Recycle();
+}
+
+void ReportReader::Recycle()
+{
+    // What the sink left of the report (it may have moved it away) keeps
+    // its room: the program names for the next report's, the lists, the
+    // file's name and the date.
+    std::vector<std::string> names, room;
+    names.swap(report.programs);
+    room.swap(spare);
+    spare.swap(names);
+    spareUsed = 0;
+    room.clear();
+    std::vector<DriveSpace> drives;
+    std::vector<std::string> printers, dialUps;
+    std::string file, date;
+    drives.swap(report.drives);
+    printers.swap(report.printers);
+    dialUps.swap(report.dialUps);
+    file.swap(report.source);
+    date.swap(report.date);
     report = MachineReport();
+    drives.clear();
+    printers.clear();
+    dialUps.clear();
+    date.clear();
+    report.programs.swap(room);
+    report.drives.swap(drives);
+    report.printers.swap(printers);
+    report.dialUps.swap(dialUps);
+    report.source.swap(file);
+    report.date.swap(date);
 }
 
 void ReportReader::End()
@@ -337,7 +421,9 @@ void ReportReader::Join(std::string* list, bool* full, std::string_view value, s
 void ReportReader::Process(std::string_view line, bool terminated, int number)
 {
     lineNumber = number;
-    bool error = IsErrorLine(line);
+    // An error line leaves the marks of an opening and an end as they are,
+    // and other lines set or clear them: asked only while one is set.
+    bool error = (opening || ended) && IsErrorLine(line);
     NoteOpening(line, error);
     if (!inReport)
         return;
@@ -507,7 +593,7 @@ void ReportReader::Indented(std::string_view line)
             report.hostName = Keep(After(line, std::strlen("  ホスト名：")), "ホスト名");
         return;
     case Section::Netbios: {
-        std::string address = After(line, 2);
+        std::string_view address = line.substr(2);
         if (IsAdapterAddress(address))
             Join(&report.adapters, &adaptersFull, address, "アダプタアドレス");
         return;
@@ -529,7 +615,12 @@ void ReportReader::Program(std::string_view line)
         ++report.programsPassedOver;
         return;
     }
-    report.programs.push_back(Keep(After(line, 2), "プログラム名"));
+    std::string name;
+    if (spareUsed < spare.size())
+        name.swap(spare[spareUsed++]);
+    std::string_view text = line.substr(2);
+    name.assign(text.data(), text.size());
+    report.programs.push_back(Keep(std::move(name), "プログラム名"));
     programBytes += report.programs.back().size();
 }
 

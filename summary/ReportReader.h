@@ -6,7 +6,9 @@
 // text that is not followed so is text of the report it stands in (a
 // program's name, a dumped value).  The reader keeps only the report being
 // read, and of it only the fields the tables show, each bounded, whatever
-// the input's size.
+// the input's size; and the room of the report before, which the next is
+// written into (a line is a view of the reader's caller until a value of
+// it is kept).
 #pragma once
 #include <functional>
 #include <string>
@@ -78,12 +80,15 @@ private:
 
     void Take(std::string_view line, bool terminated, int number);
     void Await(std::string_view line, bool terminated, int number);
+    void Hold(std::string_view line, int number, size_t header);
     void Settle(bool isHeader);
     void SettleAsTheyLook();
     void StartAt(const Held& header);
     void Process(std::string_view line, bool terminated, int number);
     void Begin(bool doubtful);
     void Finish();
+    // A fresh report for the next one, in the buffers of the one handed over.
+    void Recycle();
     void TopLevel(std::string_view line);
     void Indented(std::string_view line);
     void Program(std::string_view line);
@@ -99,10 +104,20 @@ private:
     std::string source;
     Sink sink;
     std::vector<Held> held;  // at most the header's line and its "  in" line
+    // The room of lines held before: a list, and texts to write lines into.
+    struct {
+        std::vector<Held> list;
+        std::vector<std::string> texts;
+    } heldRoom;
     int linesRead = 0;
     bool inReport = false;
     int headerLine = 0;  // header lines read so far, 0 to 4
     MachineReport report;
+    // The program names of the report handed over last, whose buffers the
+    // next report's names are written into (the sink copies what it keeps);
+    // the first spareUsed of them are taken.
+    std::vector<std::string> spare;
+    size_t spareUsed = 0;
     Section section = Section::None;
     std::string major, minor, build;
     int osLine = 0;

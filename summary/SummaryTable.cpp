@@ -209,11 +209,10 @@ SummaryTable::Machine SummaryTable::Pack(const MachineReport& r, const std::vect
     Machine m;
     m.dateKey = r.dateKey;
     for (const auto& t : kOptionalTexts)
-        m.texts[t.field] = (r.*t.value) ? strings.Id(*(r.*t.value)) : kNone;
+        m.texts[t.field] = (r.*t.value) ? strings.Id(*(r.*t.value), &lastTexts[t.field]) : kNone;
     for (const auto& t : kTexts)
-        m.texts[t.field] = strings.Id(r.*t.value);
+        m.texts[t.field] = strings.Id(r.*t.value, &lastTexts[t.field]);
     m.texts[kDate] = r.date == DateText(r.dateKey) ? kNone : strings.Id(r.date);
-    std::vector<std::uint32_t> list;
     for (const auto& l : kTextLists) {
         list.clear();
         for (const std::string& text : r.*l.texts)
@@ -308,6 +307,7 @@ MachineReport SummaryTable::Report(const Machine& m) const
 
 SummaryTable::SummaryTable(bool keepHistory) : keepHistory(keepHistory)
 {
+    std::fill(std::begin(lastTexts), std::end(lastTexts), kNone);
     SYSTEMTIME now;
     GetLocalTime(&now);
     SetToday(now.wYear, now.wMonth, now.wDay);
@@ -334,7 +334,7 @@ void SummaryTable::Add(MachineReport&& report)
 {
     rowOrder.clear();  // a row added or replaced: the order is made again
     holders.clear();   // and the counts
-    std::vector<std::uint32_t> ids;
+    ids.clear();
     for (const std::string& name : report.programs)
         ids.push_back(ProgramId(name));
     std::sort(ids.begin(), ids.end());
@@ -353,8 +353,10 @@ void SummaryTable::Add(MachineReport&& report)
     }
     std::string key = IdentityKey(report);
     history::Added added = history::Added::New;
-    if (keepHistory && report.sound())
-        added = history.Add(key, history::FromReport(report, ids));
+    if (keepHistory && report.sound()) {
+        history::FromReport(report, ids, &snapshot);
+        added = history.Add(key, snapshot);
+    }
     copyCount += added == history::Added::Same;
     auto found = byIdentity.find(key);
     if (found == byIdentity.end()) {

@@ -215,6 +215,12 @@ private:
     std::unordered_map<std::string, size_t> byIdentity;  // identity key → machine
     std::vector<std::string> programNames;
     std::unordered_map<std::string, std::uint32_t> programIds;
+    // Add's and Pack's lists, kept for their room.
+    std::vector<std::uint32_t> ids, list;
+    history::Snapshot snapshot;  // Add's, kept for its room
+    // Pack's last ids of each text (see StringPool::Id): most fields are as
+    // they were in the report before.
+    std::uint32_t lastTexts[kFieldCount];
     bool keepHistory;
     history::History history;  // of every sound report of an identified machine
     int supersededCount = 0;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -11,6 +13,42 @@
 namespace zkrsum {
 
 namespace text {
+
+namespace {
+
+// Whether SSE2 can run: the processor has it and the system saves its
+// registers (IsProcessorFeaturePresent, which Windows 95 and 98 lack, so
+// there it never runs).
+bool CanRunSse2()
+{
+    typedef BOOL(WINAPI * IsPresent)(DWORD);
+    const DWORD kSse2 = 10;  // PF_XMMI64_INSTRUCTIONS_AVAILABLE
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    IsPresent present = kernel ? reinterpret_cast<IsPresent>(reinterpret_cast<void*>(
+                                     GetProcAddress(kernel, "IsProcessorFeaturePresent")))
+                               : nullptr;
+    return present && present(kSse2);
+}
+
+}  // namespace
+
+bool runsSse2 = CanRunSse2();
+
+__attribute__((target("sse2"))) const char* FindByteSse2(const char* at, const char* end, unsigned char c)
+{
+    const __m128i pattern = _mm_set1_epi8(static_cast<char>(c));
+    for (; end - at >= 16; at += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        if (int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pattern)))
+            return at + __builtin_ctz(static_cast<unsigned>(found));
+    }
+    return FindByteNear(at, end, c);
+}
+
+const char* FindByteFar(const char* at, const char* end, unsigned char c)
+{
+    return runsSse2 ? FindByteSse2(at, end, c) : FindByteNear(at, end, c);
+}
 
 bool EndsWithText(std::string_view s, std::string_view suffix)
 {

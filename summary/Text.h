@@ -26,7 +26,7 @@ inline bool IsLeadByte(unsigned char b)
 // The first byte c in [at, end), or nullptr: eight bytes a step, inline
 // (every byte of a report passes here, and memchr is a call into the C
 // library for each line).
-inline const char* FindByte(const char* at, const char* end, unsigned char c)
+inline const char* FindByteNear(const char* at, const char* end, unsigned char c)
 {
     const std::uint32_t ones = 0x01010101u, highs = 0x80808080u, pattern = c * ones;
     // Of a word with c's bytes made zero: a high bit set at its first zero
@@ -48,6 +48,20 @@ inline const char* FindByte(const char* at, const char* end, unsigned char c)
         if (static_cast<unsigned char>(*at) == c)
             return at;
     return nullptr;
+}
+
+// FindByteNear over a long stretch: sixteen bytes a step where the
+// processor and the system run SSE2, else as FindByteNear.
+const char* FindByteFar(const char* at, const char* end, unsigned char c);
+// Whether SSE2 runs, asked of the system as the program starts (false
+// until then: the search is right either way), and its search.
+extern bool runsSse2;
+const char* FindByteSse2(const char* at, const char* end, unsigned char c);
+
+// The first byte c in [at, end), or nullptr.
+inline const char* FindByte(const char* at, const char* end, unsigned char c)
+{
+    return end - at >= 64 && runsSse2 ? FindByteSse2(at, end, c) : FindByteNear(at, end, c);
 }
 
 // Whether the n bytes at a and b are the same, compared in place: the

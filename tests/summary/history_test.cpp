@@ -331,6 +331,47 @@ TEST(History, FromReportKeepsWhatTheReportHolds)
     EXPECT_EQ("1999/12/31 23:59:59", history::DateText(19991231235959ull));
 }
 
+// One snapshot serves report after report (the table's): it then holds
+// what a fresh one of the same report holds, whatever the one before held.
+TEST(History, ASnapshotFilledAgainHoldsOnlyTheNewReport)
+{
+    MachineReport full = Report("PC", 20000101);
+    full.drives.push_back({'E', "100", "5"});
+    MachineReport bare;
+    bare.computerName = "PC-2";
+    bare.dateKey = 20000102000000ull;
+    bare.hasPrograms = true;
+    bare.source = "b.txt";
+    history::Snapshot reused;
+    for (const MachineReport* r : {&full, &bare, &full}) {
+        history::FromReport(*r, {4, 2, 2}, &reused);
+        history::Snapshot fresh = history::FromReport(*r, {4, 2, 2});
+        EXPECT_EQ(fresh.items, reused.items) << *r->computerName;
+        EXPECT_EQ(fresh.programs, reused.programs);
+        EXPECT_EQ(fresh.computer, reused.computer);
+        EXPECT_EQ(fresh.source, reused.source);
+        EXPECT_EQ(fresh.hasPrograms, reused.hasPrograms);
+        EXPECT_EQ(fresh.dateKey, reused.dateKey);
+    }
+}
+
+TEST(History, AnAddressSetIsSortedAndHoldsEachOnce)
+{
+    const struct {
+        const char* joined;
+        const char* set;
+    } cases[] = {
+        {"", ""},
+        {"10.0.0.1", "10.0.0.1"},
+        {"10.0.0.2 10.0.0.1", "10.0.0.1 10.0.0.2"},
+        {"b  a b", "a b"},
+        {" a", "a"},
+        {"a ", "a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.set, history::SortedAddresses(c.joined)) << "[" << c.joined << "]";
+}
+
 TEST(History, OneReportPerSurveyTime)
 {
     // Between two reports of other days, two at one time read in either

@@ -559,3 +559,105 @@ TEST(ReportReader, TheConsoleNamesOnlySoManyCutValuesOfOneReport)
     EXPECT_GT(30u, reports[0].cutValues.size());
     EXPECT_EQ("プログラム名", reports[0].cutValues[0].what);
 }
+
+namespace {
+
+// What the tables take of a report, as one text to compare.
+std::string Describe(const MachineReport& r)
+{
+    std::ostringstream out;
+    out << r.source << '|' << r.date << '|' << r.dateKey << '|' << r.unrealDate << '|' << r.complete << r.doubtful
+        << r.misplaced << '|' << r.line << '|' << Or(r.computerName) << '|' << Or(r.osKind) << '|' << Or(r.version)
+        << '|' << r.hasDrives << r.hasPrinters << r.hasDialUp << r.hasWinsock << r.hasAdapters << r.hasPrograms << '|'
+        << r.defaultPrinter << '|' << r.printerCount << '|' << r.hostName << '|' << r.hostAddresses << '|' << r.adapters
+        << '|' << r.programsPassedOver << '|' << r.cutValueCount << '|';
+    for (const DriveSpace& d : r.drives)
+        out << d.letter << d.totalMB << '/' << d.freeMB << ',';
+    for (const auto* list : {&r.printers, &r.dialUps, &r.programs}) {
+        out << '[';
+        for (const std::string& s : *list)
+            out << s << ',';
+        out << ']';
+    }
+    return out.str();
+}
+
+}  // namespace
+
+// Each report is written into the buffers of the one before: nothing of a
+// longer report before it (programs, printers, drives, its date) shows in
+// a shorter one, whether the sink copied the report before or moved it away.
+TEST(ReportReader, AReportHoldsNothingOfTheOneBefore)
+{
+    const std::string longName = "  " + std::string(40, 'L') + " 長いプログラム名";
+    const std::string reports[] = {
+        fixture::FullReport("PC-A", "2000/01/15(土) 09:05:03 調査結果"),
+        fixture::Header("2001/02/03(土) 10:00:00 調査結果") +
+            fixture::Lines({"コンピュータ名：PC-B", "", "アプリケーションの追加と削除情報", longName, longName,
+                            "  Short", longName, ""}),
+        // A date that is none, no printers or drives, one short program.
+        fixture::Header("2001/13/03(土) 10:00:00 調査結果") +
+            fixture::Lines({"コンピュータ名：PC-C", "", "プリンタ情報", "", "アプリケーションの追加と削除情報",
+                            "  X", ""}),
+        // One cut in its header (counted, nothing handed over), then one
+        // that follows no empty line.
+        "This report is made by software \"Zu! Kestova Zuredezadu 1.00\"\r\n  in http://www.example.com/zkr/\r\n"
+        "2001/02/03(土) 10:00:00 調査結果\r\n" +
+            fixture::Header("2002/02/03(日) 10:00:00 調査結果") + fixture::Lines({"コンピュータ名：PC-D", ""}),
+        fixture::FullReport("PC-E", "2003/01/15(水) 09:05:03 調査結果"),
+    };
+    std::string all;
+    std::vector<std::string> alone;
+    int line = 1;
+    for (const std::string& text : reports) {
+        for (const MachineReport& r : Read(text)) {
+            MachineReport at = r;
+            at.line = r.line + line - 1;  // where it stands in the file of them all
+            alone.push_back(Describe(at));
+        }
+        all += text;
+        line += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
+    ASSERT_EQ(5u, alone.size());
+    for (bool moves : {false, true}) {
+        std::vector<std::string> got;
+        std::vector<MachineReport> moved;
+        ReportReader reader("r.txt", [&](MachineReport&& r) {
+            got.push_back(Describe(r));
+            if (moves)
+                moved.push_back(std::move(r));
+        });
+        for (size_t at = 0; at < all.size();) {
+            size_t lf = all.find('\n', at);
+            reader.Line(std::string_view(all).substr(at, lf - 1 - at), true);
+            at = lf + 1;
+        }
+        reader.End();
+        ASSERT_EQ(alone.size(), got.size());
+        for (size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(alone[i], got[i]) << (moves ? "moved away: " : "copied: ") << i;
+            if (moves) {
+                EXPECT_EQ(alone[i], Describe(moved[i])) << i;
+            }
+        }
+    }
+}
+
+// The collector's line for a WinSock too old ends a report as an empty line
+// does, wherever it stands: after a listing too, the report before it is
+// whole and the header after it in its place.
+TEST(ReportReader, TheOldWinsockLineEndsAReportAfterAnyLine)
+{
+    for (const char* before : {"ワークグループ：WORKGROUP", "  FILE.TXT サイズ：1 Bytes"}) {
+        std::string text = fixture::Header() +
+                           fixture::Lines({"コンピュータ名：PC-A", "", "C:\\* のディレクトリ一覧", before,
+                                           "  WinSock Version is lower"}) +
+                           fixture::Header("2001/02/03(土) 10:00:00 調査結果") +
+                           fixture::Lines({"コンピュータ名：PC-B", ""});
+        auto reports = Read(text);
+        ASSERT_EQ(2u, reports.size()) << before;
+        EXPECT_TRUE(reports[0].sound()) << before;
+        EXPECT_TRUE(reports[1].sound()) << before;
+        EXPECT_FALSE(reports[1].misplaced) << before;
+    }
+}

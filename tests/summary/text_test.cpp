@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Text.h"
 
@@ -80,5 +81,35 @@ TEST(Text, SipHash128HoldsToTheReferenceVectors)
     for (const auto& c : cases) {
         text::Digest128 digest = text::SipHash128(message, c.length, key);
         EXPECT_EQ(0, std::memcmp(digest.data(), c.digest, 16)) << c.length << " bytes";
+    }
+}
+
+// The byte search, near (a word at a time) and far (sixteen bytes a step
+// where SSE2 runs), finds the first byte sought wherever the stretch starts
+// and ends and wherever the byte stands in it, and none outside it; bytes
+// above 0x7F are sought as any other.
+TEST(Text, FindByteFindsTheFirstOfItsByteAndNothingOutside)
+{
+    std::vector<char> buffer(200);
+    for (size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] = static_cast<char>('a' + i % 26);
+    for (unsigned char sought : {static_cast<unsigned char>('\n'), static_cast<unsigned char>(0x8E)}) {
+        for (size_t begin : {0u, 1u, 7u, 15u}) {
+            for (size_t size = 0; size + begin <= 180; ++size) {
+                // The byte sought stands just before the stretch, at each place in it, and just after it.
+                for (size_t place = begin == 0 ? 0 : begin - 1; place <= begin + size && place < buffer.size(); ++place) {
+                    std::vector<char> bytes(buffer);
+                    bytes[place] = static_cast<char>(sought);
+                    if (place + 3 < bytes.size())
+                        bytes[place + 3] = static_cast<char>(sought);  // a later one is not the first
+                    const char* at = bytes.data() + begin;
+                    const char* end = at + size;
+                    const void* want = std::memchr(at, sought, size);
+                    ASSERT_EQ(want, text::FindByte(at, end, sought)) << begin << "+" << size << " @" << place;
+                    ASSERT_EQ(want, text::FindByteFar(at, end, sought)) << begin << "+" << size << " @" << place;
+                    ASSERT_EQ(want, text::FindByteNear(at, end, sought)) << begin << "+" << size << " @" << place;
+                }
+            }
+        }
     }
 }
