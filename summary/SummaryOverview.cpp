@@ -183,7 +183,7 @@ page::Page SummaryTable::Overview(const std::string& title, int quietDays, const
         },
         [this](std::uint32_t id) -> const std::string& { return programNames[id]; },
         newest ? DaysBefore(newest, 30) : 0);
-    auto fleet = std::make_shared<Fleet>(FleetOf(quietDays, naming));
+    auto fleet = std::make_shared<Fleet>(FleetFor(quietDays, naming));
     fleet->linked = linkPages;
     page::Section tables{"表", {}, {}, {quietTable, shared, changes}};
     // The licences first, when the administrator keeps a list of them.

@@ -178,6 +178,27 @@ SummaryTable::Fleet SummaryTable::FleetOf(int quietDays, const page::Naming& nam
     return fleet;
 }
 
+const SummaryTable::Fleet& SummaryTable::FleetFor(int quietDays, const page::Naming& naming) const
+{
+    if (!fleetMade || fleetDays != quietDays || fleetIds != naming.idLimit()) {
+        fleetMade.reset(new Fleet(FleetOf(quietDays, naming)));
+        fleetDays = quietDays;
+        fleetIds = naming.idLimit();
+        findings.assign(RowOrder().size(), std::vector<Finding>());
+        found.assign(findings.size(), 0);
+    }
+    return *fleetMade;
+}
+
+const std::vector<SummaryTable::Finding>& SummaryTable::FindingsOf(size_t row, const MachineReport& r) const
+{
+    if (!found[row]) {
+        findings[row] = Unusual(*RowOrder()[row], r, *fleetMade);
+        found[row] = 1;
+    }
+    return findings[row];
+}
+
 std::vector<SummaryTable::Finding> SummaryTable::Unusual(const Machine& m, const MachineReport& r,
                                                          const Fleet& fleet) const
 {
@@ -246,7 +267,7 @@ page::Section SummaryTable::MachinesSection(const std::shared_ptr<const Fleet>& 
             return false;
         const MachineReport r = Report(*order[i]);
         std::string flags;
-        for (const Finding& f : Unusual(*order[i], r, *fleet))
+        for (const Finding& f : FindingsOf(i, r))
             if (flags.find(f.what) == std::string::npos)
                 flags += (flags.empty() ? "" : "、") + f.what;
         std::string linked =
@@ -411,8 +432,9 @@ page::Page SummaryTable::MachinePage(const Machine& m, const std::shared_ptr<con
 // Everything MachinePage shows comes from the machine's row, its history,
 // the figures of its programs and what Unusual finds: all of it is taken
 // here, so that the same digest means the same page.
-void SummaryTable::DigestOf(const Machine& m, const Fleet& fleet, Digest& digest) const
+void SummaryTable::DigestOf(size_t row, const Fleet& fleet, Digest& digest) const
 {
+    const Machine& m = *RowOrder()[row];
     digest.Text("machine").Number(m.dateKey).Number(m.line).Number(m.printerCount);
     digest.Number(m.identitySource).Number(m.flags);
     for (std::uint32_t text : m.texts)
@@ -434,16 +456,16 @@ void SummaryTable::DigestOf(const Machine& m, const Fleet& fleet, Digest& digest
     const MachineReport r = Report(m);
     if (r.identitySource != IdentitySource::None)
         history.DigestOf(IdentityKey(r), digest, [&](std::uint32_t id) { digest.Number(fleet.shown[id]); });
-    std::vector<Finding> found = Unusual(m, r, fleet);
-    digest.Number(found.size());
-    for (const Finding& f : found)
+    const std::vector<Finding>& unusual = FindingsOf(row, r);
+    digest.Number(unusual.size());
+    for (const Finding& f : unusual)
         digest.Text(f.what).Text(f.detail.text).Text(f.detail.link);
 }
 
 bool SummaryTable::WritePages(const PageSink& sink, int quietDays, const page::Naming& naming,
                               const PageWanted& wanted, const SipHash::Key& key) const
 {
-    Fleet whole = FleetOf(quietDays, naming);
+    Fleet whole = FleetFor(quietDays, naming);
     // What a page shows of a program, wherever it names it: its name, how
     // many machines have it and its page.
     if (wanted) {
@@ -477,7 +499,7 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays, const page::N
                          .Text(WindowsName(named.osKind, named.version))
                          .Value();
         Digest digest(key);
-        DigestOf(*rows[row], fleet, digest);
+        DigestOf(row, fleet, digest);
         digests[row] = digest.Value();
     }
     for (std::uint32_t row = 0; row < rows.size(); ++row) {

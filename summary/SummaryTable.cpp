@@ -333,7 +333,10 @@ std::uint32_t SummaryTable::ProgramId(const std::string& name)
 void SummaryTable::Add(MachineReport&& report)
 {
     rowOrder.clear();  // a row added or replaced: the order is made again
-    holders.clear();   // and the counts
+    holders.clear();   // and the counts, the fleet and what is found against it
+    fleetMade.reset();
+    findings.clear();
+    found.clear();
     ids.clear();
     for (const std::string& name : report.programs)
         ids.push_back(ProgramId(name));

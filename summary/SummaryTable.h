@@ -196,6 +196,12 @@ private:
     // and again after a name is added.
     const std::vector<std::uint32_t>& ProgramRanks() const;
     Fleet FleetOf(int quietDays, const page::Naming& naming) const;
+    // The same, made once for the overview and the pages of a run, and
+    // again after an Add or when asked with other days or naming.
+    const Fleet& FleetFor(int quietDays, const page::Naming& naming) const;
+    // What Unusual finds of the machine of that row (of RowOrder), its
+    // report r, against FleetFor's last fleet: found once.
+    const std::vector<Finding>& FindingsOf(size_t row, const MachineReport& r) const;
     std::vector<Finding> Unusual(const Machine& m, const MachineReport& r, const Fleet& fleet) const;
     // The lists of a whole fleet make their rows as the page is written,
     // from the fleet they hold.
@@ -203,7 +209,7 @@ private:
     page::Section ProgramsSection(const std::shared_ptr<const Fleet>& fleet) const;
     page::Page MachinePage(const Machine& m, const std::shared_ptr<const Fleet>& fleet) const;
     // What a machine's page shows, into the digest, without making it.
-    void DigestOf(const Machine& m, const Fleet& fleet, Digest& digest) const;
+    void DigestOf(size_t row, const Fleet& fleet, Digest& digest) const;
     page::Chart ProgramChart() const;
     std::string DaysSince(const MachineReport& r) const;
     long DaysAgo(std::uint64_t dateKey) const;
@@ -212,6 +218,11 @@ private:
     mutable std::vector<const Machine*> rowOrder;  // RowOrder's, while it holds every machine
     mutable std::vector<unsigned> holders;          // Holders', while it counts every name
     mutable std::vector<std::uint32_t> ranks;       // ProgramRanks', while it ranks every name
+    mutable std::unique_ptr<Fleet> fleetMade;       // FleetFor's, and what it was made for:
+    mutable int fleetDays = 0;
+    mutable size_t fleetIds = 0;
+    mutable std::vector<std::vector<Finding>> findings;  // FindingsOf's, by row
+    mutable std::vector<char> found;                     // whether they are
     std::unordered_map<std::string, size_t> byIdentity;  // identity key → machine
     std::vector<std::string> programNames;
     std::unordered_map<std::string, std::uint32_t> programIds;
