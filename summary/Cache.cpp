@@ -509,20 +509,23 @@ PageList PageFolder::Finish(ReplacingFile* folder)
 
     std::vector<journal::Phase> phases(7);
     std::vector<std::string> dropFiles, dropFolders;
-    std::string aside;  // what goes: the pages replaced, the subfolders and folders left over
+    // What goes, into one folder: the pages replaced (each under its
+    // subfolder's name and its own, "3F-m-PC.html"), the subfolders and
+    // folders left over; each named to be dropped, so that emptied folders
+    // go without a look inside.
+    std::string aside;
     auto asideFolder = [&] {
         if (aside.empty()) {
             aside = FreeTemporaryName(output, "ZKO", {});
             phases[0].push_back({Step::kMakeFolder, aside, std::string()});
-            dropFolders.push_back(aside);
         }
         return aside;
     };
-    std::unordered_set<std::string> asideSubs;
-    auto asideSub = [&](const std::string& sub) {
-        std::string where = JoinPath(asideFolder(), sub);
-        if (asideSubs.insert(sub).second)
-            phases[0].push_back({Step::kMakeFolder, where, std::string()});
+    auto asidePage = [&](const std::string& name) {
+        std::string flat = name;
+        std::replace(flat.begin(), flat.end(), '\\', '-');
+        std::string where = JoinPath(asideFolder(), flat);
+        dropFiles.push_back(where);
         return where;
     };
     for (const auto& entry : subs) {
@@ -537,34 +540,42 @@ PageList PageFolder::Finish(ReplacingFile* folder)
                                      JoinPath(page::kNewPagesFolder, name)});
             if (intoPreviousFolder) {
                 // What stays of it in pages.prev/ goes; the written subfolder takes its place.
-                if (s.hasPrevious)
-                    phases[3].push_back({Step::kMove, inPrevious, JoinPath(asideFolder(), "P" + sub)});
+                if (s.hasPrevious) {
+                    std::string left = JoinPath(asideFolder(), "P" + sub);
+                    phases[3].push_back({Step::kMove, inPrevious, left});
+                    dropFolders.push_back(left);
+                }
                 if (s.hasNew || !s.kept.empty())
                     phases[4].push_back({Step::kMove, inNew, inPrevious});
             }
             continue;
         }
-        if (!s.replaced.empty()) {
-            asideSub(sub);
-            for (const std::string& name : s.replaced)
-                phases[1].push_back({Step::kMove, JoinPath(page::kPreviousPagesFolder, name),
-                                     JoinPath(asideFolder(), name)});
-        }
+        for (const std::string& name : s.replaced)
+            phases[1].push_back({Step::kMove, JoinPath(page::kPreviousPagesFolder, name), asidePage(name)});
         for (const std::string& name : s.written)
             phases[2].push_back({Step::kMove, JoinPath(page::kNewPagesFolder, name),
                                  JoinPath(page::kPreviousPagesFolder, name)});
-        if (!intoPreviousFolder) {
-            if (s.hasNew)
-                phases[3].push_back({Step::kMove, inNew, JoinPath(asideFolder(), "N" + sub)});
+        if (intoPreviousFolder && s.hasNew) {
+            dropFolders.push_back(JoinPath(asideFolder(), inNew));  // emptied, in pages.new/ set aside below
+        } else if (!intoPreviousFolder) {
+            if (s.hasNew) {
+                std::string emptied = JoinPath(asideFolder(), "N" + sub);
+                phases[3].push_back({Step::kMove, inNew, emptied});
+                dropFolders.push_back(emptied);
+            }
             phases[4].push_back({Step::kMove, inPrevious, inNew});
         }
         for (const std::string& name : s.stale)
             dropFiles.push_back(JoinPath(page::kPagesFolder, name));
     }
     if (intoPreviousFolder) {
-        phases[5].push_back({Step::kMove, page::kNewPagesFolder, JoinPath(asideFolder(), page::kNewPagesFolder)});
+        std::string left = JoinPath(asideFolder(), page::kNewPagesFolder);
+        phases[5].push_back({Step::kMove, page::kNewPagesFolder, left});
         phases[6].push_back({Step::kMove, page::kPreviousPagesFolder, page::kNewPagesFolder});
+        dropFolders.push_back(left);
     }
+    if (!aside.empty())
+        dropFolders.push_back(aside);  // the last, once what is in it went
     phases.erase(std::remove_if(phases.begin(), phases.end(), [](const journal::Phase& p) { return p.empty(); }),
                  phases.end());
     // Each page's stamp as it will list in pages/: moves keep it.
@@ -742,6 +753,9 @@ bool Writer::Open(const std::string& folder, const std::vector<std::string>& nam
         return false;
     named = namedKeys;
     hash = SipHash(key);
+    // A cache torn by a crash fails its seal and is read around: it need
+    // not wait for the disk.
+    out.FlushBeforeCommit(false);
     ok = out.Open(folder, path);
     std::string head(kMagic, sizeof kMagic);
     Put32(&head, kVersion);

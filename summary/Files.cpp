@@ -568,7 +568,7 @@ bool ReplacingFile::Finish()
         return !temporary.empty();
     if (handle == INVALID_HANDLE_VALUE)
         return false;
-    if (!Flush() || !FlushFileBuffers(handle))
+    if (!Flush() || (flushed && !FlushFileBuffers(handle)))
         return Fail();
     CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
@@ -682,11 +682,14 @@ bool CommitTogether(const std::string& folder, const std::vector<ReplacingFile*>
     return true;
 }
 
-bool RemoveTree(const std::string& folder)
+namespace {
+
+// A folder that is no link, and what is in it.
+bool RemoveInside(const std::string& folder)
 {
-    // A link is never followed, nor removed: what it leads to is not ours.
-    if (IsLink(GetFileAttributesA(folder.c_str())))
-        return false;
+    // An empty one (as the commit leaves many) goes at once.
+    if (RemoveDirectoryA(folder.c_str()))
+        return true;
     WIN32_FIND_DATAA found;
     {
         FindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
@@ -697,13 +700,23 @@ bool RemoveTree(const std::string& folder)
                     continue;
                 std::string path = folder + "\\" + name;
                 if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveTree(path);
+                    RemoveInside(path);
                 else
                     DeleteFileA(path.c_str());
             } while (FindNextFileA(search.get(), &found));
         }
     }
     return RemoveDirectoryA(folder.c_str()) != 0;
+}
+
+}  // namespace
+
+bool RemoveTree(const std::string& folder)
+{
+    // A link is never followed, nor removed: what it leads to is not ours.
+    if (IsLink(GetFileAttributesA(folder.c_str())))
+        return false;
+    return RemoveInside(folder);
 }
 
 DWORD WriteNewFile(const std::string& path, const std::string& bytes)

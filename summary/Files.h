@@ -194,6 +194,10 @@ public:
     // On commit, the file it replaces is kept under this name (one
     // generation: an older file of that name goes).
     void KeepPreviousAs(const std::string& path) { previous = path; }
+    // Whether its bytes are on the disk before it replaces the old file
+    // (so that a crash leaves one or the other whole): unless a file torn
+    // by a crash is known for what it is anyway, as the sealed cache is.
+    void FlushBeforeCommit(bool flush) { flushed = flush; }
     bool Write(const std::string& bytes);
     // Writes what is buffered, closes and replaces the final file.
     bool Commit();
@@ -219,6 +223,7 @@ private:
     std::vector<journal::Phase> before;
     std::vector<std::string> dropFiles, dropFolders;
     bool previousTaken = false;
+    bool flushed = true;
 };
 
 // Puts all files in place or none, through the folder's journal: the old
