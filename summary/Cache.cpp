@@ -26,6 +26,8 @@ const size_t kTextLimit = LineReader::kMaxLine;
 const size_t kCutValuesLimit = 64;
 const size_t kDrivesLimit = 26;
 const std::uint64_t kIndexLimit = 256u * 1024 * 1024;
+// An entry read whole (Reader::Events); the run reads its entries in blocks
+// of any length.
 const std::uint64_t kEntryLimit = 0x7FFFFFFF;
 const size_t kReadBlock = 1024 * 1024;
 
@@ -57,8 +59,10 @@ static_assert(sizeof(MachineReport) == 616, "a MachineReport field the cache doe
 
 void PutNumber(std::string* out, std::uint64_t value, int bytes)
 {
+    char little[8];
     for (int i = 0; i < bytes; ++i)
-        out->push_back(static_cast<char>(value >> (8 * i)));
+        little[i] = static_cast<char>(value >> (8 * i));
+    out->append(little, static_cast<size_t>(bytes));
 }
 void Put8(std::string* out, unsigned value) { PutNumber(out, value, 1); }
 void Put32(std::string* out, std::uint32_t value) { PutNumber(out, value, 4); }
@@ -71,18 +75,23 @@ void PutText(std::string* out, const std::string& text)
 
 // Reads what the Put functions wrote, every length and count bounded by
 // what is left and by its own limit; once anything is out of bounds every
-// read gives zero and ok() is false.
+// read gives zero and ok() is false.  short() tells a read that wanted
+// bytes beyond the end (which a reader of blocks may yet have) from a
+// value beyond its own limit (damage wherever it stands).
 class In {
 public:
     In(const std::string& bytes, size_t at) : bytes(bytes), at(at) {}
     bool ok() const { return !broken; }
+    bool shortOfBytes() const { return beyondEnd; }
     size_t place() const { return at; }
     size_t left() const { return broken ? 0 : bytes.size() - at; }
 
     std::uint64_t Number(int n)
     {
+        if (broken)
+            return 0;
         if (left() < static_cast<size_t>(n))
-            return Fail();
+            return Short();
         std::uint64_t value = 0;
         for (int i = 0; i < n; ++i)
             value |= std::uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
@@ -100,12 +109,28 @@ public:
     bool Flag() { return Upto(1, 1) == 1; }
     encoding::Kind Kind() { return static_cast<encoding::Kind>(Upto(static_cast<unsigned>(encoding::Kind::Utf16BE), 1)); }
     // A count of items of at least each bytes.
-    size_t Items(size_t limit, size_t each) { return static_cast<size_t>(Upto(std::min(limit, left() / each), 4)); }
+    size_t Items(size_t limit, size_t each)
+    {
+        std::uint64_t n = Upto(limit, 4);
+        return n <= left() / each ? static_cast<size_t>(n) : static_cast<size_t>(Short());
+    }
+    // A text into to, whose room is used again.
+    void Text(std::string* to)
+    {
+        std::uint64_t n = Upto(kTextLimit, 4);
+        if (n > left())
+            Short();
+        if (broken) {
+            to->clear();
+            return;
+        }
+        to->assign(bytes, at, static_cast<size_t>(n));
+        at += static_cast<size_t>(n);
+    }
     std::string Text()
     {
-        size_t n = static_cast<size_t>(Upto(std::min(kTextLimit, left() >= 4 ? left() - 4 : 0), 4));
-        std::string text = broken ? std::string() : bytes.substr(at, n);
-        at += broken ? 0 : n;
+        std::string text;
+        Text(&text);
         return text;
     }
 
@@ -115,9 +140,15 @@ private:
         broken = true;
         return 0;
     }
+    std::uint64_t Short()
+    {
+        beyondEnd = !broken;
+        return Fail();
+    }
     const std::string& bytes;
     size_t at;
     bool broken = false;
+    bool beyondEnd = false;
 };
 
 void PutReport(std::string* out, const MachineReport& r)
@@ -156,19 +187,29 @@ void PutReport(std::string* out, const MachineReport& r)
     }
 }
 
+// Every field of r is set, in the room it has (a report read into again
+// allocates little).
 void GetReport(In& in, MachineReport* r)
 {
     for (auto field : kTexts)
-        r->*field = in.Text();
-    for (auto field : kValues)
-        if (in.Flag())
-            r->*field = in.Text();
+        in.Text(&(r->*field));
+    for (auto field : kValues) {
+        std::optional<std::string>& value = r->*field;
+        if (in.Flag()) {
+            if (!value)
+                value.emplace();
+            in.Text(&*value);
+        } else {
+            value.reset();
+        }
+    }
     for (auto field : kFlags)
         r->*field = in.Flag();
     for (const auto& list : kLists) {
-        size_t n = in.Items(list.limit, 4);
-        for (size_t i = 0; i < n; ++i)
-            (r->*list.list).push_back(in.Text());
+        std::vector<std::string>& items = r->*list.list;
+        items.resize(in.Items(list.limit, 4));
+        for (std::string& item : items)
+            in.Text(&item);
     }
     r->dateKey = in.Get64();
     r->programsPassedOver = in.Get32();
@@ -177,21 +218,17 @@ void GetReport(In& in, MachineReport* r)
     r->printerCount = in.Get32();
     r->identitySource =
         static_cast<IdentitySource>(in.Upto(static_cast<unsigned>(IdentitySource::FileName), 1));
-    size_t cuts = in.Items(kCutValuesLimit, 12);
-    for (size_t i = 0; i < cuts; ++i) {
-        MachineReport::CutValue cut;
+    r->cutValues.resize(in.Items(kCutValuesLimit, 12));
+    for (MachineReport::CutValue& cut : r->cutValues) {
         cut.line = in.Count();
-        cut.what = in.Text();
+        in.Text(&cut.what);
         cut.characters = in.Get32();
-        r->cutValues.push_back(cut);
     }
-    size_t drives = in.Items(kDrivesLimit, 9);
-    for (size_t i = 0; i < drives; ++i) {
-        DriveSpace drive;
+    r->drives.resize(in.Items(kDrivesLimit, 9));
+    for (DriveSpace& drive : r->drives) {
         drive.letter = static_cast<char>(in.Upto('Z', 1));
-        drive.totalMB = in.Text();
-        drive.freeMB = in.Text();
-        r->drives.push_back(drive);
+        in.Text(&drive.totalMB);
+        in.Text(&drive.freeMB);
     }
 }
 
@@ -530,45 +567,116 @@ PageList PageFolder::Finish(ReplacingFile* folder)
     return std::move(made);
 }
 
+Entry::Entry(Writer* writer) : to(writer && writer->open() ? writer : nullptr), writing(true)
+{
+    if (to)
+        bytes.reserve(kBlock + kBlock / 4);
+}
+
+void Entry::Made()
+{
+    if (writing && bytes.size() >= kBlock)
+        Flush();
+}
+
 void Entry::LineCut(long line)
 {
+    if (writing && !to)
+        return;
     Put8(&bytes, kLineCut);
     Put32(&bytes, static_cast<std::uint32_t>(line));
+    Made();
 }
 
 void Entry::ReadAs(long line, encoding::Kind kind)
 {
+    if (writing && !to)
+        return;
     Put8(&bytes, kReadAs);
     Put32(&bytes, static_cast<std::uint32_t>(line));
     Put8(&bytes, static_cast<unsigned>(kind));
+    Made();
 }
 
 void Entry::Report(const MachineReport& report)
 {
+    if (writing && !to)
+        return;
     Put8(&bytes, kReport);
     PutReport(&bytes, report);
+    Made();
+}
+
+void Entry::Copy(std::string_view event)
+{
+    if (writing && !to)
+        return;
+    bytes.append(event.data(), event.size());
+    Made();
+}
+
+void Entry::Flush()
+{
+    if (!writing)
+        return;
+    if (to && !bytes.empty())
+        to->Events(bytes);
+    bytes.clear();
+}
+
+EntryReader::EntryReader(Reader& file, const FileRecord& record)
+    : bytes(&window), cache(&file), from(record.entryOffset), rest(record.entryLength)
+{
+}
+
+// Drops the events read and appends the entry's next block to what is
+// left of the window; false at the entry's end, and when the block cannot
+// be read (failed then).
+bool EntryReader::More()
+{
+    if (!cache || rest == 0)
+        return false;
+    window.erase(0, at);
+    at = 0;
+    size_t n = static_cast<size_t>(std::min<std::uint64_t>(kReadBlock, rest));
+    if (!cache->Append(from, n, &window)) {
+        broken = true;
+        return false;
+    }
+    from += n;
+    rest -= n;
+    return true;
 }
 
 bool EntryReader::Next(Event* event)
 {
-    if (broken || at >= bytes.size())
+    if (broken || (at >= bytes->size() && !More()))
         return false;
-    In in(bytes, at);
-    event->begin = at;
-    event->type = static_cast<Entry::Type>(in.Number(1));
-    if (event->type == Entry::kLineCut || event->type == Entry::kReadAs)
-        event->line = in.Count();
-    if (event->type == Entry::kReadAs)
-        event->kind = in.Kind();
-    if (event->type == Entry::kReport) {
-        event->report = MachineReport();
-        GetReport(in, &event->report);
-    } else if (event->type != Entry::kLineCut && event->type != Entry::kReadAs) {
+    for (;;) {
+        In in(*bytes, at);
+        event->type = static_cast<Entry::Type>(in.Number(1));
+        if (event->type == Entry::kLineCut || event->type == Entry::kReadAs)
+            event->line = in.Count();
+        if (event->type == Entry::kReadAs)
+            event->kind = in.Kind();
+        bool known = true;
+        if (event->type == Entry::kReport)
+            GetReport(in, &event->report);
+        else
+            known = event->type == Entry::kLineCut || event->type == Entry::kReadAs;
+        if (known && in.ok()) {
+            event->begin = at;
+            at = event->end = in.place();
+            last = {event->begin, event->end};
+            return true;
+        }
+        // An event that goes on beyond the block read so far is read again
+        // with the next block.
+        if (known && in.shortOfBytes() && More())
+            continue;
         broken = true;
+        return false;
     }
-    broken = broken || !in.ok();
-    at = event->end = in.place();
-    return !broken;
 }
 
 std::uint64_t TailHash(const std::string& bytes, std::uint64_t end)
@@ -662,7 +770,7 @@ Reader::State Reader::Check(const std::vector<std::string>& named, const SipHash
     for (size_t i = 0; i < files && in.ok(); ++i) {
         FileRecord record = GetRecord(in);
         if (record.entryOffset < kHeaderSize || record.entryOffset > indexOffset ||
-            record.entryLength > indexOffset - record.entryOffset || record.entryLength > kEntryLimit ||
+            record.entryLength > indexOffset - record.entryOffset ||
             !records.emplace(record.key, record).second)
             return State::Corrupt;
     }
@@ -679,7 +787,27 @@ const FileRecord* Reader::Find(const std::string& key) const
 
 bool Reader::Events(const FileRecord& record, std::string* bytes)
 {
-    return ReadAt(record.entryOffset, static_cast<size_t>(record.entryLength), bytes);
+    return record.entryLength <= kEntryLimit &&
+           ReadAt(record.entryOffset, static_cast<size_t>(record.entryLength), bytes);
+}
+
+bool Reader::Append(std::uint64_t offset, size_t n, std::string* bytes)
+{
+    size_t had = bytes->size();
+    bytes->resize(had + n);
+    if (!file || !SeekTo(file->get(), offset)) {
+        bytes->resize(had);
+        return false;
+    }
+    for (size_t done = 0; done < n;) {
+        DWORD want = static_cast<DWORD>(std::min(n - done, kReadBlock)), got = 0;
+        if (!ReadFile(file->get(), &(*bytes)[had + done], want, &got, nullptr) || got == 0) {
+            bytes->resize(had);
+            return false;
+        }
+        done += got;
+    }
+    return true;
 }
 
 bool Writer::Open(const std::string& folder, const std::vector<std::string>& namedKeys, const SipHash::Key& key)
@@ -706,13 +834,34 @@ bool Writer::Put(const std::string& bytes)
     return ok;
 }
 
+void Writer::Begin()
+{
+    entryBegin = offset;
+}
+
+void Writer::Events(const std::string& bytes)
+{
+    Put(bytes);
+}
+
+void Writer::End(FileRecord record)
+{
+    record.entryOffset = entryBegin;
+    record.entryLength = offset - entryBegin;
+    if (index.empty() || index.back().size() >= Entry::kBlock) {
+        index.emplace_back();
+        index.back().reserve(Entry::kBlock + Entry::kBlock / 4);
+    }
+    PutRecord(&index.back(), record);
+    ++files;
+    entryBegin = offset;
+}
+
 void Writer::Add(FileRecord record, const std::string& events)
 {
-    record.entryOffset = offset;
-    record.entryLength = events.size();
-    Put(events);
-    PutRecord(&index, record);
-    ++files;
+    Begin();
+    Events(events);
+    End(std::move(record));
 }
 
 bool Writer::Close()
@@ -727,7 +876,12 @@ bool Writer::Close()
     PutPages(&pages, written);
     PutPages(&pages, kept);
     Put64(&place, indexOffset);
-    if (!Put(head) || !Put(index) || !Put(pages) || !Put(place))
+    if (!Put(head))
+        return false;
+    for (const std::string& block : index)
+        if (!Put(block))
+            return false;
+    if (!Put(pages) || !Put(place))
         return false;
     std::string check;
     Put64(&check, hash.Value());
