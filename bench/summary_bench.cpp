@@ -14,6 +14,13 @@
 // is made there and kept, for a peer on the host to read.
 //   summary_bench ZKRSum.exe REPORTS history|pages
 // The cost of the history, and of the pages, measured in this process.
+//   summary_bench ZKRSum.exe REPORTS appended [FOLDER]
+// A tenth of REPORTS machines that appended ten surveys each (4 KB
+// reports) to one file, the collector's append mode on a big share: the
+// file made in large writes, its line count (the floor), then one run of
+// ZKRSum.exe that writes the tables and its cache (no pages), its time and
+// peak memory.  With FOLDER the file (FOLDER\all.txt) and the tables
+// (FOLDER\tables) are kept for a peer on the host; else removed.
 #include <windows.h>
 #include <psapi.h>
 
@@ -392,11 +399,56 @@ int ShareBench(const char* exe, const std::string& dir, int reports, const char*
     return ok ? 0 : 1;
 }
 
+// The appended share: every machine's first survey, then every machine's
+// second, and so on, as they came in; written in blocks of 8 MB.
+int AppendedBench(const char* exe, const std::string& dir, int reports, bool keep)
+{
+    const int runs = 10, machines = std::max(1, reports / runs);
+    RemoveTree(dir);
+    CreateDirectoryA(dir.c_str(), nullptr);
+    const std::string file = dir + "\\all.txt", tables = dir + "\\tables";
+    CreateDirectoryA(tables.c_str(), nullptr);
+    double start = Now(), megabytes = 0;
+    {
+        FileHandle out(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        std::string block;
+        block.reserve(9 << 20);
+        bool ok = out.get() != INVALID_HANDLE_VALUE;
+        for (int run = 0; run < runs && ok; ++run)
+            for (int machine = 0; machine < machines && ok; ++machine) {
+                block += MakeReport(machine, run, true);
+                if (block.size() >= (8 << 20) || (run == runs - 1 && machine == machines - 1)) {
+                    ok = WriteAll(out.get(), block);
+                    megabytes += block.size() / 1048576.0;
+                    block.clear();
+                }
+            }
+        if (!ok) {
+            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            return 1;
+        }
+    }
+    const int total = machines * runs;
+    std::printf("%7d reports  appended made   %7.1f MB  %7.3f s  (%d machines, %d surveys each, one file)\n", total,
+                megabytes, Now() - start, machines, runs);
+    Measured floor = RunFloor("lines", file, 1, megabytes);
+    std::string command = std::string("\"") + exe + "\" /nopages /o \"" + tables + "\" \"" + file + "\"";
+    std::string peak;
+    Measured run = RunProcess(command, &peak);
+    std::printf("%7d reports  appended ZKRSum  %7.1f MB  %7.3f s  peak %s  exit %d\n", total, megabytes, run.seconds,
+                peak.c_str(), run.ok ? 0 : 1);
+    std::printf("%7d reports  appended ZKRSum %.2fx the line count (%.3f s); peak working set %.1f MiB\n", total,
+                run.seconds / floor.seconds, floor.seconds, run.workingSet / 1048576.0);
+    if (!keep)
+        RemoveTree(dir);
+    return run.ok && floor.ok ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);  // each line as it comes, also into a pipe
     if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: summary_bench ZKRSum.exe REPORTS files|small|onefile|history|pages [FOLDER]\n"
+        std::fprintf(stderr, "usage: summary_bench ZKRSum.exe REPORTS files|small|onefile|appended|history|pages [FOLDER]\n"
                              "  FOLDER: the share is made there and kept\n");
         return 2;
     }
@@ -413,5 +465,7 @@ int main(int argc, char** argv)
         CreateDirectoryA(dir.c_str(), nullptr);
         return std::strcmp(argv[3], "history") == 0 ? HistoryBench(argv[1], dir, reports) : PagesBench(dir, reports);
     }
+    if (std::strcmp(argv[3], "appended") == 0)
+        return AppendedBench(argv[1], dir, reports, argc == 5);
     return ShareBench(argv[1], dir, reports, argv[3], argc == 5);
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <unordered_set>
 
@@ -619,14 +619,29 @@ void Entry::Flush()
 {
     if (!writing)
         return;
-    if (to && !bytes.empty())
-        to->Events(bytes);
+    if (to && !bytes.empty()) {
+        to->Events(&bytes);  // the buffer itself; another comes back
+        bytes.reserve(kBlock + kBlock / 4);
+    }
     bytes.clear();
 }
 
-EntryReader::EntryReader(Reader& file, const FileRecord& record)
-    : bytes(&window), cache(&file), from(record.entryOffset), rest(record.entryLength)
+EntryReader::EntryReader(Reader& file, const FileRecord& record, std::string* room)
+    : bytes(room), window(room), cache(&file), begin(record.entryOffset), length(record.entryLength)
 {
+    window->clear();
+    Rewind();
+}
+
+void EntryReader::Rewind()
+{
+    at = 0;
+    broken = false;
+    if (!cache || (windowAt == begin && rest == 0 && window->size() == length))
+        return;
+    window->clear();
+    from = windowAt = begin;
+    rest = length;
 }
 
 // Drops the events read and appends the entry's next block to what is
@@ -636,10 +651,11 @@ bool EntryReader::More()
 {
     if (!cache || rest == 0)
         return false;
-    window.erase(0, at);
+    window->erase(0, at);
+    windowAt += at;
     at = 0;
     size_t n = static_cast<size_t>(std::min<std::uint64_t>(kReadBlock, rest));
-    if (!cache->Append(from, n, &window)) {
+    if (!cache->Append(from, n, window)) {
         broken = true;
         return false;
     }
@@ -810,6 +826,115 @@ bool Reader::Append(std::uint64_t offset, size_t n, std::string* bytes)
     return true;
 }
 
+// The new cache's blocks, hashed and written in their order on a thread
+// of their own: at most kQueued wait (a few hundred KB), and each buffer
+// comes back to the writer for the next block.  Without the thread, each
+// block is hashed and written as it is handed over.
+class BlockWriter {
+public:
+    BlockWriter(ReplacingFile& out, SipHash& hash) : out(out), hash(hash)
+    {
+        InitializeCriticalSection(&lock);
+        queued = CreateSemaphoreA(nullptr, 0, kQueued + 1, nullptr);
+        room = CreateSemaphoreA(nullptr, kQueued, kQueued, nullptr);
+        DWORD id = 0;
+        if (queued && room)
+            thread = CreateThread(nullptr, 64 * 1024, Work, this, 0, &id);
+    }
+    ~BlockWriter()
+    {
+        Finish();
+        if (queued)
+            CloseHandle(queued);
+        if (room)
+            CloseHandle(room);
+        DeleteCriticalSection(&lock);
+    }
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    // Hands the bytes over; bytes comes back empty.  False once a write failed.
+    bool Hand(std::string* bytes)
+    {
+        if (!thread) {
+            Write(*bytes);
+            bytes->clear();
+            return !failed;
+        }
+        WaitForSingleObject(room, INFINITE);
+        EnterCriticalSection(&lock);
+        queue.push_back(std::move(*bytes));
+        *bytes = std::string();
+        if (!spare.empty()) {
+            bytes->swap(spare.back());
+            spare.pop_back();
+        }
+        LeaveCriticalSection(&lock);
+        ReleaseSemaphore(queued, 1, nullptr);
+        return !failed;
+    }
+    // Waits until every block handed over is written; false when one failed.
+    bool Finish()
+    {
+        if (thread) {
+            EnterCriticalSection(&lock);
+            stopping = true;
+            LeaveCriticalSection(&lock);
+            ReleaseSemaphore(queued, 1, nullptr);
+            WaitForSingleObject(thread, INFINITE);
+            CloseHandle(thread);
+            thread = nullptr;
+        }
+        return !failed;
+    }
+
+private:
+    static const LONG kQueued = 4;
+
+    void Write(const std::string& block)
+    {
+        hash.Add(block.data(), block.size());
+        if (!failed && !out.Write(block))
+            failed = 1;
+    }
+    static DWORD WINAPI Work(void* self)
+    {
+        BlockWriter& me = *static_cast<BlockWriter*>(self);
+        for (;;) {
+            WaitForSingleObject(me.queued, INFINITE);
+            EnterCriticalSection(&me.lock);
+            if (me.queue.empty()) {  // woken to stop, every block written
+                bool stop = me.stopping;
+                LeaveCriticalSection(&me.lock);
+                if (stop)
+                    return 0;
+                continue;
+            }
+            std::string block = std::move(me.queue.front());
+            me.queue.pop_front();
+            LeaveCriticalSection(&me.lock);
+            me.Write(block);
+            block.clear();
+            EnterCriticalSection(&me.lock);
+            me.spare.push_back(std::move(block));
+            LeaveCriticalSection(&me.lock);
+            ReleaseSemaphore(me.room, 1, nullptr);
+        }
+    }
+
+    ReplacingFile& out;
+    SipHash& hash;
+    std::deque<std::string> queue;
+    std::vector<std::string> spare;
+    bool stopping = false;
+    volatile LONG failed = 0;
+    CRITICAL_SECTION lock;
+    HANDLE queued = nullptr, room = nullptr, thread = nullptr;
+};
+
+Writer::Writer() = default;
+Writer::~Writer() = default;
+
 bool Writer::Open(const std::string& folder, const std::vector<std::string>& namedKeys, const SipHash::Key& key)
 {
     std::string path = JoinPath(folder, kFileName);
@@ -821,16 +946,34 @@ bool Writer::Open(const std::string& folder, const std::vector<std::string>& nam
     named = namedKeys;
     hash = SipHash(key);
     ok = out.Open(folder, path);
+    if (!ok)
+        return false;
+    blocks.reset(new BlockWriter(out, hash));
     std::string head(kMagic, sizeof kMagic);
     Put32(&head, kVersion);
     return Put(head);
 }
 
+// Small pieces are gathered into a block before they are handed over.
 bool Writer::Put(const std::string& bytes)
 {
-    hash.Add(bytes.data(), bytes.size());
     offset += bytes.size();
-    ok = ok && out.Write(bytes);
+    if (!ok)
+        return false;
+    pending += bytes;
+    if (pending.size() >= Entry::kBlock)
+        ok = blocks->Hand(&pending);
+    return ok;
+}
+
+bool Writer::Hand(std::string* bytes)
+{
+    offset += bytes->size();
+    if (ok && !pending.empty())
+        ok = blocks->Hand(&pending);
+    if (ok)
+        ok = blocks->Hand(bytes);
+    bytes->clear();
     return ok;
 }
 
@@ -842,6 +985,11 @@ void Writer::Begin()
 void Writer::Events(const std::string& bytes)
 {
     Put(bytes);
+}
+
+void Writer::Events(std::string* bytes)
+{
+    Hand(bytes);
 }
 
 void Writer::End(FileRecord record)
@@ -881,8 +1029,8 @@ bool Writer::Close()
     for (const std::string& block : index)
         if (!Put(block))
             return false;
-    if (!Put(pages) || !Put(place))
-        return false;
+    if (!Put(pages) || !Put(place) || !blocks->Hand(&pending) || !blocks->Finish())
+        return ok = false;
     std::string check;
     Put64(&check, hash.Value());
     return ok = out.Write(check);

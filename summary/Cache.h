@@ -165,11 +165,15 @@ struct Event {
 class EntryReader {
 public:
     explicit EntryReader(const std::string& bytes) : bytes(&bytes) {}
-    EntryReader(Reader& cache, const FileRecord& record);
+    // room: the block's room, used again from entry to entry.
+    EntryReader(Reader& cache, const FileRecord& record, std::string* room);
     EntryReader(const EntryReader&) = delete;
     EntryReader& operator=(const EntryReader&) = delete;
     bool Next(Event* event);
     bool failed() const { return broken; }
+    // Reads again from the first event (an entry within one block is not
+    // read from the file again).
+    void Rewind();
     // The bytes of the last event read, as they are.
     std::string_view event() const { return std::string_view(*bytes).substr(last.first, last.second - last.first); }
 
@@ -179,9 +183,11 @@ private:
     bool More();
 
     const std::string* bytes;
-    std::string window;  // of a file: the block being read
+    std::string* window = nullptr;  // of a file: the block being read
     Reader* cache = nullptr;
-    std::uint64_t from = 0, rest = 0;  // the entry's bytes in the file not yet read
+    std::uint64_t begin = 0, length = 0;  // the entry in the file
+    std::uint64_t from = 0, rest = 0;     // its bytes not yet read
+    std::uint64_t windowAt = 0;           // the place in the file of the window's first byte
     size_t at = 0;
     std::pair<size_t, size_t> last;
     bool broken = false;
@@ -224,10 +230,17 @@ private:
     PageList written, kept;
 };
 
+class BlockWriter;
+
 // The new cache, written as the files are read, into a temporary file that
-// the tables' commit puts in place.
+// the tables' commit puts in place.  Its bytes are hashed and written on a
+// thread of their own, a few blocks behind the reading.
 class Writer {
 public:
+    Writer();
+    ~Writer();  // waits for the bytes handed over
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
     // False when there is no cache to write (the name is a folder's or
     // read-only, or the temporary file cannot be made).
     bool Open(const std::string& folder, const std::vector<std::string>& named, const SipHash::Key& key);
@@ -238,6 +251,9 @@ public:
     // never ended (a file that failed) is bytes no record names.
     void Begin();
     void Events(const std::string& bytes);
+    // The same, the buffer itself handed over: bytes comes back empty, with
+    // room of an earlier block.
+    void Events(std::string* bytes);
     void End(FileRecord record);
     // The three at once.
     void Add(FileRecord record, const std::string& events);
@@ -253,6 +269,7 @@ public:
 
 private:
     bool Put(const std::string& bytes);
+    bool Hand(std::string* bytes);
 
     ReplacingFile out;
     std::uint64_t entryBegin = 0;
@@ -263,6 +280,8 @@ private:
     std::uint32_t files = 0;
     std::vector<std::string> named;
     PageList written, kept;
+    std::string pending;                  // small pieces gathered into a block
+    std::unique_ptr<BlockWriter> blocks;  // last: it ends first
 };
 
 }  // namespace cache

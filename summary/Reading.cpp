@@ -198,27 +198,26 @@ Reading::FileResult Reading::ReadFile(const FilePrefetcher::File& fetched, const
 // Whether every event the cache holds of a file can be read, and the
 // reports among them: read once before any is taken, so that a file whose
 // entry cannot be read is read instead, with nothing taken twice.
-bool Reading::CheckEvents(const cache::FileRecord& record, int* reports)
+bool Reading::CheckEvents(cache::EntryReader& events, int* reports)
 {
-    cache::EntryReader check(previous, record);
     int handed = 0;  // as the reader handed them over (those cut in their header are not)
-    while (check.Next(&scratch))
+    while (events.Next(&scratch))
         handed += scratch.type == cache::Entry::kReport;
     *reports = handed;
-    return !check.failed();
+    return !events.failed();
 }
 
 // Takes the reports the cache holds of a file, and tells its notes, as its
 // reading did: the first keepReports reports, the notes of lines before
 // beforeLine.  Its events were checked (CheckEvents); false when they
 // could not be read again (what was read is taken).
-bool Reading::Replay(const std::string& path, const cache::FileRecord& record, int keepReports, long beforeLine,
+bool Reading::Replay(const std::string& path, cache::EntryReader& events, int keepReports, long beforeLine,
                      FileReading& file)
 {
-    cache::EntryReader reader(previous, record);
+    events.Rewind();
     cache::Event event;
     int taken = 0;
-    while (reader.Next(&event)) {
+    while (events.Next(&event)) {
         if (event.type == cache::Entry::kReport) {
             if (taken++ >= keepReports)
                 continue;
@@ -230,9 +229,9 @@ bool Reading::Replay(const std::string& path, const cache::FileRecord& record, i
         } else {
             continue;
         }
-        entry.Copy(reader.event());
+        entry.Copy(events.event());
     }
-    return !reader.failed();
+    return !events.failed();
 }
 
 // A file that grew: when the bytes before its old end are as they were, its
@@ -245,9 +244,12 @@ bool Reading::ResumeFile(const std::string& path, const cache::FileRecord& old, 
     std::uint64_t hash = 0;
     int handed = 0;
     if (handle.get() == INVALID_HANDLE_VALUE || !cache::TailHash(handle.get(), old.end, &hash) ||
-        hash != old.tailHash || !CheckEvents(old, &handed))
+        hash != old.tailHash)
         return false;
-    if (!Replay(path, old, handed - 1, old.lines.line, file)) {
+    cache::EntryReader events(previous, old, &room);
+    if (!CheckEvents(events, &handed))
+        return false;
+    if (!Replay(path, events, handed - 1, old.lines.line, file)) {
         result->error = ERROR_READ_FAULT;  // the cache failed while it was read: neither it nor the file is whole
         return true;
     }
@@ -405,10 +407,11 @@ void Reading::ReadAll()
         bool done = false;
         int reports = 0;
         if (plans[i] == Plan::Replay) {
-            done = CheckEvents(*old, &reports);
+            cache::EntryReader events(previous, *old, &room);
+            done = CheckEvents(events, &reports);
             if (done) {
                 result = ResultOf(*old);
-                if (!Replay(path, *old, old->reports, LONG_MAX, file))
+                if (!Replay(path, events, old->reports, LONG_MAX, file))
                     result.error = ERROR_READ_FAULT;
             }
             fromCache += done;

@@ -67,8 +67,8 @@ private:
     FileResult ReadFile(const FilePrefetcher::File& fetched, const std::string& path, FileReading& file);
     FileResult ReadLines(const std::string& path, const std::function<DWORD(const LineReader::LineSink&)>& read,
                      const ReportReader::Resume* from, FileReading& file);
-    bool CheckEvents(const cache::FileRecord& record, int* reports);
-    bool Replay(const std::string& path, const cache::FileRecord& record, int keepReports, long beforeLine,
+    bool CheckEvents(cache::EntryReader& events, int* reports);
+    bool Replay(const std::string& path, cache::EntryReader& events, int keepReports, long beforeLine,
                 FileReading& file);
     bool ResumeFile(const std::string& path, const cache::FileRecord& old, FileResult* result, FileReading& file);
     void TellNote(const std::string& path, cache::Entry::Type type, long line, encoding::Kind kind);
@@ -91,6 +91,7 @@ private:
     cache::Writer next;  // this run's
     cache::Entry entry;  // the file's events being read, handed to next in blocks
     cache::Event scratch;  // read into by CheckEvents, file after file
+    std::string room;      // the blocks of the last run's entries, file after file
 };
 
 }  // namespace zkrsum

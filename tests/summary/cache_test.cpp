@@ -330,8 +330,9 @@ TEST(CacheEntry, AnEntryOfManyBlocksGoesThroughTheFileInBlocks)
     const cache::FileRecord* b = reader.Find("C:\\SHARE\\B.TXT");
     ASSERT_TRUE(b);
     EXPECT_EQ(whole.bytes.size(), b->entryLength);
+    std::string room;  // the blocks' room, from entry to entry
     {
-        cache::EntryReader blocks(reader, *b);
+        cache::EntryReader blocks(reader, *b, &room);
         std::vector<SeenEvent> got = ReadEvents(blocks);
         EXPECT_FALSE(blocks.failed());
         ASSERT_EQ(want.size(), got.size());
@@ -340,17 +341,21 @@ TEST(CacheEntry, AnEntryOfManyBlocksGoesThroughTheFileInBlocks)
             EXPECT_EQ(want[i].line, got[i].line) << i;
             EXPECT_TRUE(want[i].bytes == got[i].bytes) << "event " << i;
         }
+        blocks.Rewind();
+        EXPECT_EQ(want.size(), ReadEvents(blocks).size()) << "read again from the first";
     }
     for (const char* key : {"C:\\SHARE\\A.TXT", "C:\\SHARE\\C.TXT"}) {
         const cache::FileRecord* record = reader.Find(key);
         ASSERT_TRUE(record) << key;
-        cache::EntryReader blocks(reader, *record);
+        cache::EntryReader blocks(reader, *record, &room);
         EXPECT_EQ(std::string(key) == "C:\\SHARE\\A.TXT" ? 1u : 0u, ReadEvents(blocks).size()) << key;
         EXPECT_FALSE(blocks.failed()) << key;
+        blocks.Rewind();
+        EXPECT_EQ(std::string(key) == "C:\\SHARE\\A.TXT" ? 1u : 0u, ReadEvents(blocks).size()) << key;
     }
     // The damaged one: the events before the damage, then a failure.
     {
-        cache::EntryReader blocks(reader, *reader.Find("C:\\SHARE\\D.TXT"));
+        cache::EntryReader blocks(reader, *reader.Find("C:\\SHARE\\D.TXT"), &room);
         EXPECT_EQ(40u, ReadEvents(blocks).size());
         EXPECT_TRUE(blocks.failed());
     }
@@ -361,7 +366,7 @@ TEST(CacheEntry, AnEntryOfManyBlocksGoesThroughTheFileInBlocks)
     for (size_t cut : cuts) {
         cache::FileRecord shorter = *b;
         shorter.entryLength = cut;
-        cache::EntryReader blocks(reader, shorter);
+        cache::EntryReader blocks(reader, shorter, &room);
         std::vector<SeenEvent> got = ReadEvents(blocks);
         bool between = std::find(starts.begin(), starts.end(), cut) != starts.end();
         EXPECT_EQ(!between, blocks.failed()) << "cut at " << cut;
