@@ -828,24 +828,27 @@ bool Reader::Append(std::uint64_t offset, size_t n, std::string* bytes)
 
 // The new cache's blocks, hashed and written in their order on a thread
 // of their own: at most kQueued wait (a few hundred KB), and each buffer
-// comes back to the writer for the next block.  Without the thread, each
-// block is hashed and written as it is handed over.
+// comes back to the writer for the next block.  They meet under a critical
+// section; an event (a request to Wine's server) is set only for one who
+// waits: the thread when there is nothing to write, the writer when the
+// queue is full.  Without the thread, each block is hashed and written as
+// it is handed over.
 class BlockWriter {
 public:
     BlockWriter(ReplacingFile& out, SipHash& hash) : out(out), hash(hash)
     {
         InitializeCriticalSection(&lock);
-        queued = CreateSemaphoreA(nullptr, 0, kQueued + 1, nullptr);
-        room = CreateSemaphoreA(nullptr, kQueued, kQueued, nullptr);
+        work = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        room = CreateEventA(nullptr, FALSE, FALSE, nullptr);
         DWORD id = 0;
-        if (queued && room)
+        if (work && room)
             thread = CreateThread(nullptr, 64 * 1024, Work, this, 0, &id);
     }
     ~BlockWriter()
     {
         Finish();
-        if (queued)
-            CloseHandle(queued);
+        if (work)
+            CloseHandle(work);
         if (room)
             CloseHandle(room);
         DeleteCriticalSection(&lock);
@@ -861,16 +864,24 @@ public:
             bytes->clear();
             return !failed;
         }
-        WaitForSingleObject(room, INFINITE);
         EnterCriticalSection(&lock);
+        while (queue.size() >= kQueued) {
+            writerWaits = true;
+            LeaveCriticalSection(&lock);
+            WaitForSingleObject(room, INFINITE);
+            EnterCriticalSection(&lock);
+        }
         queue.push_back(std::move(*bytes));
         *bytes = std::string();
         if (!spare.empty()) {
             bytes->swap(spare.back());
             spare.pop_back();
         }
+        bool wake = threadWaits;
+        threadWaits = false;
         LeaveCriticalSection(&lock);
-        ReleaseSemaphore(queued, 1, nullptr);
+        if (wake)
+            SetEvent(work);
         return !failed;
     }
     // Waits until every block handed over is written; false when one failed.
@@ -879,8 +890,11 @@ public:
         if (thread) {
             EnterCriticalSection(&lock);
             stopping = true;
+            bool wake = threadWaits;
+            threadWaits = false;
             LeaveCriticalSection(&lock);
-            ReleaseSemaphore(queued, 1, nullptr);
+            if (wake)
+                SetEvent(work);
             WaitForSingleObject(thread, INFINITE);
             CloseHandle(thread);
             thread = nullptr;
@@ -889,7 +903,7 @@ public:
     }
 
 private:
-    static const LONG kQueued = 4;
+    static const size_t kQueued = 4;
 
     void Write(const std::string& block)
     {
@@ -900,14 +914,15 @@ private:
     static DWORD WINAPI Work(void* self)
     {
         BlockWriter& me = *static_cast<BlockWriter*>(self);
+        EnterCriticalSection(&me.lock);
         for (;;) {
-            WaitForSingleObject(me.queued, INFINITE);
-            EnterCriticalSection(&me.lock);
-            if (me.queue.empty()) {  // woken to stop, every block written
-                bool stop = me.stopping;
+            if (me.queue.empty()) {
+                if (me.stopping)
+                    break;  // every block written
+                me.threadWaits = true;
                 LeaveCriticalSection(&me.lock);
-                if (stop)
-                    return 0;
+                WaitForSingleObject(me.work, INFINITE);
+                EnterCriticalSection(&me.lock);
                 continue;
             }
             std::string block = std::move(me.queue.front());
@@ -917,9 +932,13 @@ private:
             block.clear();
             EnterCriticalSection(&me.lock);
             me.spare.push_back(std::move(block));
-            LeaveCriticalSection(&me.lock);
-            ReleaseSemaphore(me.room, 1, nullptr);
+            if (me.writerWaits) {
+                me.writerWaits = false;
+                SetEvent(me.room);
+            }
         }
+        LeaveCriticalSection(&me.lock);
+        return 0;
     }
 
     ReplacingFile& out;
@@ -927,9 +946,10 @@ private:
     std::deque<std::string> queue;
     std::vector<std::string> spare;
     bool stopping = false;
+    bool threadWaits = false, writerWaits = false;
     volatile LONG failed = 0;
     CRITICAL_SECTION lock;
-    HANDLE queued = nullptr, room = nullptr, thread = nullptr;
+    HANDLE work = nullptr, room = nullptr, thread = nullptr;
 };
 
 Writer::Writer() = default;
@@ -966,8 +986,15 @@ bool Writer::Put(const std::string& bytes)
     return ok;
 }
 
+// A block is handed over as it is; a smaller piece (a small file's whole
+// entry) is gathered with the others.
 bool Writer::Hand(std::string* bytes)
 {
+    if (bytes->size() < Entry::kBlock) {
+        bool put = Put(*bytes);
+        bytes->clear();
+        return put;
+    }
     offset += bytes->size();
     if (ok && !pending.empty())
         ok = blocks->Hand(&pending);

@@ -125,7 +125,7 @@ class Entry {
 public:
     enum Type : unsigned char { kLineCut = 1, kReadAs = 2, kReport = 3 };
     // Events kept before they go to the writer: a block, and one event more.
-    static constexpr size_t kBlock = 64 * 1024;
+    static constexpr size_t kBlock = 256 * 1024;
 
     Entry() = default;
     explicit Entry(Writer* to);
