@@ -711,6 +711,54 @@ bool TailHash(HANDLE file, std::uint64_t end, std::uint64_t* hash)
     return true;
 }
 
+namespace {
+
+// A stretch of the cache's file read in blocks and taken a piece at a time
+// (a piece: what one parse reads); a piece that goes on beyond the blocks
+// read so far is parsed again with the next block.
+class Pieces {
+public:
+    Pieces(Reader& file, std::uint64_t begin, std::uint64_t length) : file(file), from(begin), rest(length) {}
+    // False when the bytes left make no such piece.
+    template <class Parse>
+    bool Take(Parse parse)
+    {
+        for (;;) {
+            In in(window, at);
+            parse(in);
+            if (in.ok()) {
+                at = in.place();
+                return true;
+            }
+            if (!in.shortOfBytes() || !More())
+                return false;
+        }
+    }
+    bool end() const { return rest == 0 && at == window.size(); }
+
+private:
+    bool More()
+    {
+        if (rest == 0)
+            return false;
+        window.erase(0, at);
+        at = 0;
+        size_t n = static_cast<size_t>(std::min<std::uint64_t>(kReadBlock, rest));
+        if (!file.Append(from, n, &window))
+            return false;
+        from += n;
+        rest -= n;
+        return true;
+    }
+
+    Reader& file;
+    std::string window;
+    size_t at = 0;
+    std::uint64_t from, rest;
+};
+
+}  // namespace
+
 Reader::State Reader::Load(const std::string& path, const std::vector<std::string>& named, const SipHash::Key& key)
 {
     // Shared with readers only: while this run reads it, no one can write
@@ -771,28 +819,36 @@ Reader::State Reader::Check(const std::vector<std::string>& named, const SipHash
     if (tail.Get64() != hash.Value() || indexOffset < kHeaderSize || indexOffset > size - kTrailerSize ||
         size - kTrailerSize - indexOffset > kIndexLimit)
         return State::Corrupt;
-    std::string index;
-    if (!ReadAt(indexOffset, static_cast<size_t>(size - kTrailerSize - indexOffset), &index))
+    // The index, read a piece at a time: its size grows with the files.
+    const std::uint64_t length = size - kTrailerSize - indexOffset;
+    Pieces index(*this, indexOffset, length);
+    std::uint64_t count = 0;
+    auto counted = [&](std::uint64_t least) {
+        return index.Take([&](In& in) { count = static_cast<std::uint64_t>(in.Count()); }) && count <= length / least;
+    };
+    if (!counted(4))
         return State::Corrupt;
-    In in(index, 0);
-    std::vector<std::string> keys(in.Items(0x7FFFFFFF, 4));
+    std::vector<std::string> keys(static_cast<size_t>(count));
     for (std::string& key : keys)
-        key = in.Text();
-    if (!in.ok())
-        return State::Corrupt;
+        if (!index.Take([&](In& in) { in.Text(&key); }))
+            return State::Corrupt;
     if (keys != named)
         return State::OtherInputs;
-    size_t files = in.Items(0x7FFFFFFF, 4);
-    for (size_t i = 0; i < files && in.ok(); ++i) {
-        FileRecord record = GetRecord(in);
-        if (record.entryOffset < kHeaderSize || record.entryOffset > indexOffset ||
-            record.entryLength > indexOffset - record.entryOffset ||
+    if (!counted(4))
+        return State::Corrupt;
+    FileRecord record;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (!index.Take([&](In& in) { record = GetRecord(in); }) || record.entryOffset < kHeaderSize ||
+            record.entryOffset > indexOffset || record.entryLength > indexOffset - record.entryOffset ||
             !records.emplace(record.key, record).second)
             return State::Corrupt;
     }
-    written = GetPages(in);
-    kept = GetPages(in);
-    return in.ok() && in.left() == 0 ? State::Usable : State::Corrupt;
+    if (!index.Take([&](In& in) {
+            written = GetPages(in);
+            kept = GetPages(in);
+        }))
+        return State::Corrupt;
+    return index.end() ? State::Usable : State::Corrupt;
 }
 
 const FileRecord* Reader::Find(const std::string& key) const

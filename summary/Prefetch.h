@@ -55,6 +55,10 @@ public:
     static const LONG kBatchesAhead = 16;   // batches claimed but not yet taken
     static const DWORD kMaxBytes = 64 * 1024;  // larger files are streamed
     static const size_t kWakeRun = 16;      // files ready before the waiting reader is woken
+    // The files between the one taken and the last claimed, by their index
+    // modulo this: no more are ever claimed ahead (a store the size of the
+    // read-ahead, not of the inputs).
+    static const size_t kRing = 2 * kBatch * kBatchesAhead;
 
 private:
     static DWORD WINAPI Work(void* self);
@@ -63,7 +67,7 @@ private:
     File Fetch(const std::string& path, std::string&& buffer, std::vector<char>& scratch) const;
 
     const std::vector<std::string>& paths;
-    std::vector<File> files;
+    std::vector<File> files;  // of kRing, by index % kRing
     std::vector<char> ready;
     std::vector<std::string> spare;  // recycled buffers
     size_t nextFile = 0;    // the first file no thread has claimed

@@ -375,6 +375,36 @@ TEST(CacheEntry, AnEntryOfManyBlocksGoesThroughTheFileInBlocks)
     }
 }
 
+TEST(CacheFile, AnIndexOfManyBlocksIsReadPieceByPiece)
+{
+    // Records enough for an index of several read blocks, each file's
+    // record crossing a block's end somewhere.
+    TempDir dir;
+    const std::vector<std::string> named = {"C:\\SHARE"};
+    const int files = 12000;
+    auto keyOf = [](int i) { return "C:\\SHARE\\" + std::string(200 + i % 97, 'k') + std::to_string(i) + ".TXT"; };
+    cache::Writer writer;
+    ASSERT_TRUE(writer.Open(dir.path(), named, kKey));
+    for (int i = 0; i < files; ++i)
+        writer.Add(Record(keyOf(i), 100 + i), i % 1000 == 0 ? EntryOf(EveryField()) : std::string());
+    ASSERT_TRUE(writer.Close());
+    ASSERT_TRUE(writer.file().Commit());
+    cache::Reader reader;
+    ASSERT_EQ(cache::Reader::State::Usable, reader.Load(dir.File(cache::kFileName), named, kKey));
+    std::string room;
+    for (int i = 0; i < files; ++i) {
+        const cache::FileRecord* record = reader.Find(keyOf(i));
+        ASSERT_TRUE(record) << i;
+        EXPECT_EQ(100u + i, record->stamp.size) << i;
+        if (i % 1000 == 0) {
+            cache::EntryReader events(reader, *record, &room);
+            cache::Event event;
+            ASSERT_TRUE(events.Next(&event)) << i;
+            EXPECT_EQ(EntryOf(EveryField()), std::string(events.event())) << i;
+        }
+    }
+}
+
 TEST(CacheFile, NoDamagedCacheIsUsable)
 {
     TempDir dir;
