@@ -154,7 +154,7 @@ struct Event {
     long line = 0;                                  // notes: the line
     encoding::Kind kind = encoding::Kind::ShiftJis;  // kReadAs
     MachineReport report;                           // kReport; read into again by the next event
-    size_t begin = 0, end = 0;                      // its bytes in the reader's bytes(), until the next event
+    size_t begin = 0, end = 0;                      // its place in the reader's block (EntryReader::event)
 };
 
 // Reads an entry's events in order: from bytes in memory, or from the
