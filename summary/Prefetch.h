@@ -15,7 +15,11 @@
 // event and a semaphore each batch) the same within the noise: the
 // server's own time, 0.83 s of processor for the serial 10,000 (about
 // 28 us a request), is the floor no number of threads goes below.  So:
-// 16 threads, claiming 16 files at a go.
+// 16 threads, claiming 16 files at a go.  Measured again on a machine
+// shared with other builds (10,000 files of 4 KB, the read-ahead alone):
+// 1 thread 1.81 s, 4 threads 1.15 s, 16 threads 1.33-1.50 s, 64 threads
+// 1.16 s, a serial read 1.7-1.8 s; the whole reading of the run then
+// stays within 0.91-1.02x the serial read at 10,000 and 100,000 files.
 //
 // The threads meet only under a critical section (no system call unless
 // two meet at once); a system object is waited on only by whoever has
