@@ -18,8 +18,10 @@
 // 16 threads, claiming 16 files at a go.  Measured again on a machine
 // shared with other builds (10,000 files of 4 KB, the read-ahead alone):
 // 1 thread 1.81 s, 4 threads 1.15 s, 16 threads 1.33-1.50 s, 64 threads
-// 1.16 s, a serial read 1.7-1.8 s; the whole reading of the run then
-// stays within 0.91-1.02x the serial read at 10,000 and 100,000 files.
+// 1.16 s, a serial read 1.7-1.8 s.  The run's reading against a serial
+// read in the same minute: 0.95-1.09x at 10,000 files; at 100,000 mostly
+// 0.91-1.13x (once 1.77x, when the serial read alone got far quicker,
+// 10.8 s against its usual 16-17.7 s, and the reading did not).
 //
 // The threads meet only under a critical section (no system call unless
 // two meet at once); a system object is waited on only by whoever has
