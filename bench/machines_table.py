@@ -2,16 +2,20 @@
 """The peer the summary is measured against: a small script, run natively
 on the host, that makes the machines table from the same reports.
 
-    machines_table.py FOLDER|FILE OUTPUT.csv
+    machines_table.py FOLDER|FILE OUTPUT.csv [PROGRAMS.csv]
 
 Reads every .txt file of the folder (or the one file), splits it into
 reports at their header lines, keeps each machine's newest report and
 writes one row a machine: its name, the survey's date, the user, the
 operating system, memory, the host's addresses and adapters, the number
-of programs, and the file.  Prints the seconds it took.
+of programs, and the file; with PROGRAMS.csv also each program of the
+machines' newest reports and the number of machines that have it, as
+ZKRSum's programs.csv counts them.  Prints the seconds it took and its
+peak memory.
 """
 import csv
 import os
+import resource
 import sys
 import time
 
@@ -34,7 +38,7 @@ def reports_of(data):
 
 def machine_of(lines, source):
     row = {"date": lines[2][:-len(" 調査結果")] if len(lines) > 2 else "", "addresses": [], "adapters": [],
-           "programs": 0, "source": source}
+           "programs": 0, "names": set(), "source": source}
     section = None
     for line in lines[3:]:
         if not line:
@@ -50,6 +54,7 @@ def machine_of(lines, source):
             row["adapters"].append(line.strip())
         elif section == "programs":
             row["programs"] += 1
+            row["names"].add(line.strip())
     return row
 
 
@@ -74,7 +79,18 @@ def main():
             m = machines[key]
             table.writerow([m.get("computer", ""), m["date"], m.get("user", ""), m.get("os", ""), m.get("memory", ""),
                             " ".join(m["addresses"]), " ".join(m["adapters"]), m["programs"], m["source"]])
-    print("%d files, %d machines  %.3f s" % (len(files), len(machines), time.monotonic() - start))
+    if len(sys.argv) > 3:
+        counts = {}
+        for m in machines.values():
+            for name in m["names"]:
+                counts[name] = counts.get(name, 0) + 1
+        with open(sys.argv[3], "w", newline="", encoding="cp932", errors="replace") as f:
+            table = csv.writer(f)
+            table.writerow(["プログラム名", "コンピュータ数"])
+            for name in sorted(counts):
+                table.writerow([name, counts[name]])
+    peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0
+    print("%d files, %d machines  %.3f s  peak %.1f MiB" % (len(files), len(machines), time.monotonic() - start, peak))
 
 
 if __name__ == "__main__":

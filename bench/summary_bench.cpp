@@ -5,7 +5,9 @@
 //   summary_bench ZKRSum.exe REPORTS files|small|onefile [FOLDER]
 // files: one 20 KB report a file; small: one 4 KB report a file, against a
 // bare serial read of the same files (folder search, open, read whole,
-// close, one after another); onefile: the 20 KB reports appended in one
+// close, one after another), and once the tables written (no pages, the
+// cache too, into a folder of their own: what a peer that makes the
+// machines table does); onefile: the 20 KB reports appended in one
 // file, against a pass that counts its line ends.  Each round runs the
 // floor, then ZKRSum.exe reading (/compare: the reading and the tables'
 // set-up of every run, one small page written), then the whole run (the
@@ -15,6 +17,19 @@
 // is made there and kept, for a peer on the host to read.
 //   summary_bench ZKRSum.exe REPORTS history|pages
 // The cost of the history, and of the pages, measured in this process.
+//   summary_bench ZKRSum.exe REPORTS appended [FOLDER]
+// A tenth of REPORTS machines that appended ten surveys each (4 KB
+// reports) to one file, the collector's append mode on a big share: the
+// file made in large writes, its line count (the floor), then one run of
+// ZKRSum.exe that writes the tables and its cache (no pages), its time and
+// peak memory.  With FOLDER the file (FOLDER\all.txt) and the tables
+// (FOLDER\tables) are kept for a peer on the host; else removed.
+//   summary_bench ZKRSum.exe REPORTS reports FILE
+// Writes the reports of a small share (REPORTS files of one 4 KB report)
+// one after another into FILE, for the host to split into a folder of
+// files (bench/split_reports.py) far faster than a Windows program makes
+// them under Wine; a share's FOLDER that holds the file .made is taken as
+// made so.
 #include <windows.h>
 #include <psapi.h>
 
@@ -264,6 +279,14 @@ Share WriteShare(const std::string& dir, int reports, bool oneFile, bool small)
     Share share;
     share.dir = dir;
     share.reports = reports;
+    if (!oneFile && GetFileAttributesA((dir + "\\.made").c_str()) != INVALID_FILE_ATTRIBUTES) {
+        for (int i = 0; i < reports; ++i) {  // made by the host: only counted
+            int machine = !small && i % 20 == 19 ? i - 1 : i;
+            share.machines += machine == i;
+            share.megabytes += MakeReport(machine, machine == i ? 0 : 1, small).size() / 1048576.0;
+        }
+        return share;
+    }
     RemoveTree(dir);
     CreateDirectoryA(dir.c_str(), nullptr);
     HANDLE all = INVALID_HANDLE_VALUE;
@@ -369,6 +392,21 @@ int ShareBench(const char* exe, const std::string& dir, int reports, const char*
         std::printf("%6d reports  %-8s round %d: reading %.2fx the floor\n", reports, mode, round + 1,
                     ratios.back());
     }
+    // The tables alone, with the cache (as every run writes it), into a
+    // folder of their own: what a script that makes the tables does.
+    Measured tables;
+    if (small) {
+        std::string out = dir + "-tables";
+        RemoveTree(out);
+        CreateDirectoryA(out.c_str(), nullptr);
+        std::string command = std::string("\"") + exe + "\" /nopages /o \"" + out + "\" \"" + dir + "\"";
+        std::string peak;
+        tables = RunProcess(command, &peak);
+        std::printf("%6d reports  %-8s tables   %7.1f MB  %7.3f s  peak %s  exit %d\n", reports, mode, share.megabytes,
+                    tables.seconds, peak.c_str(), tables.ok ? 0 : 1);
+        ok = ok && tables.ok;
+        RemoveTree(out);
+    }
     // The whole run writes the tables and a page for each machine (and
     // program): once, where that stays within minutes.
     const bool whole = reports <= 20000;
@@ -383,6 +421,9 @@ int ShareBench(const char* exe, const std::string& dir, int reports, const char*
     double floorTime = Median(times.floor);
     std::printf("%6d reports  %-8s ZKRSum reading %.3f s, %.2fx %s (%.3f s; medians of %d rounds)\n", reports, mode,
                 Median(times.reading), Median(times.reading) / floorTime, floorName, floorTime, rounds);
+    if (small)
+        std::printf("%6d reports  %-8s ZKRSum tables (no pages) %.3f s, %.2fx %s\n", reports, mode, tables.seconds,
+                    tables.seconds / floorTime, floorName);
     if (whole)
         std::printf("%6d reports  %-8s ZKRSum whole run %.3f s, %.2fx %s; memory %.0f bytes a machine beyond "
                     "one report's run\n",
@@ -406,11 +447,56 @@ int ShareBench(const char* exe, const std::string& dir, int reports, const char*
     return ok ? 0 : 1;
 }
 
+// The appended share: every machine's first survey, then every machine's
+// second, and so on, as they came in; written in blocks of 8 MB.
+int AppendedBench(const char* exe, const std::string& dir, int reports, bool keep)
+{
+    const int runs = 10, machines = std::max(1, reports / runs);
+    RemoveTree(dir);
+    CreateDirectoryA(dir.c_str(), nullptr);
+    const std::string file = dir + "\\all.txt", tables = dir + "\\tables";
+    CreateDirectoryA(tables.c_str(), nullptr);
+    double start = Now(), megabytes = 0;
+    {
+        FileHandle out(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        std::string block;
+        block.reserve(9 << 20);
+        bool ok = out.get() != INVALID_HANDLE_VALUE;
+        for (int run = 0; run < runs && ok; ++run)
+            for (int machine = 0; machine < machines && ok; ++machine) {
+                block += MakeReport(machine, run, true);
+                if (block.size() >= (8 << 20) || (run == runs - 1 && machine == machines - 1)) {
+                    ok = WriteAll(out.get(), block);
+                    megabytes += block.size() / 1048576.0;
+                    block.clear();
+                }
+            }
+        if (!ok) {
+            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            return 1;
+        }
+    }
+    const int total = machines * runs;
+    std::printf("%7d reports  appended made   %7.1f MB  %7.3f s  (%d machines, %d surveys each, one file)\n", total,
+                megabytes, Now() - start, machines, runs);
+    Measured floor = RunFloor("lines", file, 1, megabytes);
+    std::string command = std::string("\"") + exe + "\" /nopages /o \"" + tables + "\" \"" + file + "\"";
+    std::string peak;
+    Measured run = RunProcess(command, &peak);
+    std::printf("%7d reports  appended ZKRSum  %7.1f MB  %7.3f s  peak %s  exit %d\n", total, megabytes, run.seconds,
+                peak.c_str(), run.ok ? 0 : 1);
+    std::printf("%7d reports  appended ZKRSum %.2fx the line count (%.3f s); peak working set %.1f MiB\n", total,
+                run.seconds / floor.seconds, floor.seconds, run.workingSet / 1048576.0);
+    if (!keep)
+        RemoveTree(dir);
+    return run.ok && floor.ok ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);  // each line as it comes, also into a pipe
     if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: summary_bench ZKRSum.exe REPORTS files|small|onefile|history|pages [FOLDER]\n"
+        std::fprintf(stderr, "usage: summary_bench ZKRSum.exe REPORTS files|small|onefile|appended|history|pages [FOLDER]\n"
                              "  FOLDER: the share is made there and kept\n");
         return 2;
     }
@@ -427,5 +513,20 @@ int main(int argc, char** argv)
         CreateDirectoryA(dir.c_str(), nullptr);
         return std::strcmp(argv[3], "history") == 0 ? HistoryBench(argv[1], dir, reports) : PagesBench(dir, reports);
     }
+    if (std::strcmp(argv[3], "reports") == 0 && argc == 5) {
+        FileHandle out(CreateFileA(argv[4], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        std::string block;
+        bool ok = out.get() != INVALID_HANDLE_VALUE;
+        for (int i = 0; i < reports && ok; ++i) {
+            block += MakeReport(i, 0, true);
+            if (block.size() >= (8 << 20) || i == reports - 1) {
+                ok = WriteAll(out.get(), block);
+                block.clear();
+            }
+        }
+        return ok ? 0 : 1;
+    }
+    if (std::strcmp(argv[3], "appended") == 0)
+        return AppendedBench(argv[1], dir, reports, argc == 5);
     return ShareBench(argv[1], dir, reports, argv[3], argc == 5);
 }

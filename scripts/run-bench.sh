@@ -64,16 +64,50 @@ for mode in files onefile; do
     awk -v mode="$mode" '
         /ZKRSum reading/ { for (i = 1; i < NF; i++) if ($i == "reading") reading = $(i + 1) }
         /ZKRSum whole run/ { for (i = 1; i < NF; i++) if ($i == "run") whole = $(i + 1) }
-        / machines / { python = $(NF - 1) }
+        / machines / { for (i = 1; i < NF; i++) if ($(i + 1) == "s") python = $i }
         END { printf " 10000 reports  %-8s Python script %.3f s: ZKRSum reading %.2fx it, whole run (tables and pages) %.2fx it\n",
                      mode, python, reading / python, whole / python }' "$log"
     rm -rf "$share" "$share.csv" "$log"
 done
 # One small report (4 KB) a file: 10,000 and 100,000 files against a bare
-# serial read of them (goal 1.1x, below 1 when the parallel opens win).
+# serial read of them (goal 1.1x, below 1 when the parallel opens win),
+# then against the host's script on the same files (goal: ZKRSum ahead).
+# The files are made on the host (in seconds; under Wine it takes minutes).
 for reports in 10000 100000; do
-    "$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" "$reports" small
+    share=$root/build/bench/share-small$reports
+    log=$(mktemp)
+    "$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" "$reports" reports \
+        "Z:$(printf '%s' "$share.reports" | tr / '\\')"
+    python3 "$root/bench/split_reports.py" "$share.reports" "$share"
+    rm -f "$share.reports"
+    "$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" "$reports" small \
+        "Z:$(printf '%s' "$share" | tr / '\\')" | tee "$log"
+    python3 "$root/bench/machines_table.py" "$share" "$share.csv" | tee -a "$log"
+    awk -v reports="$reports" '
+        /ZKRSum reading/ { for (i = 1; i < NF; i++) if ($i == "reading") reading = $(i + 1) }
+        /ZKRSum tables/ { for (i = 1; i < NF; i++) if ($i == "pages)") tables = $(i + 1) }
+        / machines / { for (i = 1; i < NF; i++) if ($(i + 1) == "s") python = $i }
+        END { printf "%6d reports  small    Python script %.3f s: ZKRSum reading %.2fx it, tables (no pages) %.2fx it\n",
+                     reports, python, reading / python, tables / python }' "$log"
+    rm -rf "$share" "$share.csv" "$log"
 done
+# One file of 1,000,000 reports, 100,000 machines that appended ten surveys
+# each (3.9 GB), read within memory: ZKRSum (the tables and the cache, no
+# pages) against the host's script on the same file, in time and peak
+# memory, and its programs.csv the same as the script's.
+share=$root/build/bench/share-appended
+log=$(mktemp)
+"$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 1000000 appended \
+    "Z:$(printf '%s' "$share" | tr / '\\')" | tee "$log"
+python3 "$root/bench/machines_table.py" "$share/all.txt" "$share.csv" "$share-programs.csv" | tee -a "$log"
+python3 "$root/bench/programs_equal.py" "$share/tables/programs.csv" "$share-programs.csv" | tee -a "$log"
+awk '
+    /appended ZKRSum/ && /exit/ { for (i = 1; i < NF; i++) { if ($(i + 1) == "s" && !zkrsum) zkrsum = $i; if ($i == "set") memory = $(i + 1) }
+                                  exit_code = $NF }
+    / machines / { for (i = 1; i < NF; i++) { if ($(i + 1) == "s") python = $i; if ($i == "peak") python_memory = $(i + 1) } }
+    END { printf "1000000 reports  appended Python script %.3f s, peak %.1f MiB: ZKRSum (exit %s) %.2fx its time, %.2fx its peak memory\n",
+                 python, python_memory, exit_code, zkrsum / python, memory / python_memory }' "$log"
+rm -rf "$share" "$share.csv" "$share-programs.csv" "$log"
 "$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 100000 history
 # The pages of those 10,000 machines against the tables alone (goals: 2x
 # the time, 1.25x the peak memory).

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <unordered_set>
 
@@ -26,6 +26,8 @@ const size_t kTextLimit = LineReader::kMaxLine;
 const size_t kCutValuesLimit = 64;
 const size_t kDrivesLimit = 26;
 const std::uint64_t kIndexLimit = 256u * 1024 * 1024;
+// An entry read whole (Reader::Events); the run reads its entries in blocks
+// of any length.
 const std::uint64_t kEntryLimit = 0x7FFFFFFF;
 const size_t kReadBlock = 1024 * 1024;
 
@@ -57,8 +59,10 @@ static_assert(sizeof(MachineReport) == 616, "a MachineReport field the cache doe
 
 void PutNumber(std::string* out, std::uint64_t value, int bytes)
 {
+    char little[8];
     for (int i = 0; i < bytes; ++i)
-        out->push_back(static_cast<char>(value >> (8 * i)));
+        little[i] = static_cast<char>(value >> (8 * i));
+    out->append(little, static_cast<size_t>(bytes));
 }
 void Put8(std::string* out, unsigned value) { PutNumber(out, value, 1); }
 void Put32(std::string* out, std::uint32_t value) { PutNumber(out, value, 4); }
@@ -71,18 +75,23 @@ void PutText(std::string* out, const std::string& text)
 
 // Reads what the Put functions wrote, every length and count bounded by
 // what is left and by its own limit; once anything is out of bounds every
-// read gives zero and ok() is false.
+// read gives zero and ok() is false.  short() tells a read that wanted
+// bytes beyond the end (which a reader of blocks may yet have) from a
+// value beyond its own limit (damage wherever it stands).
 class In {
 public:
     In(const std::string& bytes, size_t at) : bytes(bytes), at(at) {}
     bool ok() const { return !broken; }
+    bool shortOfBytes() const { return beyondEnd; }
     size_t place() const { return at; }
     size_t left() const { return broken ? 0 : bytes.size() - at; }
 
     std::uint64_t Number(int n)
     {
+        if (broken)
+            return 0;
         if (left() < static_cast<size_t>(n))
-            return Fail();
+            return Short();
         std::uint64_t value = 0;
         for (int i = 0; i < n; ++i)
             value |= std::uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
@@ -100,12 +109,28 @@ public:
     bool Flag() { return Upto(1, 1) == 1; }
     encoding::Kind Kind() { return static_cast<encoding::Kind>(Upto(static_cast<unsigned>(encoding::Kind::Utf16BE), 1)); }
     // A count of items of at least each bytes.
-    size_t Items(size_t limit, size_t each) { return static_cast<size_t>(Upto(std::min(limit, left() / each), 4)); }
+    size_t Items(size_t limit, size_t each)
+    {
+        std::uint64_t n = Upto(limit, 4);
+        return n <= left() / each ? static_cast<size_t>(n) : static_cast<size_t>(Short());
+    }
+    // A text into to, whose room is used again.
+    void Text(std::string* to)
+    {
+        std::uint64_t n = Upto(kTextLimit, 4);
+        if (n > left())
+            Short();
+        if (broken) {
+            to->clear();
+            return;
+        }
+        to->assign(bytes, at, static_cast<size_t>(n));
+        at += static_cast<size_t>(n);
+    }
     std::string Text()
     {
-        size_t n = static_cast<size_t>(Upto(std::min(kTextLimit, left() >= 4 ? left() - 4 : 0), 4));
-        std::string text = broken ? std::string() : bytes.substr(at, n);
-        at += broken ? 0 : n;
+        std::string text;
+        Text(&text);
         return text;
     }
 
@@ -115,9 +140,15 @@ private:
         broken = true;
         return 0;
     }
+    std::uint64_t Short()
+    {
+        beyondEnd = !broken;
+        return Fail();
+    }
     const std::string& bytes;
     size_t at;
     bool broken = false;
+    bool beyondEnd = false;
 };
 
 void PutReport(std::string* out, const MachineReport& r)
@@ -156,19 +187,29 @@ void PutReport(std::string* out, const MachineReport& r)
     }
 }
 
+// Every field of r is set, in the room it has (a report read into again
+// allocates little).
 void GetReport(In& in, MachineReport* r)
 {
     for (auto field : kTexts)
-        r->*field = in.Text();
-    for (auto field : kValues)
-        if (in.Flag())
-            r->*field = in.Text();
+        in.Text(&(r->*field));
+    for (auto field : kValues) {
+        std::optional<std::string>& value = r->*field;
+        if (in.Flag()) {
+            if (!value)
+                value.emplace();
+            in.Text(&*value);
+        } else {
+            value.reset();
+        }
+    }
     for (auto field : kFlags)
         r->*field = in.Flag();
     for (const auto& list : kLists) {
-        size_t n = in.Items(list.limit, 4);
-        for (size_t i = 0; i < n; ++i)
-            (r->*list.list).push_back(in.Text());
+        std::vector<std::string>& items = r->*list.list;
+        items.resize(in.Items(list.limit, 4));
+        for (std::string& item : items)
+            in.Text(&item);
     }
     r->dateKey = in.Get64();
     r->programsPassedOver = in.Get32();
@@ -177,21 +218,17 @@ void GetReport(In& in, MachineReport* r)
     r->printerCount = in.Get32();
     r->identitySource =
         static_cast<IdentitySource>(in.Upto(static_cast<unsigned>(IdentitySource::FileName), 1));
-    size_t cuts = in.Items(kCutValuesLimit, 12);
-    for (size_t i = 0; i < cuts; ++i) {
-        MachineReport::CutValue cut;
+    r->cutValues.resize(in.Items(kCutValuesLimit, 12));
+    for (MachineReport::CutValue& cut : r->cutValues) {
         cut.line = in.Count();
-        cut.what = in.Text();
+        in.Text(&cut.what);
         cut.characters = in.Get32();
-        r->cutValues.push_back(cut);
     }
-    size_t drives = in.Items(kDrivesLimit, 9);
-    for (size_t i = 0; i < drives; ++i) {
-        DriveSpace drive;
+    r->drives.resize(in.Items(kDrivesLimit, 9));
+    for (DriveSpace& drive : r->drives) {
         drive.letter = static_cast<char>(in.Upto('Z', 1));
-        drive.totalMB = in.Text();
-        drive.freeMB = in.Text();
-        r->drives.push_back(drive);
+        in.Text(&drive.totalMB);
+        in.Text(&drive.freeMB);
     }
 }
 
@@ -591,45 +628,132 @@ PageList PageFolder::Finish(ReplacingFile* folder)
     return std::move(made);
 }
 
+Entry::Entry(Writer* writer) : to(writer && writer->open() ? writer : nullptr), writing(true)
+{
+    if (to)
+        bytes.reserve(kBlock + kBlock / 4);
+}
+
+void Entry::Made()
+{
+    if (writing && bytes.size() >= kBlock)
+        Flush();
+}
+
 void Entry::LineCut(long line)
 {
+    if (writing && !to)
+        return;
     Put8(&bytes, kLineCut);
     Put32(&bytes, static_cast<std::uint32_t>(line));
+    Made();
 }
 
 void Entry::ReadAs(long line, encoding::Kind kind)
 {
+    if (writing && !to)
+        return;
     Put8(&bytes, kReadAs);
     Put32(&bytes, static_cast<std::uint32_t>(line));
     Put8(&bytes, static_cast<unsigned>(kind));
+    Made();
 }
 
 void Entry::Report(const MachineReport& report)
 {
+    if (writing && !to)
+        return;
     Put8(&bytes, kReport);
     PutReport(&bytes, report);
+    Made();
+}
+
+void Entry::Copy(std::string_view event)
+{
+    if (writing && !to)
+        return;
+    bytes.append(event.data(), event.size());
+    Made();
+}
+
+void Entry::Flush()
+{
+    if (!writing)
+        return;
+    if (to && !bytes.empty()) {
+        to->Events(&bytes);  // the buffer itself; another comes back
+        bytes.reserve(kBlock + kBlock / 4);
+    }
+    bytes.clear();
+}
+
+EntryReader::EntryReader(Reader& file, const FileRecord& record, std::string* room)
+    : bytes(room), window(room), cache(&file), begin(record.entryOffset), length(record.entryLength)
+{
+    window->clear();
+    Rewind();
+}
+
+void EntryReader::Rewind()
+{
+    at = 0;
+    broken = false;
+    if (!cache || (windowAt == begin && rest == 0 && window->size() == length))
+        return;
+    window->clear();
+    from = windowAt = begin;
+    rest = length;
+}
+
+// Drops the events read and appends the entry's next block to what is
+// left of the window; false at the entry's end, and when the block cannot
+// be read (failed then).
+bool EntryReader::More()
+{
+    if (!cache || rest == 0)
+        return false;
+    window->erase(0, at);
+    windowAt += at;
+    at = 0;
+    size_t n = static_cast<size_t>(std::min<std::uint64_t>(kReadBlock, rest));
+    if (!cache->Append(from, n, window)) {
+        broken = true;
+        return false;
+    }
+    from += n;
+    rest -= n;
+    return true;
 }
 
 bool EntryReader::Next(Event* event)
 {
-    if (broken || at >= bytes.size())
+    if (broken || (at >= bytes->size() && !More()))
         return false;
-    In in(bytes, at);
-    event->begin = at;
-    event->type = static_cast<Entry::Type>(in.Number(1));
-    if (event->type == Entry::kLineCut || event->type == Entry::kReadAs)
-        event->line = in.Count();
-    if (event->type == Entry::kReadAs)
-        event->kind = in.Kind();
-    if (event->type == Entry::kReport) {
-        event->report = MachineReport();
-        GetReport(in, &event->report);
-    } else if (event->type != Entry::kLineCut && event->type != Entry::kReadAs) {
+    for (;;) {
+        In in(*bytes, at);
+        event->type = static_cast<Entry::Type>(in.Number(1));
+        if (event->type == Entry::kLineCut || event->type == Entry::kReadAs)
+            event->line = in.Count();
+        if (event->type == Entry::kReadAs)
+            event->kind = in.Kind();
+        bool known = true;
+        if (event->type == Entry::kReport)
+            GetReport(in, &event->report);
+        else
+            known = event->type == Entry::kLineCut || event->type == Entry::kReadAs;
+        if (known && in.ok()) {
+            event->begin = at;
+            at = event->end = in.place();
+            last = {event->begin, event->end};
+            return true;
+        }
+        // An event that goes on beyond the block read so far is read again
+        // with the next block.
+        if (known && in.shortOfBytes() && More())
+            continue;
         broken = true;
+        return false;
     }
-    broken = broken || !in.ok();
-    at = event->end = in.place();
-    return !broken;
 }
 
 std::uint64_t TailHash(const std::string& bytes, std::uint64_t end)
@@ -647,6 +771,54 @@ bool TailHash(HANDLE file, std::uint64_t end, std::uint64_t* hash)
     *hash = TailHash(bytes, bytes.size());
     return true;
 }
+
+namespace {
+
+// A stretch of the cache's file read in blocks and taken a piece at a time
+// (a piece: what one parse reads); a piece that goes on beyond the blocks
+// read so far is parsed again with the next block.
+class Pieces {
+public:
+    Pieces(Reader& file, std::uint64_t begin, std::uint64_t length) : file(file), from(begin), rest(length) {}
+    // False when the bytes left make no such piece.
+    template <class Parse>
+    bool Take(Parse parse)
+    {
+        for (;;) {
+            In in(window, at);
+            parse(in);
+            if (in.ok()) {
+                at = in.place();
+                return true;
+            }
+            if (!in.shortOfBytes() || !More())
+                return false;
+        }
+    }
+    bool end() const { return rest == 0 && at == window.size(); }
+
+private:
+    bool More()
+    {
+        if (rest == 0)
+            return false;
+        window.erase(0, at);
+        at = 0;
+        size_t n = static_cast<size_t>(std::min<std::uint64_t>(kReadBlock, rest));
+        if (!file.Append(from, n, &window))
+            return false;
+        from += n;
+        rest -= n;
+        return true;
+    }
+
+    Reader& file;
+    std::string window;
+    size_t at = 0;
+    std::uint64_t from, rest;
+};
+
+}  // namespace
 
 Reader::State Reader::Load(const std::string& path, const std::vector<std::string>& named, const SipHash::Key& key)
 {
@@ -708,28 +880,36 @@ Reader::State Reader::Check(const std::vector<std::string>& named, const SipHash
     if (tail.Get64() != hash.Value() || indexOffset < kHeaderSize || indexOffset > size - kTrailerSize ||
         size - kTrailerSize - indexOffset > kIndexLimit)
         return State::Corrupt;
-    std::string index;
-    if (!ReadAt(indexOffset, static_cast<size_t>(size - kTrailerSize - indexOffset), &index))
+    // The index, read a piece at a time: its size grows with the files.
+    const std::uint64_t length = size - kTrailerSize - indexOffset;
+    Pieces index(*this, indexOffset, length);
+    std::uint64_t count = 0;
+    auto counted = [&](std::uint64_t least) {
+        return index.Take([&](In& in) { count = static_cast<std::uint64_t>(in.Count()); }) && count <= length / least;
+    };
+    if (!counted(4))
         return State::Corrupt;
-    In in(index, 0);
-    std::vector<std::string> keys(in.Items(0x7FFFFFFF, 4));
+    std::vector<std::string> keys(static_cast<size_t>(count));
     for (std::string& key : keys)
-        key = in.Text();
-    if (!in.ok())
-        return State::Corrupt;
+        if (!index.Take([&](In& in) { in.Text(&key); }))
+            return State::Corrupt;
     if (keys != named)
         return State::OtherInputs;
-    size_t files = in.Items(0x7FFFFFFF, 4);
-    for (size_t i = 0; i < files && in.ok(); ++i) {
-        FileRecord record = GetRecord(in);
-        if (record.entryOffset < kHeaderSize || record.entryOffset > indexOffset ||
-            record.entryLength > indexOffset - record.entryOffset || record.entryLength > kEntryLimit ||
+    if (!counted(4))
+        return State::Corrupt;
+    FileRecord record;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (!index.Take([&](In& in) { record = GetRecord(in); }) || record.entryOffset < kHeaderSize ||
+            record.entryOffset > indexOffset || record.entryLength > indexOffset - record.entryOffset ||
             !records.emplace(record.key, record).second)
             return State::Corrupt;
     }
-    written = GetPages(in);
-    kept = GetPages(in);
-    return in.ok() && in.left() == 0 ? State::Usable : State::Corrupt;
+    if (!index.Take([&](In& in) {
+            written = GetPages(in);
+            kept = GetPages(in);
+        }))
+        return State::Corrupt;
+    return index.end() ? State::Usable : State::Corrupt;
 }
 
 const FileRecord* Reader::Find(const std::string& key) const
@@ -740,8 +920,157 @@ const FileRecord* Reader::Find(const std::string& key) const
 
 bool Reader::Events(const FileRecord& record, std::string* bytes)
 {
-    return ReadAt(record.entryOffset, static_cast<size_t>(record.entryLength), bytes);
+    return record.entryLength <= kEntryLimit &&
+           ReadAt(record.entryOffset, static_cast<size_t>(record.entryLength), bytes);
 }
+
+bool Reader::Append(std::uint64_t offset, size_t n, std::string* bytes)
+{
+    size_t had = bytes->size();
+    bytes->resize(had + n);
+    if (!file || !SeekTo(file->get(), offset)) {
+        bytes->resize(had);
+        return false;
+    }
+    for (size_t done = 0; done < n;) {
+        DWORD want = static_cast<DWORD>(std::min(n - done, kReadBlock)), got = 0;
+        if (!ReadFile(file->get(), &(*bytes)[had + done], want, &got, nullptr) || got == 0) {
+            bytes->resize(had);
+            return false;
+        }
+        done += got;
+    }
+    return true;
+}
+
+// The new cache's blocks, hashed and written in their order on a thread
+// of their own: at most kQueued wait (a few hundred KB), and each buffer
+// comes back to the writer for the next block.  They meet under a critical
+// section; an event (a request to Wine's server) is set only for one who
+// waits: the thread when there is nothing to write, the writer when the
+// queue is full.  Without the thread, each block is hashed and written as
+// it is handed over.
+class BlockWriter {
+public:
+    BlockWriter(ReplacingFile& out, SipHash& hash) : out(out), hash(hash)
+    {
+        InitializeCriticalSection(&lock);
+        work = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        room = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        DWORD id = 0;
+        if (work && room)
+            thread = CreateThread(nullptr, 64 * 1024, Work, this, 0, &id);
+    }
+    ~BlockWriter()
+    {
+        Finish();
+        if (work)
+            CloseHandle(work);
+        if (room)
+            CloseHandle(room);
+        DeleteCriticalSection(&lock);
+    }
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    // Hands the bytes over; bytes comes back empty.  False once a write failed.
+    bool Hand(std::string* bytes)
+    {
+        if (!thread) {
+            Write(*bytes);
+            bytes->clear();
+            return !failed;
+        }
+        EnterCriticalSection(&lock);
+        while (queue.size() >= kQueued) {
+            writerWaits = true;
+            LeaveCriticalSection(&lock);
+            WaitForSingleObject(room, INFINITE);
+            EnterCriticalSection(&lock);
+        }
+        queue.push_back(std::move(*bytes));
+        *bytes = std::string();
+        if (!spare.empty()) {
+            bytes->swap(spare.back());
+            spare.pop_back();
+        }
+        bool wake = threadWaits;
+        threadWaits = false;
+        LeaveCriticalSection(&lock);
+        if (wake)
+            SetEvent(work);
+        return !failed;
+    }
+    // Waits until every block handed over is written; false when one failed.
+    bool Finish()
+    {
+        if (thread) {
+            EnterCriticalSection(&lock);
+            stopping = true;
+            bool wake = threadWaits;
+            threadWaits = false;
+            LeaveCriticalSection(&lock);
+            if (wake)
+                SetEvent(work);
+            WaitForSingleObject(thread, INFINITE);
+            CloseHandle(thread);
+            thread = nullptr;
+        }
+        return !failed;
+    }
+
+private:
+    static const size_t kQueued = 4;
+
+    void Write(const std::string& block)
+    {
+        hash.Add(block.data(), block.size());
+        if (!failed && !out.Write(block))
+            failed = 1;
+    }
+    static DWORD WINAPI Work(void* self)
+    {
+        BlockWriter& me = *static_cast<BlockWriter*>(self);
+        EnterCriticalSection(&me.lock);
+        for (;;) {
+            if (me.queue.empty()) {
+                if (me.stopping)
+                    break;  // every block written
+                me.threadWaits = true;
+                LeaveCriticalSection(&me.lock);
+                WaitForSingleObject(me.work, INFINITE);
+                EnterCriticalSection(&me.lock);
+                continue;
+            }
+            std::string block = std::move(me.queue.front());
+            me.queue.pop_front();
+            LeaveCriticalSection(&me.lock);
+            me.Write(block);
+            block.clear();
+            EnterCriticalSection(&me.lock);
+            me.spare.push_back(std::move(block));
+            if (me.writerWaits) {
+                me.writerWaits = false;
+                SetEvent(me.room);
+            }
+        }
+        LeaveCriticalSection(&me.lock);
+        return 0;
+    }
+
+    ReplacingFile& out;
+    SipHash& hash;
+    std::deque<std::string> queue;
+    std::vector<std::string> spare;
+    bool stopping = false;
+    bool threadWaits = false, writerWaits = false;
+    volatile LONG failed = 0;
+    CRITICAL_SECTION lock;
+    HANDLE work = nullptr, room = nullptr, thread = nullptr;
+};
+
+Writer::Writer() = default;
+Writer::~Writer() = default;
 
 bool Writer::Open(const std::string& folder, const std::vector<std::string>& namedKeys, const SipHash::Key& key)
 {
@@ -757,26 +1086,77 @@ bool Writer::Open(const std::string& folder, const std::vector<std::string>& nam
     // not wait for the disk.
     out.FlushBeforeCommit(false);
     ok = out.Open(folder, path);
+    if (!ok)
+        return false;
+    blocks.reset(new BlockWriter(out, hash));
     std::string head(kMagic, sizeof kMagic);
     Put32(&head, kVersion);
     return Put(head);
 }
 
+// Small pieces are gathered into a block before they are handed over.
 bool Writer::Put(const std::string& bytes)
 {
-    hash.Add(bytes.data(), bytes.size());
     offset += bytes.size();
-    ok = ok && out.Write(bytes);
+    if (!ok)
+        return false;
+    pending += bytes;
+    if (pending.size() >= Entry::kBlock)
+        ok = blocks->Hand(&pending);
     return ok;
+}
+
+// A block is handed over as it is; a smaller piece (a small file's whole
+// entry) is gathered with the others.
+bool Writer::Hand(std::string* bytes)
+{
+    if (bytes->size() < Entry::kBlock) {
+        bool put = Put(*bytes);
+        bytes->clear();
+        return put;
+    }
+    offset += bytes->size();
+    if (ok && !pending.empty())
+        ok = blocks->Hand(&pending);
+    if (ok)
+        ok = blocks->Hand(bytes);
+    bytes->clear();
+    return ok;
+}
+
+void Writer::Begin()
+{
+    entryBegin = offset;
+}
+
+void Writer::Events(const std::string& bytes)
+{
+    Put(bytes);
+}
+
+void Writer::Events(std::string* bytes)
+{
+    Hand(bytes);
+}
+
+void Writer::End(FileRecord record)
+{
+    record.entryOffset = entryBegin;
+    record.entryLength = offset - entryBegin;
+    if (index.empty() || index.back().size() >= Entry::kBlock) {
+        index.emplace_back();
+        index.back().reserve(Entry::kBlock + Entry::kBlock / 4);
+    }
+    PutRecord(&index.back(), record);
+    ++files;
+    entryBegin = offset;
 }
 
 void Writer::Add(FileRecord record, const std::string& events)
 {
-    record.entryOffset = offset;
-    record.entryLength = events.size();
-    Put(events);
-    PutRecord(&index, record);
-    ++files;
+    Begin();
+    Events(events);
+    End(std::move(record));
 }
 
 bool Writer::Close()
@@ -791,8 +1171,13 @@ bool Writer::Close()
     PutPages(&pages, written);
     PutPages(&pages, kept);
     Put64(&place, indexOffset);
-    if (!Put(head) || !Put(index) || !Put(pages) || !Put(place))
+    if (!Put(head))
         return false;
+    for (const std::string& block : index)
+        if (!Put(block))
+            return false;
+    if (!Put(pages) || !Put(place) || !blocks->Hand(&pending) || !blocks->Finish())
+        return ok = false;
     std::string check;
     Put64(&check, hash.Value());
     return ok = out.Write(check);

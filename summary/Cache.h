@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -119,38 +121,82 @@ private:
     std::vector<bool> kept;  // of made, those kept in pages.prev/
 };
 
-// One file's events, in the order they came.
+class Reader;
+class Writer;
+
+// One file's events, in the order they came.  An entry of the run's
+// reading hands them to the new cache's writer in blocks as they are made
+// (or to none, when no cache is written: then nothing is kept); one made
+// without a writer keeps them all in bytes.
 class Entry {
 public:
     enum Type : unsigned char { kLineCut = 1, kReadAs = 2, kReport = 3 };
+    // Events kept before they go to the writer: a block, and one event more.
+    static constexpr size_t kBlock = 256 * 1024;
+
+    Entry() = default;
+    explicit Entry(Writer* to);
     void LineCut(long line);
     void ReadAs(long line, encoding::Kind kind);
     // As the reader handed it over: every field but its source (the file).
     void Report(const MachineReport& report);
     // An event read from another entry, as it is.
-    void Copy(const std::string& from, size_t begin, size_t end) { bytes.append(from, begin, end - begin); }
-    std::string bytes;
+    void Copy(std::string_view event);
+    // Hands the events kept to the writer (at a file's end).
+    void Flush();
+    // Forgets the events kept (a file that was not read after all).
+    void Drop() { bytes.clear(); }
+
+    std::string bytes;  // the events not yet handed over
+
+private:
+    void Made();
+
+    Writer* to = nullptr;
+    bool writing = false;  // to a writer, or to none
 };
 
 struct Event {
     Entry::Type type = Entry::kLineCut;
     long line = 0;                                  // notes: the line
     encoding::Kind kind = encoding::Kind::ShiftJis;  // kReadAs
-    MachineReport report;                           // kReport
-    size_t begin = 0, end = 0;                      // its bytes in the entry
+    MachineReport report;                           // kReport; read into again by the next event
+    size_t begin = 0, end = 0;                      // its place in the reader's block (EntryReader::event)
 };
 
-// Reads an entry's events in order.  Next is false at the end, and at bytes
-// that make no event (failed then).
+// Reads an entry's events in order: from bytes in memory, or from the
+// cache's file in blocks (an event that crosses a block's end is read
+// whole; no more than a block and one event is held at once).  Next is
+// false at the end, and at bytes that make no event (failed then): one
+// cut short, or an entry its file cannot give.
 class EntryReader {
 public:
-    explicit EntryReader(const std::string& bytes) : bytes(bytes) {}
+    explicit EntryReader(const std::string& bytes) : bytes(&bytes) {}
+    // room: the block's room, used again from entry to entry.
+    EntryReader(Reader& cache, const FileRecord& record, std::string* room);
+    EntryReader(const EntryReader&) = delete;
+    EntryReader& operator=(const EntryReader&) = delete;
     bool Next(Event* event);
     bool failed() const { return broken; }
+    // Reads again from the first event (an entry within one block is not
+    // read from the file again).
+    void Rewind();
+    // The bytes of the last event read, as they are.
+    std::string_view event() const { return std::string_view(*bytes).substr(last.first, last.second - last.first); }
+
+    static constexpr size_t kReadBlock = 256 * 1024;
 
 private:
-    const std::string& bytes;
+    bool More();
+
+    const std::string* bytes;
+    std::string* window = nullptr;  // of a file: the block being read
+    Reader* cache = nullptr;
+    std::uint64_t begin = 0, length = 0;  // the entry in the file
+    std::uint64_t from = 0, rest = 0;     // its bytes not yet read
+    std::uint64_t windowAt = 0;           // the place in the file of the window's first byte
     size_t at = 0;
+    std::pair<size_t, size_t> last;
     bool broken = false;
 };
 
@@ -169,8 +215,11 @@ public:
     // them; key: the key the cache was sealed with.
     State Load(const std::string& path, const std::vector<std::string>& named, const SipHash::Key& key);
     const FileRecord* Find(const std::string& key) const;
-    // A file's events; false when they cannot be read.
+    // A file's events whole; false when they cannot be read.  The run
+    // reads them in blocks (EntryReader).
     bool Events(const FileRecord& record, std::string* bytes);
+    // Appends n bytes of the file at offset; false when they cannot be read.
+    bool Append(std::uint64_t offset, size_t n, std::string* bytes);
     void Close() { file.reset(); }
     // The pages the last run wrote (now pages/), and those it kept from the
     // run before (now pages.prev/).
@@ -188,14 +237,32 @@ private:
     PageList written, kept;
 };
 
+class BlockWriter;
+
 // The new cache, written as the files are read, into a temporary file that
-// the tables' commit puts in place.
+// the tables' commit puts in place.  Its bytes are hashed and written on a
+// thread of their own, a few blocks behind the reading.
 class Writer {
 public:
+    Writer();
+    ~Writer();  // waits for the bytes handed over
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
     // False when there is no cache to write (the name is a folder's or
     // read-only, or the temporary file cannot be made).
     bool Open(const std::string& folder, const std::vector<std::string>& named, const SipHash::Key& key);
     bool open() const { return ok; }
+    // A file's entry: begun where the file stands, its events written as
+    // they come (Entry hands them over in blocks), ended by the file's
+    // record, which gets the entry's place and length.  An entry begun and
+    // never ended (a file that failed) is bytes no record names.
+    void Begin();
+    void Events(const std::string& bytes);
+    // The same, the buffer itself handed over: bytes comes back empty, with
+    // room of an earlier block.
+    void Events(std::string* bytes);
+    void End(FileRecord record);
+    // The three at once.
     void Add(FileRecord record, const std::string& events);
     // The pages this run wrote, and those the last run wrote (kept as pages.prev/).
     void SetPages(PageList writtenNow, PageList keptNow)
@@ -209,15 +276,19 @@ public:
 
 private:
     bool Put(const std::string& bytes);
+    bool Hand(std::string* bytes);
 
     ReplacingFile out;
+    std::uint64_t entryBegin = 0;
     bool ok = false;
     SipHash hash{SipHash::Key()};
     std::uint64_t offset = 0;
-    std::string index;  // the index's records so far
+    std::vector<std::string> index;  // the index's records so far, in blocks
     std::uint32_t files = 0;
     std::vector<std::string> named;
     PageList written, kept;
+    std::string pending;                  // small pieces gathered into a block
+    std::unique_ptr<BlockWriter> blocks;  // last: it ends first
 };
 
 }  // namespace cache

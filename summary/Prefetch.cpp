@@ -8,7 +8,7 @@
 namespace zkrsum {
 
 FilePrefetcher::FilePrefetcher(const std::vector<std::string>& paths, int threadCount)
-    : paths(paths), files(paths.size()), ready(paths.size(), 0)
+    : paths(paths), files(std::min(paths.size(), kRing)), ready(files.size(), 0)
 {
     InitializeCriticalSection(&lock);
     if (paths.size() <= 1)
@@ -77,9 +77,9 @@ bool FilePrefetcher::Claim(size_t* first, size_t* end, std::vector<std::string>*
 void FilePrefetcher::Publish(size_t index, File&& file)
 {
     EnterCriticalSection(&lock);
-    files[index] = std::move(file);
-    ready[index] = 1;
-    while (readyRun < paths.size() && ready[readyRun])
+    files[index % kRing] = std::move(file);
+    ready[index % kRing] = 1;
+    while (readyRun < paths.size() && ready[readyRun % kRing])
         ++readyRun;
     bool wake = wakeAt && readyRun >= wakeAt;
     if (wake)
@@ -137,15 +137,16 @@ FilePrefetcher::File FilePrefetcher::Take(size_t index)
     if (threads.empty())
         return File();  // not whole: the caller reads it
     EnterCriticalSection(&lock);
-    while (!ready[index]) {
+    while (!ready[index % kRing]) {
         // Woken once a run of files is read, not at each one.
         wakeAt = std::min(paths.size(), index + kWakeRun);
         LeaveCriticalSection(&lock);
         WaitForSingleObject(readerWakes, INFINITE);
         EnterCriticalSection(&lock);
     }
-    File file = std::move(files[index]);
-    files[index] = File();
+    File file = std::move(files[index % kRing]);
+    files[index % kRing] = File();
+    ready[index % kRing] = 0;  // the slot of a file kRing on
     taken = index + 1;
     // The threads waiting for room go on once half the files read ahead are taken.
     LONG waking = 0;

@@ -15,7 +15,13 @@
 // event and a semaphore each batch) the same within the noise: the
 // server's own time, 0.83 s of processor for the serial 10,000 (about
 // 28 us a request), is the floor no number of threads goes below.  So:
-// 16 threads, claiming 16 files at a go.
+// 16 threads, claiming 16 files at a go.  Measured again on a machine
+// shared with other builds (10,000 files of 4 KB, the read-ahead alone):
+// 1 thread 1.81 s, 4 threads 1.15 s, 16 threads 1.33-1.50 s, 64 threads
+// 1.16 s, a serial read 1.7-1.8 s.  The run's reading against a serial
+// read in the same minute: 0.95-1.09x at 10,000 files; at 100,000 mostly
+// 0.91-1.13x (once 1.77x, when the serial read alone got far quicker,
+// 10.8 s against its usual 16-17.7 s, and the reading did not).
 //
 // The threads meet only under a critical section (no system call unless
 // two meet at once); a system object is waited on only by whoever has
@@ -55,6 +61,10 @@ public:
     static const LONG kBatchesAhead = 16;   // batches claimed but not yet taken
     static const DWORD kMaxBytes = 64 * 1024;  // larger files are streamed
     static const size_t kWakeRun = 16;      // files ready before the waiting reader is woken
+    // The files between the one taken and the last claimed, by their index
+    // modulo this: no more are ever claimed ahead (a store the size of the
+    // read-ahead, not of the inputs).
+    static const size_t kRing = 2 * kBatch * kBatchesAhead;
 
 private:
     static DWORD WINAPI Work(void* self);
@@ -63,7 +73,7 @@ private:
     File Fetch(const std::string& path, std::string&& buffer, std::vector<char>& scratch) const;
 
     const std::vector<std::string>& paths;
-    std::vector<File> files;
+    std::vector<File> files;  // of kRing, by index % kRing
     std::vector<char> ready;
     std::vector<std::string> spare;  // recycled buffers
     size_t nextFile = 0;    // the first file no thread has claimed

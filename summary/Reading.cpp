@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -30,17 +31,24 @@ struct Reading::FileResult {
 };
 
 // One file as it is read: the reports no report of its own names, and for
-// the next run's cache its events and the header lines where a later read
-// could begin again.
+// the next run's cache the header lines where a later read could begin
+// again (its events go to the run's entry).  One for the whole run, reset
+// for each file: its room is used again.
 struct Reading::FileReading {
     struct Mark {
         LineReader::Resume lines;
         ReportReader::Resume reader;
     };
-    std::vector<MachineReport> unidentified;
-    cache::Entry entry;
+    std::deque<MachineReport> unidentified;
     std::vector<Mark> marks;  // since the report before the last handed over
     int lastLine = 0;         // the header line of the last report handed over
+
+    void Reset()
+    {
+        unidentified.clear();
+        marks.clear();
+        lastLine = 0;
+    }
 
     void Handed(int line)
     {
@@ -95,7 +103,7 @@ void Reading::TellCut(const MachineReport& report)
 
 // A report is taken as read, whether read now or replayed from the cache:
 // what is told of it (its date against the run's too) is told either way.
-void Reading::Take(MachineReport&& report, std::vector<MachineReport>* unidentified)
+void Reading::Take(MachineReport&& report, std::deque<MachineReport>* unidentified)
 {
     if (report.doubtful)
         ++counts.doubtful;
@@ -138,7 +146,7 @@ Reading::FileResult Reading::ReadLines(const std::string& path, const std::funct
                           const ReportReader::Resume* from, FileReading& file)
 {
     ReportReader reader(path, [&](MachineReport&& report) {
-        file.entry.Report(report);
+        entry.Report(report);
         file.Handed(report.line);
         Take(std::move(report), &file.unidentified);
     });
@@ -149,11 +157,11 @@ Reading::FileResult Reading::ReadLines(const std::string& path, const std::funct
             file.marks.push_back({lines.lastHeader(), reader.State()});
         if (lines.cut()) {
             TellNote(path, cache::Entry::kLineCut, lines.lineNumber(), lines.lineKind());
-            file.entry.LineCut(lines.lineNumber());
+            entry.LineCut(lines.lineNumber());
         }
         if (lines.startsReport() && lines.lineKind() != lines.kind()) {
             TellNote(path, cache::Entry::kReadAs, lines.lineNumber(), lines.lineKind());
-            file.entry.ReadAs(lines.lineNumber(), lines.lineKind());
+            entry.ReadAs(lines.lineNumber(), lines.lineKind());
         }
         reader.Line(text, terminated);
     };
@@ -187,22 +195,29 @@ Reading::FileResult Reading::ReadFile(const FilePrefetcher::File& fetched, const
         nullptr, file);
 }
 
+// Whether every event the cache holds of a file can be read, and the
+// reports among them: read once before any is taken, so that a file whose
+// entry cannot be read is read instead, with nothing taken twice.
+bool Reading::CheckEvents(cache::EntryReader& events, int* reports)
+{
+    int handed = 0;  // as the reader handed them over (those cut in their header are not)
+    while (events.Next(&scratch))
+        handed += scratch.type == cache::Entry::kReport;
+    *reports = handed;
+    return !events.failed();
+}
+
 // Takes the reports the cache holds of a file, and tells its notes, as its
 // reading did: the first keepReports reports, the notes of lines before
-// beforeLine.  False, before anything is taken, when its events cannot be
-// read.
-bool Reading::Replay(const std::string& path, const std::string& events, int keepReports, long beforeLine,
-                 FileReading& file)
+// beforeLine.  Its events were checked (CheckEvents); false when they
+// could not be read again (what was read is taken).
+bool Reading::Replay(const std::string& path, cache::EntryReader& events, int keepReports, long beforeLine,
+                     FileReading& file)
 {
+    events.Rewind();
     cache::Event event;
-    cache::EntryReader check(events);
-    while (check.Next(&event)) {
-    }
-    if (check.failed())
-        return false;
-    cache::EntryReader reader(events);
     int taken = 0;
-    while (reader.Next(&event)) {
+    while (events.Next(&event)) {
         if (event.type == cache::Entry::kReport) {
             if (taken++ >= keepReports)
                 continue;
@@ -214,9 +229,9 @@ bool Reading::Replay(const std::string& path, const std::string& events, int kee
         } else {
             continue;
         }
-        file.entry.Copy(events, event.begin, event.end);
+        entry.Copy(events.event());
     }
-    return true;
+    return !events.failed();
 }
 
 // A file that grew: when the bytes before its old end are as they were, its
@@ -227,16 +242,17 @@ bool Reading::ResumeFile(const std::string& path, const cache::FileRecord& old, 
     DWORD error = 0;
     FileHandle handle(OpenDiskFile(path, &error));
     std::uint64_t hash = 0;
-    std::string events;
+    int handed = 0;
     if (handle.get() == INVALID_HANDLE_VALUE || !cache::TailHash(handle.get(), old.end, &hash) ||
-        hash != old.tailHash || !previous.Events(old, &events))
+        hash != old.tailHash)
         return false;
-    int handed = 0;  // the reports the reader handed over (those cut in their header are not)
-    cache::Event event;
-    for (cache::EntryReader count(events); count.Next(&event);)
-        handed += event.type == cache::Entry::kReport;
-    if (!Replay(path, events, handed - 1, old.lines.line, file))
+    cache::EntryReader events(previous, old, &room);
+    if (!CheckEvents(events, &handed))
         return false;
+    if (!Replay(path, events, handed - 1, old.lines.line, file)) {
+        result->error = ERROR_READ_FAULT;  // the cache failed while it was read: neither it nor the file is whole
+        return true;
+    }
     *result = ReadLines(
         path, [&](const LineReader::LineSink& line) { return lines.ReadFrom(handle.get(), old.lines, line); },
         &old.reader, file);
@@ -385,16 +401,25 @@ void Reading::ReadAll()
     FilePrefetcher prefetcher(whole);
     ReadingProgress progress(console.progress, inputs.files.size());
     unsigned fromCache = 0, resumed = 0;
+    entry = cache::Entry(&next);
+    FileReading file;
     for (size_t i = 0, nextWhole = 0; i < inputs.files.size(); ++i) {
         const std::string& path = inputs.files[i];
         const cache::FileRecord* old = plans[i] == Plan::Read ? nullptr : previous.Find(inputs.keys[i]);
-        FileReading file;
+        file.Reset();
+        entry.Drop();  // of a file before that failed
+        next.Begin();
         FileResult result;
-        std::string events;
         bool done = false;
+        int reports = 0;
         if (plans[i] == Plan::Replay) {
-            done = previous.Events(*old, &events) && Replay(path, events, old->reports, LONG_MAX, file);
-            result = ResultOf(*old);
+            cache::EntryReader events(previous, *old, &room);
+            done = CheckEvents(events, &reports);
+            if (done) {
+                result = ResultOf(*old);
+                if (!Replay(path, events, old->reports, LONG_MAX, file))
+                    result.error = ERROR_READ_FAULT;
+            }
             fromCache += done;
         } else if (plans[i] == Plan::Resume) {
             done = ResumeFile(path, *old, &result, file);
@@ -417,12 +442,13 @@ void Reading::ReadAll()
         if (result.error && result.error != kNotADiskFile)
             ++counts.unread;
         if (next.open() && !result.error) {
+            entry.Flush();
             if (plans[i] == Plan::Replay && done) {
                 cache::FileRecord record = *old;  // where a read may begin again stays
                 record.stamp = inputs.stamps[i];
-                next.Add(record, file.entry.bytes);
+                next.End(record);
             } else {
-                next.Add(RecordOf(i, result, file), file.entry.bytes);
+                next.End(RecordOf(i, result, file));
             }
         }
     }

@@ -4,6 +4,7 @@
 // this run written as it goes, for the tables to commit with them.
 #pragma once
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,13 +72,14 @@ private:
     FileResult ReadFile(const FilePrefetcher::File& fetched, const std::string& path, FileReading& file);
     FileResult ReadLines(const std::string& path, const std::function<DWORD(const LineReader::LineSink&)>& read,
                      const ReportReader::Resume* from, FileReading& file);
-    bool Replay(const std::string& path, const std::string& events, int keepReports, long beforeLine,
+    bool CheckEvents(cache::EntryReader& events, int* reports);
+    bool Replay(const std::string& path, cache::EntryReader& events, int keepReports, long beforeLine,
                 FileReading& file);
     bool ResumeFile(const std::string& path, const cache::FileRecord& old, FileResult* result, FileReading& file);
     void TellNote(const std::string& path, cache::Entry::Type type, long line, encoding::Kind kind);
     void EndFile(const std::string& path, const FileResult& result, FileReading& file);
     cache::FileRecord RecordOf(size_t i, const FileResult& result, const FileReading& file) const;
-    void Take(MachineReport&& report, std::vector<MachineReport>* unidentified);
+    void Take(MachineReport&& report, std::deque<MachineReport>* unidentified);
     void Add(MachineReport&& report);
     void TellDoubts(MachineReport& report);
     void TellCut(const MachineReport& report);
@@ -94,6 +96,9 @@ private:
     bool pagesUsable = false;
     SipHash::Key key;
     cache::Writer next;  // this run's
+    cache::Entry entry;  // the file's events being read, handed to next in blocks
+    cache::Event scratch;  // read into by CheckEvents, file after file
+    std::string room;      // the blocks of the last run's entries, file after file
 };
 
 }  // namespace zkrsum

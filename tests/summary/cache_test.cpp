@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -234,6 +235,174 @@ TEST(CacheFile, GivesBackWhatWasWritten)
     EXPECT_EQ(cache::Reader::State::OtherInputs,
               reader.Load(dir.File(cache::kFileName), {"C:\\MORE\\X.TXT", "C:\\SHARE"}, kKey));
     EXPECT_FALSE(reader.Find("C:\\SHARE\\A.TXT")) << "nothing of an unusable cache is kept";
+}
+
+namespace {
+
+// Events of every kind for an entry of several blocks: reports of growing
+// program lists, one larger than the reader's block, notes between them.
+// largest: the largest event's bytes; mostKept: the most the entry kept.
+void EventsOfManyBlocks(cache::Entry* entry, size_t* largest, size_t* mostKept)
+{
+    *largest = *mostKept = 0;
+    for (int i = 0; i < 60; ++i) {
+        MachineReport r = EveryField();
+        r.line = 1000 * i;
+        r.programs.assign(i == 31 ? 9000 : 20 * i, "プログラム " + std::to_string(i) + std::string(20, 'x'));
+        size_t before = entry->bytes.size();
+        if (i % 7 == 3)
+            entry->LineCut(1000 * i + 5);
+        if (i % 11 == 5)
+            entry->ReadAs(1000 * i, encoding::Kind::Utf16LE);
+        entry->Report(r);
+        *largest = std::max(*largest, entry->bytes.size() > before ? entry->bytes.size() - before : 0);
+        *mostKept = std::max(*mostKept, entry->bytes.size());
+    }
+}
+
+struct SeenEvent {
+    cache::Entry::Type type;
+    long line;
+    std::string bytes;
+};
+
+std::vector<SeenEvent> ReadEvents(cache::EntryReader& reader)
+{
+    std::vector<SeenEvent> seen;
+    cache::Event event;
+    while (reader.Next(&event))
+        seen.push_back({event.type, event.type == cache::Entry::kReport ? event.report.line : event.line,
+                        std::string(reader.event())});
+    return seen;
+}
+
+}  // namespace
+
+TEST(CacheEntry, AnEntryOfManyBlocksGoesThroughTheFileInBlocks)
+{
+    // The same events kept whole, as they should come back.
+    cache::Entry whole;
+    size_t largest = 0, kept = 0;
+    EventsOfManyBlocks(&whole, &largest, &kept);
+    cache::EntryReader inMemory(whole.bytes);
+    const std::vector<SeenEvent> want = ReadEvents(inMemory);
+    ASSERT_FALSE(inMemory.failed());
+    std::vector<size_t> starts, ends;  // of each event in whole
+    for (size_t at = 0, i = 0; i < want.size(); at += want[i++].bytes.size()) {
+        starts.push_back(at);
+        ends.push_back(at + want[i].bytes.size());
+    }
+    ASSERT_EQ(whole.bytes.size(), ends.back());
+    ASSERT_GT(largest, cache::EntryReader::kReadBlock) << "one event larger than a block read";
+    ASSERT_GT(whole.bytes.size(), 4 * cache::EntryReader::kReadBlock);
+
+    TempDir dir;
+    const std::vector<std::string> named = {"C:\\SHARE"};
+    cache::Writer writer;
+    ASSERT_TRUE(writer.Open(dir.path(), named, kKey));
+    writer.Add(Record("C:\\SHARE\\A.TXT", 10), EntryOf(EveryField()));
+    writer.Begin();
+    {
+        cache::Entry entry(&writer);
+        EventsOfManyBlocks(&entry, &largest, &kept);  // handed over as they come
+        EXPECT_LT(kept, cache::Entry::kBlock + largest) << "no more than a block and an event kept";
+        entry.Flush();
+        EXPECT_TRUE(entry.bytes.empty());
+    }
+    writer.End(Record("C:\\SHARE\\B.TXT", 20));
+    // A file that failed: its entry begun and never ended is named by no record.
+    writer.Begin();
+    writer.Events(std::string("\x09garbage", 8));
+    writer.Add(Record("C:\\SHARE\\C.TXT", 30), std::string());
+    // A damaged event beyond the first blocks, sealed as the rest: the hash
+    // cannot tell it, the reader of the entry must.
+    writer.Begin();
+    writer.Events(whole.bytes.substr(0, starts[40]));
+    std::string damaged = whole.bytes.substr(starts[40]);
+    damaged[0] = '\x09';
+    writer.Events(damaged);
+    writer.End(Record("C:\\SHARE\\D.TXT", 40));
+    ASSERT_TRUE(writer.Close());
+    ASSERT_TRUE(writer.file().Commit());
+
+    cache::Reader reader;
+    ASSERT_EQ(cache::Reader::State::Usable, reader.Load(dir.File(cache::kFileName), named, kKey));
+    const cache::FileRecord* b = reader.Find("C:\\SHARE\\B.TXT");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(whole.bytes.size(), b->entryLength);
+    std::string room;  // the blocks' room, from entry to entry
+    {
+        cache::EntryReader blocks(reader, *b, &room);
+        std::vector<SeenEvent> got = ReadEvents(blocks);
+        EXPECT_FALSE(blocks.failed());
+        ASSERT_EQ(want.size(), got.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(want[i].type, got[i].type) << i;
+            EXPECT_EQ(want[i].line, got[i].line) << i;
+            EXPECT_TRUE(want[i].bytes == got[i].bytes) << "event " << i;
+        }
+        blocks.Rewind();
+        EXPECT_EQ(want.size(), ReadEvents(blocks).size()) << "read again from the first";
+    }
+    for (const char* key : {"C:\\SHARE\\A.TXT", "C:\\SHARE\\C.TXT"}) {
+        const cache::FileRecord* record = reader.Find(key);
+        ASSERT_TRUE(record) << key;
+        cache::EntryReader blocks(reader, *record, &room);
+        EXPECT_EQ(std::string(key) == "C:\\SHARE\\A.TXT" ? 1u : 0u, ReadEvents(blocks).size()) << key;
+        EXPECT_FALSE(blocks.failed()) << key;
+        blocks.Rewind();
+        EXPECT_EQ(std::string(key) == "C:\\SHARE\\A.TXT" ? 1u : 0u, ReadEvents(blocks).size()) << key;
+    }
+    // The damaged one: the events before the damage, then a failure.
+    {
+        cache::EntryReader blocks(reader, *reader.Find("C:\\SHARE\\D.TXT"), &room);
+        EXPECT_EQ(40u, ReadEvents(blocks).size());
+        EXPECT_TRUE(blocks.failed());
+    }
+    // Cut anywhere within an event (the big one, across blocks, too), the
+    // entry fails; cut between events it ends there.
+    const size_t cuts[] = {1, starts[31] + 3, starts[31] + cache::EntryReader::kReadBlock + 7, starts[32],
+                           whole.bytes.size() - 1};
+    for (size_t cut : cuts) {
+        cache::FileRecord shorter = *b;
+        shorter.entryLength = cut;
+        cache::EntryReader blocks(reader, shorter, &room);
+        std::vector<SeenEvent> got = ReadEvents(blocks);
+        bool between = std::find(starts.begin(), starts.end(), cut) != starts.end();
+        EXPECT_EQ(!between, blocks.failed()) << "cut at " << cut;
+        size_t whole = std::count_if(ends.begin(), ends.end(), [&](size_t end) { return end <= cut; });
+        EXPECT_EQ(whole, got.size()) << "cut at " << cut;
+    }
+}
+
+TEST(CacheFile, AnIndexOfManyBlocksIsReadPieceByPiece)
+{
+    // Records enough for an index of several read blocks, each file's
+    // record crossing a block's end somewhere.
+    TempDir dir;
+    const std::vector<std::string> named = {"C:\\SHARE"};
+    const int files = 12000;
+    auto keyOf = [](int i) { return "C:\\SHARE\\" + std::string(200 + i % 97, 'k') + std::to_string(i) + ".TXT"; };
+    cache::Writer writer;
+    ASSERT_TRUE(writer.Open(dir.path(), named, kKey));
+    for (int i = 0; i < files; ++i)
+        writer.Add(Record(keyOf(i), 100 + i), i % 1000 == 0 ? EntryOf(EveryField()) : std::string());
+    ASSERT_TRUE(writer.Close());
+    ASSERT_TRUE(writer.file().Commit());
+    cache::Reader reader;
+    ASSERT_EQ(cache::Reader::State::Usable, reader.Load(dir.File(cache::kFileName), named, kKey));
+    std::string room;
+    for (int i = 0; i < files; ++i) {
+        const cache::FileRecord* record = reader.Find(keyOf(i));
+        ASSERT_TRUE(record) << i;
+        EXPECT_EQ(100u + i, record->stamp.size) << i;
+        if (i % 1000 == 0) {
+            cache::EntryReader events(reader, *record, &room);
+            cache::Event event;
+            ASSERT_TRUE(events.Next(&event)) << i;
+            EXPECT_EQ(EntryOf(EveryField()), std::string(events.event())) << i;
+        }
+    }
 }
 
 TEST(CacheFile, NoDamagedCacheIsUsable)

@@ -10,8 +10,9 @@ TEST(FilePrefetcher, HandsOverEveryFileInOrder)
 {
     TempDir dir;
     std::vector<std::string> paths;
-    // More files than a batch and than the batches held ahead.
-    const size_t count = FilePrefetcher::kBatch * (FilePrefetcher::kBatchesAhead + 3) + 5;
+    // More files than a batch, than the batches held ahead, and than twice
+    // the ring that holds them: each slot is used again.
+    const size_t count = 2 * FilePrefetcher::kRing + FilePrefetcher::kBatch * 3 + 5;
     for (size_t i = 0; i < count; ++i) {
         std::string name = "r" + std::to_string(i) + ".txt";
         if (i == 7)
@@ -25,6 +26,8 @@ TEST(FilePrefetcher, HandsOverEveryFileInOrder)
     }
     FilePrefetcher prefetcher(paths);
     for (size_t i = 0; i < count; ++i) {
+        if (i % (FilePrefetcher::kRing / 2) == 3)
+            Sleep(100);  // the threads read as far ahead as they may
         FilePrefetcher::File file = prefetcher.Take(i);
         if (i == 7) {
             EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), file.error);
