@@ -4,16 +4,18 @@
 // changed: half appended to, half written anew, dated the day after the
 // newest) summarised with the cache and then with /full; once after an
 // ordinary run, once more (other files) after that /full run.
-//   cache_bench ZKRSum.exe FILES [nopages]
+//   cache_bench ZKRSum.exe FILES pages|nopages SHARE
 // Prints a line per run, the time of each run with the cache as a ratio to
 // the /full run after it (goal: at most 0.10), and whether the outputs of
 // the runs with the cache (tables, summary.html, pages/) were byte for
 // byte those of the /full runs.  With pages, first the cost of the cache's
 // seal in this process: SipHash-2-4 (its key) against the plain FNV-1a it
 // replaced, over 64 MB in the 1 MB blocks the cache is read in.
-//   cache_bench ZKRSum.exe FILES FOLDER [ORDER]
-// only makes the share of FILES files in FOLDER, or (ORDER 0 or 1) changes
-// it as for the first or the second day's surveys.
+// SHARE holds the FILES reports, one a file (r000000.txt on), as
+//   cache_bench ZKRSum.exe FILES reports FILE
+// writes them one after another into FILE and bench/split_reports.py
+// splits them on the host: in seconds, where a Windows program under Wine
+// takes minutes to make a hundred thousand files in one folder.
 #include <windows.h>
 
 #include <algorithm>
@@ -143,48 +145,50 @@ void Outputs(const std::string& folder, const std::string& name, std::map<std::s
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    if (argc >= 4 && std::string(argv[3]) != "nopages") {  // only the share, into the folder named
-        std::string share = argv[3];
-        CreateDirectoryA(share.c_str(), nullptr);
-        int order = argc == 5 ? std::atoi(argv[4]) : -1;  // else a day's surveys, as below
-        for (int i = order < 0 ? 0 : order * 50, changed = 0; i < std::atoi(argv[2]); i += order < 0 ? 1 : 100) {
-            char file[32];
-            std::snprintf(file, sizeof file, "\\m%06d.txt", i);
-            if (order < 0)
-                WriteFileBytes(share + file, bench::MakeReport(i, 0, true), false);
-            else
-                WriteFileBytes(share + file, bench::MakeReport(i, changed % 2 ? 1 : 2, true, 29), changed % 2 != 0);
-            changed += order >= 0;
+    std::string mode = argc == 5 ? argv[3] : "";
+    if (mode == "reports") {  // the share's reports one after another, for split_reports.py
+        HANDLE file = CreateFileA(argv[4], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        std::string block;
+        bool ok = file != INVALID_HANDLE_VALUE;
+        for (int i = 0, n = std::atoi(argv[2]); ok && i <= n; ++i) {
+            if (i < n)
+                block += bench::MakeReport(i, 0, true);
+            DWORD wrote = 0;
+            if (block.size() >= (8u << 20) || (i == n && !block.empty())) {
+                ok = WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &wrote, nullptr) &&
+                     wrote == block.size();
+                block.clear();
+            }
         }
-        return 0;
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+        return ok ? 0 : 1;
     }
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: cache_bench ZKRSum.exe FILES [nopages]\n");
+    if (mode != "pages" && mode != "nopages") {
+        std::fprintf(stderr, "usage: cache_bench ZKRSum.exe FILES pages|nopages SHARE\n"
+                             "       cache_bench ZKRSum.exe FILES reports FILE\n");
         return 2;
     }
-    bool pages = argc == 3;
+    bool pages = mode == "pages";
     const char* what = pages ? "with pages" : "/nopages";
     if (pages)
         MeasureSeal();
     int files = std::atoi(argv[2]);
+    std::string share = argv[4];
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
     std::string base = std::string(temp) + "zkrsum-cache-bench-" + std::to_string(GetCurrentProcessId());
-    std::string share = base + "\\share", out = base + "\\out";
+    std::string out = base + "\\out";
     CreateDirectoryA(base.c_str(), nullptr);
-    CreateDirectoryA(share.c_str(), nullptr);
     CreateDirectoryA(out.c_str(), nullptr);
     auto name = [&](int i) {
         char file[32];
-        std::snprintf(file, sizeof file, "\\m%06d.txt", i);
+        std::snprintf(file, sizeof file, "\\r%06d.txt", i);
         return share + file;
     };
     double megabytes = 0;
-    for (int i = 0; i < files; ++i) {
-        std::string report = bench::MakeReport(i, 0, true);
-        megabytes += report.size() / 1048576.0;
-        WriteFileBytes(name(i), report, false);
-    }
+    for (int i = 0; i < files; ++i)
+        megabytes += bench::MakeReport(i, 0, true).size() / 1048576.0;
     std::string command = std::string("\"") + argv[1] + "\" /o \"" + out + "\" \"" + share + "\"" +
                           (pages ? "" : " /nopages");
     double first = Time(command);

@@ -112,4 +112,17 @@ rm -rf "$share" "$share.csv" "$share-programs.csv" "$log"
 # The pages of those 10,000 machines against the tables alone (goals: 2x
 # the time, 1.25x the peak memory).
 "$root/scripts/wine-run" "$root/build/bench/summary_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 100000 pages
-"$root/scripts/wine-run" "$root/build/bench/cache_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 100000  # the cache: a re-run after 1 % changed (goal 0.10x a /full run)
+# The cache: a day's surveys (1 % of 10,000 files changed) summarised with
+# the cache after an ordinary run and after a /full run, with the pages and
+# without, each against the /full run after it (goal 0.10x), and their
+# outputs compared with that run's.  The share is made on the host.
+share=$root/build/bench/share-cache
+for mode in pages nopages; do
+    "$root/scripts/wine-run" "$root/build/bench/cache_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 10000 reports \
+        "Z:$(printf '%s' "$share.reports" | tr / '\\')"
+    python3 "$root/bench/split_reports.py" "$share.reports" "$share"
+    rm -f "$share.reports"
+    "$root/scripts/wine-run" "$root/build/bench/cache_bench.exe" "Z:$root/build/bin/ZKRSum.exe" 10000 "$mode" \
+        "Z:$(printf '%s' "$share" | tr / '\\')"
+    rm -rf "$share"
+done
