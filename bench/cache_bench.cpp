@@ -132,9 +132,17 @@ void Outputs(const std::string& folder, const std::string& name, std::map<std::s
             if (name.empty() ? entry == "pages" : true)
                 Outputs(path, shown, files);
         } else if (!name.empty() || (entry.find(".prev.") == std::string::npos && entry.compare(0, 7, "ZKRSum.") != 0)) {
-            std::string bytes;
-            zkrsum::ReadWholeFile(path, 256u << 20, &bytes);
-            (*files)[shown] = zkrsum::text::Hash64(bytes);
+            // In pieces: a table of 100,000 machines is hundreds of MB.
+            std::uint64_t hash = zkrsum::text::kHash64Start;
+            HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            std::string block(1 << 20, '\0');
+            DWORD got = 0;
+            while (file != INVALID_HANDLE_VALUE && ReadFile(file, &block[0], static_cast<DWORD>(block.size()), &got, nullptr) &&
+                   got > 0)
+                hash = zkrsum::text::Hash64(block.data(), got, hash);
+            if (file != INVALID_HANDLE_VALUE)
+                CloseHandle(file);
+            (*files)[shown] = file == INVALID_HANDLE_VALUE ? 0 : hash;
         }
     } while (FindNextFileA(search, &found));
     FindClose(search);
