@@ -135,7 +135,7 @@ void Outputs(const std::string& folder, const std::string& name, std::map<std::s
             // In pieces: a table of 100,000 machines is hundreds of MB.
             std::uint64_t hash = zkrsum::text::kHash64Start;
             HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-            std::string block(1 << 20, '\0');
+            static std::string block(1 << 20, '\0');
             DWORD got = 0;
             while (file != INVALID_HANDLE_VALUE && ReadFile(file, &block[0], static_cast<DWORD>(block.size()), &got, nullptr) &&
                    got > 0)
