@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Parallel.h"
-#include "Timing.h"
 #include "Paths.h"
 #include "Text.h"
+#include "Timing.h"
 
 namespace zkrsum {
 

@@ -487,21 +487,10 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays, const page::N
     const std::uint64_t kUnknown = ~0ull;
     std::deque<Holding> holdings;  // a machine's programs each: in blocks
     const std::vector<const Machine*>& rows = RowOrder();
-    // What each machine's page shows, and what a program's page shows of
-    // each machine that has or had it, by row (on this thread alone: the
-    // strings made on the way would have threads wait for the heap).
-    std::vector<std::uint64_t> digests(wanted ? rows.size() : 0), shown(digests.size());
-    for (size_t row = 0; row < digests.size(); ++row) {
-        const MachineReport named = Named(*rows[row]);
-        shown[row] = Digest(key)
-                         .Text(MachineName(named))
-                         .Text(page::MachineFile(named, fleet.naming))
-                         .Text(WindowsName(named.osKind, named.version))
-                         .Value();
-        Digest digest(key);
-        DigestOf(row, fleet, digest);
-        digests[row] = digest.Value();
-    }
+    // What a program's page shows of each machine that has or had it, by
+    // row.  The machines' digests are taken here on this thread alone: the
+    // strings made on the way would have threads wait for the heap.
+    std::vector<std::uint64_t> shown(wanted ? rows.size() : 0);
     for (std::uint32_t row = 0; row < rows.size(); ++row) {
         const Machine& m = *rows[row];
         const MachineReport named = Named(m);
@@ -520,8 +509,17 @@ bool SummaryTable::WritePages(const PageSink& sink, int quietDays, const page::N
             if (s.removed && !std::binary_search(programs.begin(), programs.end(), s.program))
                 holdings.push_back({s.program, row | kRemoved, s.removed});
         std::string file = page::MachineFile(named, fleet.naming);
-        if (wanted && !wanted(file, std::string(), digests[row]))
-            continue;
+        if (wanted) {
+            shown[row] = Digest(key)
+                             .Text(MachineName(named))
+                             .Text(file)
+                             .Text(WindowsName(named.osKind, named.version))
+                             .Value();
+            Digest digest(key);
+            DigestOf(row, fleet, digest);
+            if (!wanted(file, std::string(), digest.Value()))
+                continue;
+        }
         SitePage site{file, MachinePage(m, shared), std::string()};
         if (!sink(site))
             return false;

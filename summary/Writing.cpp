@@ -189,7 +189,7 @@ std::uint64_t ProgramStamp()
     static const std::uint64_t stamp = [] {
         std::string path = Grown([](char* buffer, DWORD size) {
             DWORD n = GetModuleFileNameA(nullptr, buffer, size);
-            return n >= size ? size : n;  // cut: asks for more room
+            return n >= size ? 2 * size : n;  // cut: asks for twice the room
         });
         std::string bytes;
         return !path.empty() && ReadWholeFile(path, 64u << 20, &bytes) ? text::Hash64(bytes) : 0;
@@ -237,11 +237,14 @@ bool Writing::WritePages(ReplacingFile& folder)
     // there unmade.
     std::uint64_t digest = 0;  // of the page asked for last
     bool trusted = ProgramStamp() != 0;
+    // A page's file ("3f/m-PC.html") as its name in the folder ("3f\m-PC.html").
+    auto inFolder = [](std::string file) {
+        std::replace(file.begin(), file.end(), '/', '\\');
+        return file;
+    };
     auto wanted = [&](const std::string& name, const std::string& program, std::uint64_t shown) {
         digest = DigestWritten(shown, program);
-        std::string file = name;
-        std::replace(file.begin(), file.end(), '/', '\\');
-        return !naming.Fits(name) || !trusted || !pages.Unmade(file, digest);
+        return !naming.Fits(name) || !trusted || !pages.Unmade(inFolder(name), digest);
     };
     FileWriter writer;
     std::unordered_set<std::string> folders;  // those of pages/ made so far
@@ -249,8 +252,7 @@ bool Writing::WritePages(ReplacingFile& folder)
     DWORD error = 0;
     bool ok = table.WritePages(
         [&](SitePage& site) {
-            std::string file = site.file;
-            std::replace(file.begin(), file.end(), '/', '\\');
+            std::string file = inFolder(site.file);
             // A long name under an output folder too long for its page
             // costs that page only.
             if (!naming.Fits(site.file)) {
