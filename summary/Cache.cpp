@@ -9,6 +9,7 @@
 
 #include "PageNames.h"
 #include "Paths.h"
+#include "ReportValues.h"
 #include "Text.h"
 
 namespace zkrsum {
@@ -30,32 +31,6 @@ const std::uint64_t kIndexLimit = 256u * 1024 * 1024;
 // of any length.
 const std::uint64_t kEntryLimit = 0x7FFFFFFF;
 const size_t kReadBlock = 1024 * 1024;
-
-// A report's fields by kind, each written and read in this order.  A field
-// added to MachineReport must be added here too (the size below tells).
-std::string MachineReport::*const kTexts[] = {
-    &MachineReport::date,     &MachineReport::unrealDate,    &MachineReport::defaultPrinter, &MachineReport::hostName,
-    &MachineReport::adapters, &MachineReport::hostAddresses, &MachineReport::identity,
-};
-std::optional<std::string> MachineReport::*const kValues[] = {
-    &MachineReport::manufacturer, &MachineReport::model,     &MachineReport::computerName, &MachineReport::userName,
-    &MachineReport::osKind,       &MachineReport::version,   &MachineReport::service,      &MachineReport::ieRelease,
-    &MachineReport::ieVersion,    &MachineReport::screen,    &MachineReport::memoryMB,
-};
-bool MachineReport::*const kFlags[] = {
-    &MachineReport::complete,   &MachineReport::doubtful,   &MachineReport::misplaced,
-    &MachineReport::hasDrives,  &MachineReport::hasPrinters, &MachineReport::hasDialUp,
-    &MachineReport::hasWinsock, &MachineReport::hasAdapters, &MachineReport::hasPrograms,
-};
-const struct {
-    std::vector<std::string> MachineReport::*list;
-    size_t limit;
-} kLists[] = {
-    {&MachineReport::printers, ReportReader::kEntryLimit},
-    {&MachineReport::dialUps, ReportReader::kEntryLimit},
-    {&MachineReport::programs, ReportReader::kProgramLimit},
-};
-static_assert(sizeof(MachineReport) == 616, "a MachineReport field the cache does not write");
 
 void PutNumber(std::string* out, std::uint64_t value, int bytes)
 {
@@ -151,84 +126,129 @@ private:
     bool beyondEnd = false;
 };
 
+// A report is its fields in the order of the values' rows, each as its
+// kind is written; the file's name is the run's to set.
 void PutReport(std::string* out, const MachineReport& r)
 {
-    for (auto field : kTexts)
-        PutText(out, r.*field);
-    for (auto field : kValues) {
-        Put8(out, (r.*field).has_value());
-        if (r.*field)
-            PutText(out, *(r.*field));
-    }
-    for (auto field : kFlags)
-        Put8(out, r.*field);
-    for (const auto& list : kLists) {
-        Put32(out, static_cast<std::uint32_t>((r.*list.list).size()));
-        for (const std::string& item : r.*list.list)
-            PutText(out, item);
-    }
-    Put64(out, r.dateKey);
-    Put32(out, r.programsPassedOver);
-    Put32(out, static_cast<std::uint32_t>(r.line));
-    Put32(out, r.cutValueCount);
-    Put32(out, r.printerCount);
-    Put8(out, static_cast<unsigned>(r.identitySource));
-    Put32(out, static_cast<std::uint32_t>(r.cutValues.size()));
-    for (const MachineReport::CutValue& cut : r.cutValues) {
-        Put32(out, static_cast<std::uint32_t>(cut.line));
-        PutText(out, cut.what);
-        Put32(out, cut.characters);
-    }
-    Put32(out, static_cast<std::uint32_t>(r.drives.size()));
-    for (const DriveSpace& drive : r.drives) {
-        Put8(out, static_cast<unsigned char>(drive.letter));
-        PutText(out, drive.totalMB);
-        PutText(out, drive.freeMB);
+    using values::Store;
+    for (const values::Row& row : values::kRows) {
+        if (!row.cached)
+            continue;
+        switch (row.store) {
+        case Store::None:
+            break;
+        case Store::Text:
+            PutText(out, r.*row.text);
+            break;
+        case Store::Optional:
+            Put8(out, (r.*row.optional).has_value());
+            if (r.*row.optional)
+                PutText(out, *(r.*row.optional));
+            break;
+        case Store::Flag:
+            Put8(out, r.*row.flag);
+            break;
+        case Store::Count:
+            Put32(out, static_cast<std::uint32_t>(r.*row.count));
+            break;
+        case Store::Number:
+            Put32(out, static_cast<std::uint32_t>(r.*row.number));
+            break;
+        case Store::Key:
+            Put64(out, r.*row.key);
+            break;
+        case Store::Texts:
+            Put32(out, static_cast<std::uint32_t>((r.*row.texts).size()));
+            for (const std::string& item : r.*row.texts)
+                PutText(out, item);
+            break;
+        case Store::Drives:
+            Put32(out, static_cast<std::uint32_t>((r.*row.drives).size()));
+            for (const DriveSpace& drive : r.*row.drives) {
+                Put8(out, static_cast<unsigned char>(drive.letter));
+                for (const values::DrivePart& part : values::kDriveParts)
+                    PutText(out, drive.*part.value);
+            }
+            break;
+        case Store::CutValues:
+            Put32(out, static_cast<std::uint32_t>((r.*row.cutValues).size()));
+            for (const MachineReport::CutValue& cut : r.*row.cutValues) {
+                Put32(out, static_cast<std::uint32_t>(cut.line));
+                PutText(out, cut.what);
+                Put32(out, cut.characters);
+            }
+            break;
+        case Store::Source:
+            Put8(out, static_cast<unsigned>(r.*row.source));
+            break;
+        }
     }
 }
 
-// Every field of r is set, in the room it has (a report read into again
-// allocates little).
+// Every cached field of r is set, in the room it has (a report read into
+// again allocates little).
 void GetReport(In& in, MachineReport* r)
 {
-    for (auto field : kTexts)
-        in.Text(&(r->*field));
-    for (auto field : kValues) {
-        std::optional<std::string>& value = r->*field;
-        if (in.Flag()) {
-            if (!value)
-                value.emplace();
-            in.Text(&*value);
-        } else {
-            value.reset();
+    using values::Store;
+    for (const values::Row& row : values::kRows) {
+        if (!row.cached)
+            continue;
+        switch (row.store) {
+        case Store::None:
+            break;
+        case Store::Text:
+            in.Text(&(r->*row.text));
+            break;
+        case Store::Optional: {
+            std::optional<std::string>& value = r->*row.optional;
+            if (in.Flag()) {
+                if (!value)
+                    value.emplace();
+                in.Text(&*value);
+            } else {
+                value.reset();
+            }
+            break;
         }
-    }
-    for (auto field : kFlags)
-        r->*field = in.Flag();
-    for (const auto& list : kLists) {
-        std::vector<std::string>& items = r->*list.list;
-        items.resize(in.Items(list.limit, 4));
-        for (std::string& item : items)
-            in.Text(&item);
-    }
-    r->dateKey = in.Get64();
-    r->programsPassedOver = in.Get32();
-    r->line = in.Count();
-    r->cutValueCount = in.Get32();
-    r->printerCount = in.Get32();
-    r->identitySource =
-        static_cast<IdentitySource>(in.Upto(static_cast<unsigned>(IdentitySource::FileName), 1));
-    r->cutValues.resize(in.Items(kCutValuesLimit, 12));
-    for (MachineReport::CutValue& cut : r->cutValues) {
-        cut.line = in.Count();
-        in.Text(&cut.what);
-        cut.characters = in.Get32();
-    }
-    r->drives.resize(in.Items(kDrivesLimit, 9));
-    for (DriveSpace& drive : r->drives) {
-        drive.letter = static_cast<char>(in.Upto('Z', 1));
-        in.Text(&drive.totalMB);
-        in.Text(&drive.freeMB);
+        case Store::Flag:
+            r->*row.flag = in.Flag();
+            break;
+        case Store::Count:
+            r->*row.count = in.Get32();
+            break;
+        case Store::Number:
+            r->*row.number = in.Count();
+            break;
+        case Store::Key:
+            r->*row.key = in.Get64();
+            break;
+        case Store::Texts: {
+            std::vector<std::string>& items = r->*row.texts;
+            items.resize(in.Items(row.limit, 4));
+            for (std::string& item : items)
+                in.Text(&item);
+            break;
+        }
+        case Store::Drives:
+            (r->*row.drives).resize(in.Items(kDrivesLimit, 9));
+            for (DriveSpace& drive : r->*row.drives) {
+                drive.letter = static_cast<char>(in.Upto('Z', 1));
+                for (const values::DrivePart& part : values::kDriveParts)
+                    in.Text(&(drive.*part.value));
+            }
+            break;
+        case Store::CutValues:
+            (r->*row.cutValues).resize(in.Items(kCutValuesLimit, 12));
+            for (MachineReport::CutValue& cut : r->*row.cutValues) {
+                cut.line = in.Count();
+                in.Text(&cut.what);
+                cut.characters = in.Get32();
+            }
+            break;
+        case Store::Source:
+            r->*row.source = static_cast<IdentitySource>(in.Upto(static_cast<unsigned>(IdentitySource::FileName), 1));
+            break;
+        }
     }
 }
 
@@ -340,6 +360,12 @@ std::unordered_map<std::string, Stamp> ListPages(const std::string& folder, std:
 }
 
 }  // namespace
+
+std::uint32_t Version()
+{
+    static const std::uint32_t version = kFormat << 24 | (values::LayoutHash() & 0xFFFFFFu);
+    return version;
+}
 
 Stamp StampOf(const FolderEntry& entry)
 {
@@ -862,7 +888,7 @@ Reader::State Reader::Check(const std::vector<std::string>& named, const SipHash
     if (size < kHeaderSize + kTrailerSize || !ReadAt(0, kHeaderSize, &head) ||
         std::memcmp(head.data(), kMagic, sizeof kMagic) != 0)
         return State::Corrupt;
-    if (In(head, sizeof kMagic).Get32() != kVersion)
+    if (In(head, sizeof kMagic).Get32() != Version())
         return State::OtherVersion;
     // Every byte before the hash is checked before any is used.
     SipHash hash(key);
@@ -1090,7 +1116,7 @@ bool Writer::Open(const std::string& folder, const std::vector<std::string>& nam
         return false;
     blocks.reset(new BlockWriter(out, hash));
     std::string head(kMagic, sizeof kMagic);
-    Put32(&head, kVersion);
+    Put32(&head, Version());
     return Put(head);
 }
 

@@ -32,9 +32,12 @@ namespace zkrsum {
 namespace cache {
 
 inline constexpr char kFileName[] = "ZKRSum.cache";
-// Raised whenever what is written changes (2: the keyed hash; 3: the
-// pages' digests).
-const std::uint32_t kVersion = 3;
+// The format's number, raised whenever what is written changes (2: the
+// keyed hash; 3: the pages' digests; 4: reports written as the values'
+// rows tell).  The version a cache is written with is made of it and of
+// the rows' layout (Version()), so that a changed row is a new version.
+const std::uint32_t kFormat = 4;
+std::uint32_t Version();
 // The bytes before a file's old end that tell it only grew.
 const std::uint64_t kTail = 4096;
 

@@ -11,6 +11,7 @@
 #include "Page.h"
 #include "PageNames.h"
 #include "Paths.h"
+#include "ReportValues.h"
 #include "SummaryTable.h"
 #include "Text.h"
 #include "Versions.h"
@@ -23,53 +24,6 @@ namespace {
 
 using text::Format;
 using Value = std::optional<std::string>;
-
-Value When(bool collected, const std::string& value)
-{
-    return collected ? Value(value) : std::nullopt;
-}
-
-// The items, section by section as a report gives them; the drives come
-// between the two tables.  A field added to the reports is one row.
-const struct ItemRow {
-    const char* section;
-    const char* name;
-    Value (*value)(const MachineReport&);
-} kItemsBeforeDrives[] = {
-    {"ＯＥＭ情報", "メーカー", [](const MachineReport& r) { return r.manufacturer; }},
-    {"ＯＥＭ情報", "モデル", [](const MachineReport& r) { return r.model; }},
-    {"ＯＳ", "OSの種類", [](const MachineReport& r) { return r.osKind; }},
-    {"ＯＳ", "Windows",
-     [](const MachineReport& r) { return When(r.osKind || r.version, WindowsName(r.osKind, r.version)); }},
-    {"ＯＳ", "バージョン", [](const MachineReport& r) { return r.version; }},
-    {"ＯＳ", "サービス情報", [](const MachineReport& r) { return When(r.service.has_value(), Trimmed(r.service.value_or(""))); }},
-    {"ＩＥバージョン", "IEバージョン",
-     [](const MachineReport& r) { return When(r.ieRelease || r.ieVersion, IeName(r.ieRelease, r.ieVersion)); }},
-    {"コンピュータ名", "コンピュータ名", [](const MachineReport& r) { return r.computerName; }},
-    {"ユーザ名", "ユーザ名", [](const MachineReport& r) { return r.userName; }},
-    {"画面の解像度", "画面の解像度", [](const MachineReport& r) { return r.screen; }},
-    {"メモリー", "メモリー(MB)", [](const MachineReport& r) { return r.memoryMB; }},
-}, kItemsAfterDrives[] = {
-    {"プリンタ情報", "通常使うプリンタ", [](const MachineReport& r) { return When(r.hasPrinters, r.defaultPrinter); }},
-    {"プリンタ情報", "プリンタ数",
-     [](const MachineReport& r) { return When(r.hasPrinters, std::to_string(r.printerCount)); }},
-    {"WinSock による情報取得", "ホスト名", [](const MachineReport& r) { return When(r.hasWinsock, r.hostName); }},
-    // Address lists compare as sets: another order is no difference.
-    {"WinSock による情報取得", "IPアドレス",
-     [](const MachineReport& r) { return When(r.hasWinsock, history::SortedAddresses(r.hostAddresses)); }},
-    {"Netbios によるＭａｃアドレスの列挙", history::kAdaptersItem,
-     [](const MachineReport& r) { return When(r.hasAdapters, history::SortedAddresses(r.adapters)); }},
-    {"アプリケーションの追加と削除情報", "プログラム数",
-     [](const MachineReport& r) { return When(r.hasPrograms, std::to_string(r.programs.size())); }},
-};
-const char kDrives[] = "ドライブ情報";
-
-template <size_t N>
-void AddItems(const ItemRow (&rows)[N], const MachineReport& a, const MachineReport& b, std::vector<Item>* items)
-{
-    for (const ItemRow& row : rows)
-        items->push_back({row.section, row.name, row.value(a), row.value(b)});
-}
 
 const DriveSpace* DriveOf(const MachineReport& r, char letter)
 {
@@ -234,9 +188,9 @@ std::string Figures(const Side& a, const Side& b, const std::vector<Item>& items
 std::string ReportTable(const Side& a, const Side& b)
 {
     std::string html = TableStart("レポート", a, b, "");
-    html += Row("調査日時", a.report.date, b.report.date, false);
+    html += Row(values::RowOf(values::Id::Date).name, a.report.date, b.report.date, false);
     // A machine without a sound report is shown by its best one, cut or doubtful.
-    html += Row("完全", a.report.sound() ? "○" : "×", b.report.sound() ? "○" : "×", false);
+    html += Row(values::RowOf(values::Id::Complete).name, a.report.sound() ? "○" : "×", b.report.sound() ? "○" : "×", false);
     html += Row("ファイル", Format(kFileLine, a.report.source.c_str(), a.report.line),
                 Format(kFileLine, b.report.source.c_str(), b.report.line), false);
     return html + kTableEnd;
@@ -247,7 +201,7 @@ std::string ItemTables(const Side& a, const Side& b, const std::vector<Item>& it
 {
     std::string html;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (i == 0 || std::string(items[i].section) != items[i - 1].section)
+        if (i == 0 || items[i].section != items[i - 1].section)
             html += (i ? kTableEnd : "") + TableStart(items[i].section, a, b, "項目");
         html += Row(items[i].name, items[i].a, items[i].b);
     }
@@ -258,24 +212,30 @@ std::string ItemTables(const Side& a, const Side& b, const std::vector<Item>& it
 
 std::vector<Item> Items(const MachineReport& a, const MachineReport& b)
 {
+    // The values' items, section by section as a report gives them; the
+    // drives' as each drive's figures, the drives of either by letter.
     std::vector<Item> items;
-    AddItems(kItemsBeforeDrives, a, b, &items);
-    std::string letters;
-    for (const MachineReport* r : {&a, &b})
-        for (const DriveSpace& d : r->drives)
-            if (letters.find(d.letter) == std::string::npos)
-                letters += d.letter;
-    std::sort(letters.begin(), letters.end());
-    for (char letter : letters) {
-        const DriveSpace* da = DriveOf(a, letter);
-        const DriveSpace* db = DriveOf(b, letter);
-        std::string name(1, letter);
-        items.push_back({kDrives, name + ":合計(MB)", da ? Value(da->totalMB) : std::nullopt,
-                         db ? Value(db->totalMB) : std::nullopt});
-        items.push_back({kDrives, name + ":空き(MB)", da ? Value(da->freeMB) : std::nullopt,
-                         db ? Value(db->freeMB) : std::nullopt});
+    for (const values::Row* row : values::ComparedRows()) {
+        std::string section = values::Title(*row);
+        if (row->id != values::Id::Drives) {
+            items.push_back({section, row->CompareLabel(), values::ComparedOf(*row, {a, a.programs.size()}),
+                             values::ComparedOf(*row, {b, b.programs.size()})});
+            continue;
+        }
+        std::string letters;
+        for (const MachineReport* r : {&a, &b})
+            for (const DriveSpace& d : r->drives)
+                if (letters.find(d.letter) == std::string::npos)
+                    letters += d.letter;
+        std::sort(letters.begin(), letters.end());
+        for (char letter : letters) {
+            const DriveSpace* da = DriveOf(a, letter);
+            const DriveSpace* db = DriveOf(b, letter);
+            for (const values::DrivePart& part : values::kDriveParts)
+                items.push_back({section, std::string(1, letter) + ":" + part.header,
+                                 da ? Value(da->*part.value) : std::nullopt, db ? Value(db->*part.value) : std::nullopt});
+        }
     }
-    AddItems(kItemsAfterDrives, a, b, &items);
     return items;
 }
 

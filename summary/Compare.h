@@ -18,7 +18,7 @@ namespace compare {
 // One item of the two reports: its section (as the report heads it), its
 // name, and each report's value (none when the report lacks the section).
 struct Item {
-    const char* section;
+    std::string section;
     std::string name;
     std::optional<std::string> a, b;
     bool differs() const { return a != b; }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "ReportValues.h"
 #include "Text.h"
 #include "Versions.h"
 
@@ -12,7 +13,6 @@ namespace zkrsum {
 
 namespace history {
 
-const char kAdaptersItem[] = "アダプタアドレス";
 const char kProgramAdded[] = "プログラムの追加";
 const char kProgramRemoved[] = "プログラムの削除";
 
@@ -59,62 +59,6 @@ History::Row ChangeRow(const Change& change)
     return row;
 }
 
-// The addresses of a list joined by blanks.
-std::vector<std::string> Addresses(const std::string& joined)
-{
-    std::vector<std::string> addresses;
-    for (size_t at = 0; at < joined.size();) {
-        size_t end = std::min(joined.find(' ', at), joined.size());
-        if (end > at)
-            addresses.push_back(joined.substr(at, end - at));
-        at = end + 1;
-    }
-    return addresses;
-}
-
-// The addresses sorted, so that a listing in another order is no change.
-Value AddressSet(bool collected, const std::string& joined)
-{
-    if (!collected)
-        return std::nullopt;
-    return SortedAddresses(joined);
-}
-
-// "Windows XP (5.1.2600)": a new build of the same Windows is a change too.
-Value Windows(const MachineReport& r)
-{
-    if (!r.version)
-        return r.osKind;
-    std::string name = WindowsName(r.osKind, r.version);  // the numbers when no name is known
-    if (name != *r.version) {
-        name.reserve(name.size() + r.version->size() + 3);
-        name.append(" (").append(*r.version).append(")");
-    }
-    return name;
-}
-
-// The items compared, in the order of a pair's rows; the drives' totals
-// come between the two tables.  A field added to the reports is one row.
-const struct ItemRow {
-    const char* name;
-    Value (*value)(const MachineReport&);
-} kItemsBeforeDrives[] = {
-    {"Windows", Windows},
-    {"サービスパック", [](const MachineReport& r) { return r.service ? Value(Trimmed(*r.service)) : std::nullopt; }},
-    {"IE",
-     [](const MachineReport& r) { return r.ieRelease || r.ieVersion ? Value(IeName(r.ieRelease, r.ieVersion)) : std::nullopt; }},
-    {"メモリー(MB)", [](const MachineReport& r) { return r.memoryMB; }},
-}, kItemsAfterDrives[] = {
-    {"画面の解像度", [](const MachineReport& r) { return r.screen; }},
-    {"ユーザ名", [](const MachineReport& r) { return r.userName; }},
-    {"IPアドレス", [](const MachineReport& r) { return AddressSet(r.hasWinsock, r.hostAddresses); }},
-    {kAdaptersItem, [](const MachineReport& r) { return AddressSet(r.hasAdapters, r.adapters); }},
-    {"通常使うプリンタ",
-     [](const MachineReport& r) { return r.hasPrinters ? Value(r.defaultPrinter) : std::nullopt; }},
-    {"プリンタ数",
-     [](const MachineReport& r) { return r.hasPrinters ? Value(std::to_string(r.printerCount)) : std::nullopt; }},
-};
-
 // A snapshot's items, written over those of the report before: the
 // first `used` are this report's.
 struct ItemWriter {
@@ -130,38 +74,17 @@ struct ItemWriter {
     }
 };
 
-template <size_t N>
-void AddItems(const ItemRow (&rows)[N], const MachineReport& r, ItemWriter* items)
-{
-    for (const ItemRow& row : rows)
-        if (Value v = row.value(r))
-            items->Put(row.name, *v);
-}
-
 // Whether two adapter sets share no address.
 bool Disjoint(const std::string& a, const std::string& b)
 {
-    std::vector<std::string> inB = Addresses(b);
-    for (const std::string& address : Addresses(a))
+    std::vector<std::string> inB = values::Addresses(b);
+    for (const std::string& address : values::Addresses(a))
         if (std::find(inB.begin(), inB.end(), address) != inB.end())
             return false;
     return true;
 }
 
 }  // namespace
-
-std::string SortedAddresses(const std::string& joined)
-{
-    if (joined.find(' ') == std::string::npos)
-        return joined;  // one address, or none: sorted as it is
-    std::vector<std::string> addresses = Addresses(joined);
-    std::sort(addresses.begin(), addresses.end());
-    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
-    std::string set;
-    for (const std::string& a : addresses)
-        set += (set.empty() ? "" : " ") + a;
-    return set;
-}
 
 Snapshot FromReport(const MachineReport& report, std::vector<std::uint32_t> programIds)
 {
@@ -174,16 +97,23 @@ void FromReport(const MachineReport& report, const std::vector<std::uint32_t>& p
 {
     s->computer.assign(!report.identity.empty() ? report.identity : report.computerName.value_or(std::string()));
     s->dateKey = report.dateKey;
+    // The values' items in their order; the drives' as each drive's total.
     ItemWriter items{s};
-    AddItems(kItemsBeforeDrives, report, &items);
-    for (const DriveSpace& d : report.drives) {
-        if (d.totalMB.empty())
+    std::string driveItem;
+    for (const values::Row* row : values::ChangedRows()) {
+        if (row->id != values::Id::Drives) {
+            if (values::Value v = values::ChangedOf(*row, report))
+                items.Put(row->ChangeItem(), *v);
             continue;
-        char name[] = "?:合計(MB)";
-        name[0] = d.letter;
-        items.Put(std::string_view(name, sizeof name - 1), d.totalMB);
+        }
+        const values::DrivePart& total = values::kDriveParts[0];
+        for (const DriveSpace& d : report.drives) {
+            if ((d.*total.value).empty())
+                continue;
+            driveItem.assign(1, d.letter).append(":").append(total.header);
+            items.Put(driveItem, d.*total.value);
+        }
     }
-    AddItems(kItemsAfterDrives, report, &items);
     s->items.resize(items.used);
     s->hasPrograms = report.hasPrograms;
     s->programs.assign(programIds.begin(), programIds.end());
@@ -228,7 +158,7 @@ bool DatedAhead(std::uint64_t dateKey, long today)
 }
 
 History::History(int sharedDays)
-    : sharedDays(sharedDays), today(LONG_MAX), adaptersItem(pool.strings.Id(kAdaptersItem))
+    : sharedDays(sharedDays), today(LONG_MAX), adaptersItem(pool.strings.Id(values::RowOf(values::Id::Adapters).ChangeItem()))
 {
 }
 

@@ -35,7 +35,6 @@ struct Snapshot {
 };
 
 // The items of changes.csv that the reports name.
-extern const char kAdaptersItem[];     // アダプタアドレス
 extern const char kProgramAdded[];     // プログラムの追加
 extern const char kProgramRemoved[];   // プログラムの削除
 
@@ -45,10 +44,6 @@ Snapshot FromReport(const MachineReport& report, std::vector<std::uint32_t> prog
 // The same into *into, whose texts and lists keep their room: one snapshot
 // serves a run's every report.
 void FromReport(const MachineReport& report, const std::vector<std::uint32_t>& programIds, Snapshot* into);
-
-// The addresses of a list joined by blanks, sorted and each once, joined
-// again: one text for one set however it is listed.
-std::string SortedAddresses(const std::string& joined);
 
 // "2000/01/15 09:05:03", as the tables write a date.
 std::string DateText(std::uint64_t dateKey);

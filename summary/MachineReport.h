@@ -1,5 +1,8 @@
 // What one report tells about its machine: the fields the tables show,
 // each empty when the report does not hold the section it comes from.
+// Each field is a row of the values' table (ReportValues.cpp), which
+// tells how it is read, kept and shown: the build fails for a field
+// without its row.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -59,7 +62,7 @@ struct MachineReport {
 
     bool hasPrinters = false;
     std::string defaultPrinter;
-    unsigned printerCount = 0;
+    unsigned long printerCount = 0;
     std::vector<std::string> printers;  // as listed, the default's mark taken off; the first few only
 
     bool hasDialUp = false;

@@ -7,15 +7,19 @@
 #include <utility>
 
 #include "Messages.h"
+#include "ReportValues.h"
 #include "Text.h"
 
 namespace zkrsum {
 
 using text::StartsWith;
+using values::Id;
+using values::Read;
+using values::RowOf;
+using Section = values::Section;
 
 namespace {
 
-const char kDefaultMark[] = "：通常使うプリンタ";
 const std::string_view kWinsockTooOld = "  WinSock Version is lower";
 
 // A text with a zero after it, for sscanf: a short one (a date line's
@@ -99,12 +103,12 @@ bool IsAdapterAddress(std::string_view s)
 }
 
 // The digits between label and "MB" in the space line, from position at.
-std::string FigureAfter(std::string_view line, const char* label)
+std::string FigureAfter(std::string_view line, std::string_view label)
 {
     size_t at = line.find(label);
     if (at == std::string_view::npos)
         return std::string();
-    at += std::strlen(label);
+    at += label.size();
     size_t end = line.find("MB", at);
     std::string figure(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
     return text::AllDigits(figure) ? figure : std::string();
@@ -115,14 +119,26 @@ std::string After(std::string_view line, size_t n)
     return std::string(line.substr(n));
 }
 
-// What a line's label names, for the console: "  ホスト名：" → "ホスト名".
-std::string_view Named(std::string_view label)
+// What the console calls a value cut for its length: "  ホスト名：" → "ホスト名".
+std::string_view CutName(const values::Row& row)
 {
-    static const std::string_view kColon = "：";
-    label.remove_prefix(std::min(label.find_first_not_of(' '), label.size()));
-    if (label.size() >= kColon.size() && label.substr(label.size() - kColon.size()) == kColon)
-        label.remove_suffix(kColon.size());
-    return label;
+    if (row.cut)
+        return row.cut;
+    return row.read == Read::Line ? values::Named(row.label) : std::string_view(row.name);
+}
+
+// The rows read from a line of their own (Line, Joined) of each section;
+// the top-level ones under Section::None.
+const std::vector<const values::Row*>& LineRowsOf(Section section)
+{
+    static const auto rows = [] {
+        std::vector<std::vector<const values::Row*>> all(static_cast<size_t>(Section::Count));
+        for (const values::Row& r : values::kRows)
+            if (r.read == Read::Line || r.read == Read::Joined)
+                all[static_cast<size_t>(r.section)].push_back(&r);
+        return all;
+    }();
+    return rows[static_cast<size_t>(section)];
 }
 
 // The value's beginning and the mark of its whole, together kCellLimit
@@ -310,7 +326,7 @@ void ReportReader::Begin(bool doubtful)
     osLine = 0;
     driveLetter = 0;
     programBytes = 0;
-    addressesFull = adaptersFull = false;
+    std::fill(std::begin(full), std::end(full), false);
     ended = false;
     cut = false;
     ++reportCount;
@@ -331,7 +347,7 @@ void ReportReader::Finish()
         for (const std::string* part : {&minor, &build})
             if (!part->empty())
                 version += (version.empty() ? "" : ".") + *part;
-        report.version = Keep(std::move(version), "バージョン", osLine);
+        report.version = Keep(std::move(version), RowOf(Id::Version).name, osLine);
     }
     report.complete = ended && !cut;
     report.doubtful = report.misplaced || !report.unrealDate.empty() || report.programsPassedOver > 0;
@@ -468,50 +484,23 @@ void ReportReader::NoteTail(std::string_view line, bool error)
 
 void ReportReader::TopLevel(std::string_view line)
 {
-    static const struct {
-        std::string_view label;
-        std::optional<std::string> MachineReport::*field;
-        Section opens;  // the section of the indented lines that follow
-    } kSingleLines[] = {
-        {"ＯＳ：", &MachineReport::osKind, Section::OS},
-        {"ＩＥバージョン：", &MachineReport::ieRelease, Section::IE},
-        {"コンピュータ名：", &MachineReport::computerName, Section::None},
-        {"ユーザ名：", &MachineReport::userName, Section::None},
-        {"画面の解像度：", &MachineReport::screen, Section::None},
-        {"メモリー：", &MachineReport::memoryMB, Section::None},
-    };
-    static const struct {
-        std::string_view heading;
-        bool MachineReport::*collected;  // the section was collected, or nullptr
-        Section opens;
-    } kHeadings[] = {
-        {"ＯＥＭ情報", nullptr, Section::OEM},
-        {"ドライブ情報", &MachineReport::hasDrives, Section::Drives},
-        {"プリンタ情報", &MachineReport::hasPrinters, Section::Printers},
-        {"ダイアルアップネットワーク情報", &MachineReport::hasDialUp, Section::DialUp},
-        {"WinSock による情報取得", &MachineReport::hasWinsock, Section::Winsock},
-        {"Netbios によるＭａｃアドレスの列挙", &MachineReport::hasAdapters, Section::Netbios},
-        {"アプリケーションの追加と削除情報", &MachineReport::hasPrograms, Section::Programs},
-    };
-    std::string_view text(line);
-    for (const auto& single : kSingleLines) {
-        if (text.size() >= single.label.size() && text::SameBytes(text.data(), single.label.data(), single.label.size())) {
-            std::string value = After(line, single.label.size());
-            if (single.field == &MachineReport::memoryMB && text::EndsWithText(value, "MB"))
-                value.resize(value.size() - 2);
-            report.*single.field = Keep(std::move(value), Named(single.label));
-            if (single.field == &MachineReport::osKind)
+    for (const values::Row* row : LineRowsOf(Section::None)) {
+        if (line.size() >= row->label.size() && text::SameBytes(line.data(), row->label.data(), row->label.size())) {
+            TakeValue(*row, line);
+            if (row->id == Id::OsKind)
                 osLine = lineNumber;
-            section = single.opens;
+            section = row->opens;
             return;
         }
     }
-    for (const auto& h : kHeadings) {
-        if (text == h.heading) {
-            if (h.collected)
-                report.*h.collected = true;
+    for (size_t s = 0; s < static_cast<size_t>(Section::Count); ++s) {
+        const char* heading = values::Heading(static_cast<Section>(s));
+        if (heading && line == heading) {
+            for (const values::Row& row : values::kRows)
+                if (row.read == Read::Heading && row.section == static_cast<Section>(s))
+                    report.*row.flag = true;
             driveLetter = 0;
-            section = h.opens;
+            section = static_cast<Section>(s);
             return;
         }
     }
@@ -521,61 +510,69 @@ void ReportReader::TopLevel(std::string_view line)
     // section no column is made of) leaves the section as it is.
 }
 
-void ReportReader::Indented(std::string_view line)
+// A value of a line of its own: the text after its label, its unit taken off.
+void ReportReader::TakeValue(const values::Row& row, std::string_view line)
 {
-    switch (section) {
-    case Section::None:
-        return;
-    case Section::IE:
-        if (StartsWith(line, "  レジストリ Version："))
-            report.ieVersion = Keep(After(line, std::strlen("  レジストリ Version：")), "IEバージョン");
-        return;
-    case Section::OEM:
-        if (StartsWith(line, "  Manufacturer："))
-            report.manufacturer = Keep(After(line, std::strlen("  Manufacturer：")), "Manufacturer");
-        else if (StartsWith(line, "  Model："))
-            report.model = Keep(After(line, std::strlen("  Model：")), "Model");
-        return;
-    case Section::OS: {
-        static const struct {
-            const char* label;
-            std::string ReportReader::*part;
-        } kParts[] = {{"  MajorVersion：", &ReportReader::major},
-                      {"  MinorVersion：", &ReportReader::minor},
-                      {"  BuildNumber：", &ReportReader::build}};
-        for (const auto& p : kParts)
-            if (StartsWith(line, p.label))
-                this->*p.part = After(line, std::strlen(p.label));
-        if (StartsWith(line, "  CSDVersion："))
-            report.service = Keep(After(line, std::strlen("  CSDVersion：")), "CSDVersion");
+    std::string value = After(line, row.label.size());
+    if (!row.unit.empty() && text::EndsWithText(value, row.unit))
+        value.resize(value.size() - row.unit.size());
+    if (row.read == Read::Joined) {
+        Join(&(report.*row.text), &full[static_cast<size_t>(row.id)], value, CutName(row));
         return;
     }
-    case Section::Drives:
+    value = Keep(std::move(value), CutName(row));
+    if (row.optional)
+        report.*row.optional = std::move(value);
+    else
+        report.*row.text = std::move(value);
+}
+
+void ReportReader::Indented(std::string_view line)
+{
+    if (section == Section::None)
+        return;
+    for (const values::Row* row : LineRowsOf(section))
+        if (StartsWith(line, row->label)) {
+            TakeValue(*row, line);
+            return;
+        }
+    switch (section) {
+    case Section::OS: {
+        std::string* const parts[] = {&major, &minor, &build};
+        for (size_t i = 0; i < std::size(parts); ++i)
+            if (StartsWith(line, values::kVersionParts[i]))
+                *parts[i] = After(line, values::kVersionParts[i].size());
+        return;
+    }
+    case Section::Drives: {
+        const values::DrivePart& total = values::kDriveParts[0];
         if (line.size() > 3 && line[1] == ' ' && line[2] >= 'A' && line[2] <= 'Z' &&
-            StartsWith(line.substr(3), "ドライブ：")) {
+            StartsWith(line.substr(3), values::kDriveLine)) {
             driveLetter = line[2];
-        } else if (driveLetter && StartsWith(line, "    合計：")) {
+        } else if (driveLetter && StartsWith(line, total.label)) {
             // The first figures of each letter, as the tables show them.
             if (std::none_of(report.drives.begin(), report.drives.end(),
                              [&](const DriveSpace& d) { return d.letter == driveLetter; })) {
                 DriveSpace space;
                 space.letter = driveLetter;
-                space.totalMB = FigureAfter(line, "    合計：");
-                space.freeMB = FigureAfter(line, "MB 空き：");
+                for (const values::DrivePart& part : values::kDriveParts)
+                    space.*part.value = FigureAfter(line, part.label);
                 report.drives.push_back(space);
             }
             driveLetter = 0;
         }
         return;
+    }
     case Section::Printers: {
         // The mark stands at the end of the whole line, however long: the
         // name is cut only after it is taken off.
+        const values::Row& marked = RowOf(Id::DefaultPrinter);
         std::string name = After(line, 2);
-        bool isDefault = text::EndsWithText(name, kDefaultMark);
+        bool isDefault = text::EndsWithText(name, marked.label);
         if (isDefault)
-            name.resize(name.size() - std::strlen(kDefaultMark));
-        name = Keep(std::move(name), isDefault ? "通常使うプリンタ" : "プリンタ");
-        if (report.printers.size() < kEntryLimit)
+            name.resize(name.size() - marked.label.size());
+        name = Keep(std::move(name), CutName(isDefault ? marked : RowOf(Id::Printers)));
+        if (report.printers.size() < RowOf(Id::Printers).limit)
             report.printers.push_back(name);
         if (isDefault && report.defaultPrinter.empty())
             report.defaultPrinter = std::move(name);
@@ -583,23 +580,19 @@ void ReportReader::Indented(std::string_view line)
         return;
     }
     case Section::DialUp:
-        if (report.dialUps.size() < kEntryLimit)
-            report.dialUps.push_back(Keep(After(line, 2), "ダイアルアップ"));
-        return;
-    case Section::Winsock:
-        if (StartsWith(line, "  ＩＰアドレス："))
-            Join(&report.hostAddresses, &addressesFull, After(line, std::strlen("  ＩＰアドレス：")), "IPアドレス");
-        else if (StartsWith(line, "  ホスト名："))
-            report.hostName = Keep(After(line, std::strlen("  ホスト名：")), "ホスト名");
+        if (report.dialUps.size() < RowOf(Id::DialUps).limit)
+            report.dialUps.push_back(Keep(After(line, 2), CutName(RowOf(Id::DialUps))));
         return;
     case Section::Netbios: {
         std::string_view address = line.substr(2);
         if (IsAdapterAddress(address))
-            Join(&report.adapters, &adaptersFull, address, "アダプタアドレス");
+            Join(&report.adapters, &full[static_cast<size_t>(Id::Adapters)], address, CutName(RowOf(Id::Adapters)));
         return;
     }
     case Section::Programs:
         Program(line);
+        return;
+    default:
         return;
     }
 }
@@ -620,7 +613,7 @@ void ReportReader::Program(std::string_view line)
         name.swap(spare[spareUsed++]);
     std::string_view text = line.substr(2);
     name.assign(text.data(), text.size());
-    report.programs.push_back(Keep(std::move(name), "プログラム名"));
+    report.programs.push_back(Keep(std::move(name), CutName(RowOf(Id::Programs))));
     programBytes += report.programs.back().size();
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "MachineReport.h"
+#include "ReportValues.h"
 
 namespace zkrsum {
 
@@ -63,14 +64,14 @@ public:
     static size_t FindHeader(std::string_view line);
 
     // The most programs one report keeps, and the most bytes of their names.
-    static constexpr size_t kProgramLimit = 65536;
+    static constexpr size_t kProgramLimit = values::kProgramLimit;
     static constexpr size_t kProgramBytes = 8 * 1024 * 1024;
     // The most printers and dial-up entries one report keeps by name (the
     // collector lists as many as 400 bytes and 20 entries hold).
-    static constexpr size_t kEntryLimit = 32;
+    static constexpr size_t kEntryLimit = values::kEntryLimit;
 
 private:
-    enum class Section { None, OEM, OS, IE, Drives, Printers, DialUp, Winsock, Netbios, Programs };
+    using Section = values::Section;
     // A line held back while a header's text waits for the lines that make it one.
     struct Held {
         std::string text;
@@ -92,6 +93,7 @@ private:
     void TopLevel(std::string_view line);
     void Indented(std::string_view line);
     void Program(std::string_view line);
+    void TakeValue(const values::Row& row, std::string_view line);
     // The value as kept (cut when too long, the console told).
     std::string Keep(std::string value, std::string_view what);
     std::string Keep(std::string value, std::string_view what, int line);
@@ -123,7 +125,8 @@ private:
     int osLine = 0;
     char driveLetter = 0;
     size_t programBytes = 0;
-    bool addressesFull = false, adaptersFull = false;
+    // Of each joined list: whether it grew too long to take more.
+    bool full[static_cast<size_t>(values::Id::Count)] = {};
     // The end of a report: its last section's empty line, after which only
     // error lines that stand ahead of the next header may follow.
     bool ended = false;

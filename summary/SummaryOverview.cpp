@@ -132,11 +132,11 @@ page::Page SummaryTable::Overview(const std::string& title, int quietDays, const
     std::vector<std::uint64_t> days(3, 0);
     const int recentDays = std::min(7, quietDays);
     for (const Machine& m : machines) {
-        ++windows[WindowsName(Optional(m, kOsKind), Optional(m, kVersion))];
-        std::string ie = IeName(Optional(m, kIeRelease), Optional(m, kIeVersion));
+        ++windows[WindowsName(Optional(m, values::Id::OsKind), Optional(m, values::Id::Version))];
+        std::string ie = IeName(Optional(m, values::Id::IeRelease), Optional(m, values::Id::IeVersion));
         if (!ie.empty())
             ++ies["IE " + ie.substr(0, ie.find(" ("))];  // the release, not each build of it
-        CountIn(kMemoryBands, Plain(m, kMemory), &memory);
+        CountIn(kMemoryBands, Plain(m, values::Id::Memory), &memory);
         for (const DriveSpace& d : Drives(m))
             if (d.letter == 'C')
                 CountIn(kFreeBands, d.freeMB, &freeC);

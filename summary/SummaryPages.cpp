@@ -102,19 +102,30 @@ std::string MachineName(const MachineReport& r)
     return "（識別できないレポート: " + r.source + " の " + std::to_string(r.line) + " 行目）";
 }
 
-page::Table Facts(const char* caption, std::vector<std::pair<const char*, std::optional<std::string>>> rows)
+// The facts of a group on a machine's page: each value of the group that
+// the report holds, by its label.
+page::Table Facts(values::Facts group, const MachineReport& r)
 {
-    page::Table table{caption, {}, {}};
-    for (auto& row : rows)
-        if (row.second)
-            table.rows.push_back({row.first, *row.second});
+    static const struct {
+        values::Facts group;
+        std::string caption;
+    } kGroups[] = {
+        {values::Facts::Identity, "識別"},
+        {values::Facts::OEM, values::Heading(values::Section::OEM)},
+        {values::Facts::OS, values::Title(values::RowOf(values::Id::OsKind))},
+        {values::Facts::IE, values::Title(values::RowOf(values::Id::IeRelease))},
+        {values::Facts::MemoryAndScreen, "メモリーと画面"},
+    };
+    page::Table table;
+    for (const auto& g : kGroups)
+        if (g.group == group)
+            table.caption = g.caption;
+    for (const values::Row* row : values::FactsOf(group)) {
+        values::Value v = values::ShownOf(*row, {r, r.programs.size()});
+        if (v && !(row->factWhenNotEmpty && v->empty()))
+            table.rows.push_back({row->FactLabel(), *v});
+    }
     return table;
-}
-
-const char* SourceLabel(IdentitySource source)
-{
-    static const char* const kLabels[] = {"", "コンピュータ名", "ホスト名", "アダプタアドレス", "ファイル名"};
-    return kLabels[static_cast<int>(source)];
 }
 
 // A machine as the overview's list of machines shows it.
@@ -152,7 +163,7 @@ SummaryTable::Fleet SummaryTable::FleetOf(int quietDays, const page::Naming& nam
         if (fleet.holders[id])
             fleet.files[id] = page::ProgramFile(programNames[id], naming);
     for (const Machine& m : machines) {
-        fleet.listing += Has(m, &MachineReport::hasPrograms);
+        fleet.listing += Has(m, values::Id::HasPrograms);
         if (!DatedAhead(m.dateKey))
             fleet.newest = std::max(fleet.newest, m.dateKey);
     }
@@ -160,17 +171,17 @@ SummaryTable::Fleet SummaryTable::FleetOf(int quietDays, const page::Naming& nam
         if (fleet.listing > 1 && fleet.holders[id] * 100 >= kCommonPercent * fleet.listing)
             fleet.common.push_back(id);
     auto windows = MostCommon(
-        machines, [this](const Machine& m) { return WindowsName(Optional(m, kOsKind), Optional(m, kVersion)); },
-        [this](const Machine& m) { return VersionOf(Optional(m, kVersion)); });
+        machines, [this](const Machine& m) { return WindowsName(Optional(m, values::Id::OsKind), Optional(m, values::Id::Version)); },
+        [this](const Machine& m) { return VersionOf(Optional(m, values::Id::Version)); });
     auto ie = MostCommon(
         machines,
         [this](const Machine& m) {
             MachineReport r;
-            r.ieRelease = Optional(m, kIeRelease);
-            r.ieVersion = Optional(m, kIeVersion);
+            r.ieRelease = Optional(m, values::Id::IeRelease);
+            r.ieVersion = Optional(m, values::Id::IeVersion);
             return IeRelease(r);
         },
-        [this](const Machine& m) { return VersionOf(Optional(m, kIeVersion)); });
+        [this](const Machine& m) { return VersionOf(Optional(m, values::Id::IeVersion)); });
     fleet.windows = windows.first;
     fleet.windowsLeast = windows.second;
     fleet.ie = ie.first;
@@ -314,33 +325,15 @@ page::Page SummaryTable::MachinePage(const Machine& m, const std::shared_ptr<con
     page::Page p;
     p.title = "コンピュータ: " + MachineName(r);
     p.home = page::kHomeFromPage;
-    auto have = [](bool collected, const std::string& value) {
-        return collected ? std::optional<std::string>(value) : std::nullopt;
-    };
-    p.sections.push_back(
-        {"このコンピュータ", {}, {}, {Facts("識別", {{"コンピュータ", r.identity},
-                                            {"コンピュータ名", r.computerName},
-                                            {"識別", std::string(SourceLabel(r.identitySource))},
-                                            {"ホスト名", have(r.hasWinsock, r.hostName)},
-                                            {"IPアドレス", have(r.hasWinsock, r.hostAddresses)},
-                                            {"アダプタアドレス", have(r.hasAdapters, r.adapters)},
-                                            {"ユーザ名", r.userName}})}});
+    p.sections.push_back({"このコンピュータ", {}, {}, {Facts(values::Facts::Identity, r)}});
 
     page::Section newest{"最新のレポート", {}, {}, {}};
     newest.paragraphs.push_back("調査日時 " + (r.date.empty() ? std::string("不明") : r.date) + "、" + r.source +
                                 " の " + std::to_string(r.line) + " 行目から。");
     if (!r.sound())
         newest.paragraphs.push_back("完全なレポートがないので、途中で切れたか疑わしいレポートを示します。");
-    std::string windows = WindowsName(r.osKind, r.version);
-    newest.tables.push_back(Facts("ＯＥＭ情報", {{"メーカー", r.manufacturer}, {"モデル", r.model}}));
-    newest.tables.push_back(Facts("ＯＳ", {{"OSの種類", r.osKind},
-                                          {"Windows", have(!windows.empty(), windows)},
-                                          {"バージョン", r.version},
-                                          {"サービス情報", r.service ? std::optional<std::string>(Trimmed(*r.service))
-                                                                     : std::nullopt}}));
-    std::string ie = IeName(r.ieRelease, r.ieVersion);
-    newest.tables.push_back(Facts("ＩＥバージョン", {{"IE", have(!ie.empty(), ie)}, {"レジストリ Version", r.ieVersion}}));
-    newest.tables.push_back(Facts("メモリーと画面", {{"メモリー(MB)", r.memoryMB}, {"画面の解像度", r.screen}}));
+    for (values::Facts group : {values::Facts::OEM, values::Facts::OS, values::Facts::IE, values::Facts::MemoryAndScreen})
+        newest.tables.push_back(Facts(group, r));
     if (r.hasDrives) {
         page::Table drives{"ドライブ情報", {"ドライブ", "合計(MB)", "空き(MB)", "使用"}, {}};
         for (const DriveSpace& d : r.drives) {
@@ -439,8 +432,8 @@ void SummaryTable::DigestOf(size_t row, const Fleet& fleet, Digest& digest) cons
     digest.Number(m.identitySource).Number(m.flags);
     for (std::uint32_t text : m.texts)
         digest.Text(text == kNone ? std::string_view("\x01none") : std::string_view(pools().strings[text]));
-    for (List list : {kPrinters, kDialUps}) {
-        Span texts = pools().lists[m.lists[list]];
+    for (values::Id list : {values::Id::Printers, values::Id::DialUps}) {
+        Span texts = List(m, list);
         digest.Number(texts.size());
         for (std::uint32_t id : texts)
             digest.Text(pools().strings[id]);

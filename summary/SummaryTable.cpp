@@ -10,25 +10,8 @@
 
 namespace zkrsum {
 
-namespace {
-
-const char* SourceName(IdentitySource source)
-{
-    switch (source) {
-    case IdentitySource::ComputerName:
-        return "コンピュータ名";
-    case IdentitySource::HostName:
-        return "ホスト名";
-    case IdentitySource::AdapterAddress:
-        return "アダプタアドレス";
-    case IdentitySource::FileName:
-        return "ファイル名";
-    default:
-        return "";
-    }
-}
-
-}  // namespace
+using values::Id;
+using values::Store;
 
 // A host is named after its computer: one name space for both.
 std::string IdentityKey(const MachineReport& r)
@@ -74,48 +57,6 @@ void IdentifyByFile(MachineReport& report, const std::string& path)
 
 namespace {
 
-// Where each text of a row comes from in its report.
-const struct {
-    SummaryTable::Field field;
-    std::optional<std::string> MachineReport::*value;
-} kOptionalTexts[] = {
-    {SummaryTable::kManufacturer, &MachineReport::manufacturer}, {SummaryTable::kModel, &MachineReport::model},
-    {SummaryTable::kComputerName, &MachineReport::computerName}, {SummaryTable::kUserName, &MachineReport::userName},
-    {SummaryTable::kOsKind, &MachineReport::osKind},             {SummaryTable::kVersion, &MachineReport::version},
-    {SummaryTable::kService, &MachineReport::service},           {SummaryTable::kIeRelease, &MachineReport::ieRelease},
-    {SummaryTable::kIeVersion, &MachineReport::ieVersion},       {SummaryTable::kScreen, &MachineReport::screen},
-    {SummaryTable::kMemory, &MachineReport::memoryMB},
-};
-const struct {
-    SummaryTable::Field field;
-    std::string MachineReport::*value;
-} kTexts[] = {
-    {SummaryTable::kSource, &MachineReport::source},
-    {SummaryTable::kIdentity, &MachineReport::identity},
-    {SummaryTable::kDefaultPrinter, &MachineReport::defaultPrinter},
-    {SummaryTable::kHostName, &MachineReport::hostName},
-    {SummaryTable::kHostAddresses, &MachineReport::hostAddresses},
-    {SummaryTable::kAdapters, &MachineReport::adapters},
-};
-const struct {
-    SummaryTable::List list;
-    std::vector<std::string> MachineReport::*texts;
-} kTextLists[] = {
-    {SummaryTable::kPrinters, &MachineReport::printers},
-    {SummaryTable::kDialUps, &MachineReport::dialUps},
-};
-// A bit each of a row's flags.
-bool MachineReport::*const kFlags[] = {
-    &MachineReport::complete,   &MachineReport::doubtful,   &MachineReport::hasDrives,   &MachineReport::hasPrinters,
-    &MachineReport::hasDialUp,  &MachineReport::hasWinsock, &MachineReport::hasAdapters, &MachineReport::hasPrograms,
-};
-static_assert(sizeof kFlags / sizeof kFlags[0] <= 8, "the flags are one byte");
-static_assert(sizeof kOptionalTexts / sizeof kOptionalTexts[0] + sizeof kTexts / sizeof kTexts[0] + 1 ==
-                  SummaryTable::kFieldCount,
-              "every text of a row comes from its report (the date told apart)");
-static_assert(sizeof kTextLists / sizeof kTextLists[0] + 2 == SummaryTable::kListCount,
-              "every list of a row comes from its report (the programs and drives told apart)");
-
 // What a machine's cells are made from.
 struct MachineCells {
     const MachineReport& r;
@@ -124,73 +65,68 @@ struct MachineCells {
     size_t programs;                  // the programs it has
 };
 
-std::string TextOf(const std::optional<std::string>& value)
-{
-    return value ? *value : std::string();
-}
-
-// machines.csv's columns, in order: each its header and its cell.  The
-// drives' group (kDriveGroup, of no cell) stands for the columns of
-// kDriveColumns, for each drive letter of any machine.
-const struct MachineColumn {
+// machines.csv's columns that no value of a report gives, by their place
+// among the values' columns (values::Row::column).
+const struct FigureColumn {
+    int place;
     const char* header;
     std::string (*cell)(const MachineCells&);
-} kDriveGroup = {"", nullptr}, kMachineColumns[] = {
-    // コンピュータ: the machine's identity, as installed.csv and changes.csv name it.
-    {"コンピュータ", [](const MachineCells& c) { return c.r.identity; }},
-    {"調査日時", [](const MachineCells& c) { return c.r.date; }},
-    {"最終調査からの日数", [](const MachineCells& c) { return c.days; }},
-    {"コンピュータ名", [](const MachineCells& c) { return TextOf(c.r.computerName); }},
-    {"識別", [](const MachineCells& c) { return std::string(SourceName(c.r.identitySource)); }},
+} kFigureColumns[] = {
+    {30, "最終調査からの日数", [](const MachineCells& c) { return c.days; }},
     // ○ (0x81 0x9B) is text to a spreadsheet; 〇 is the numeral zero.
-    {"完全", [](const MachineCells& c) { return std::string(c.r.sound() ? "○" : "×"); }},
-    {"調査回数", [](const MachineCells& c) { return std::to_string(c.figures.reports); }},
-    {"前回からの変更",
+    {60, values::RowOf(Id::Complete).name, [](const MachineCells& c) { return std::string(c.r.sound() ? "○" : "×"); }},
+    {70, "調査回数", [](const MachineCells& c) { return std::to_string(c.figures.reports); }},
+    {80, "前回からの変更",
      [](const MachineCells& c) { return c.figures.hasPair ? std::to_string(c.figures.newestChanges) : std::string(); }},
-    {"名前の重複の疑い", [](const MachineCells& c) { return c.figures.sharedAdapters; }},
-    {"ユーザ名", [](const MachineCells& c) { return TextOf(c.r.userName); }},
-    {"メーカー", [](const MachineCells& c) { return TextOf(c.r.manufacturer); }},
-    {"モデル", [](const MachineCells& c) { return TextOf(c.r.model); }},
-    {"OSの種類", [](const MachineCells& c) { return TextOf(c.r.osKind); }},
-    {"Windows", [](const MachineCells& c) { return WindowsName(c.r.osKind, c.r.version); }},
-    {"バージョン", [](const MachineCells& c) { return TextOf(c.r.version); }},
-    {"サービス情報", [](const MachineCells& c) { return c.r.service ? Trimmed(*c.r.service) : std::string(); }},
-    {"IEバージョン", [](const MachineCells& c) { return IeName(c.r.ieRelease, c.r.ieVersion); }},
-    {"画面の解像度", [](const MachineCells& c) { return TextOf(c.r.screen); }},
-    {"メモリー(MB)", [](const MachineCells& c) { return TextOf(c.r.memoryMB); }},
-    kDriveGroup,
-    {"通常使うプリンタ", [](const MachineCells& c) { return c.r.hasPrinters ? c.r.defaultPrinter : std::string(); }},
-    {"プリンタ数",
-     [](const MachineCells& c) { return c.r.hasPrinters ? std::to_string(c.r.printerCount) : std::string(); }},
-    {"ホスト名", [](const MachineCells& c) { return c.r.hostName; }},
-    {"IPアドレス", [](const MachineCells& c) { return c.r.hostAddresses; }},
-    {"アダプタアドレス", [](const MachineCells& c) { return c.r.hasAdapters ? c.r.adapters : std::string(); }},
-    {"インストール済みプログラム数",
-     [](const MachineCells& c) { return c.r.hasPrograms ? std::to_string(c.programs) : std::string(); }},
-    {"レポートファイル", [](const MachineCells& c) { return c.r.source; }},
+    {90, "名前の重複の疑い", [](const MachineCells& c) { return c.figures.sharedAdapters; }},
 };
-// A drive's columns, headed by its letter ("C:合計(MB)").
-const struct DriveColumn {
+
+// machines.csv's columns, in order: a value's or a figure's; the drives'
+// (their row) stands for the columns of kDriveParts, for each drive letter
+// of any machine.
+struct MachineColumn {
     const char* header;
-    std::string DriveSpace::*value;
-} kDriveColumns[] = {
-    {"合計(MB)", &DriveSpace::totalMB},
-    {"空き(MB)", &DriveSpace::freeMB},
+    const values::Row* value;    // or null
+    const FigureColumn* figure;  // or null
+    bool drives() const { return value && value->id == Id::Drives; }
+    std::string Cell(const MachineCells& c) const
+    {
+        return figure ? figure->cell(c) : values::ShownOf(*value, {c.r, c.programs}).value_or(std::string());
+    }
 };
-const size_t kDriveColumnCount = sizeof kDriveColumns / sizeof kDriveColumns[0];
+const std::vector<MachineColumn>& MachineColumns()
+{
+    static const std::vector<MachineColumn> columns = [] {
+        std::vector<std::pair<int, MachineColumn>> placed;
+        for (const values::Row* row : values::Columns())
+            placed.push_back({row->column, {row->Header(), row, nullptr}});
+        for (const FigureColumn& f : kFigureColumns)
+            placed.push_back({f.place, {f.header, nullptr, &f}});
+        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<MachineColumn> in;
+        for (const auto& p : placed)
+            in.push_back(p.second);
+        return in;
+    }();
+    return columns;
+}
+
+// A drive's columns, headed by its letter ("C:合計(MB)").
+using DriveColumn = values::DrivePart;
+const size_t kDriveColumnCount = std::size(values::kDriveParts);
 
 // Each column of machines.csv in order, the drives' group as each letter's
 // drive columns: the header and the rows are made by the same walk.
 template <typename Column, typename Drive>
 void EachColumn(const std::vector<char>& letters, Column column, Drive drive)
 {
-    for (const MachineColumn& c : kMachineColumns) {
-        if (c.cell) {
+    for (const MachineColumn& c : MachineColumns()) {
+        if (!c.drives()) {
             column(c);
             continue;
         }
         for (char letter : letters)
-            for (const DriveColumn& d : kDriveColumns)
+            for (const DriveColumn& d : values::kDriveParts)
                 drive(letter, d);
     }
 }
@@ -207,66 +143,89 @@ SummaryTable::Machine SummaryTable::Pack(const MachineReport& r, const std::vect
 {
     StringPool& strings = pools().strings;
     Machine m;
-    m.dateKey = r.dateKey;
-    for (const auto& t : kOptionalTexts)
-        m.texts[t.field] = (r.*t.value) ? strings.Id(*(r.*t.value), &lastTexts[t.field]) : kNone;
-    for (const auto& t : kTexts)
-        m.texts[t.field] = strings.Id(r.*t.value, &lastTexts[t.field]);
-    m.texts[kDate] = r.date == DateText(r.dateKey) ? kNone : strings.Id(r.date);
-    for (const auto& l : kTextLists) {
-        list.clear();
-        for (const std::string& text : r.*l.texts)
-            list.push_back(strings.Id(text));
-        m.lists[l.list] = pools().lists.Id(list);
+    for (const values::Row& row : values::kRows) {
+        if (!row.kept)
+            continue;
+        size_t text = values::kTextSlotOf[static_cast<size_t>(row.id)];
+        size_t at = values::kListSlotOf[static_cast<size_t>(row.id)];
+        switch (row.store) {
+        case Store::Text:
+            if (row.id == Id::Date)
+                m.texts[text] = r.date == DateText(r.dateKey) ? kNone : strings.Id(r.date);
+            else
+                m.texts[text] = strings.Id(r.*row.text, &lastTexts[text]);
+            break;
+        case Store::Optional:
+            m.texts[text] = (r.*row.optional) ? strings.Id(*(r.*row.optional), &lastTexts[text]) : kNone;
+            break;
+        case Store::Flag:
+            m.flags |= (r.*row.flag ? 1u : 0u) << values::kFlagSlotOf[static_cast<size_t>(row.id)];
+            break;
+        case Store::Texts:
+            if (row.id == Id::Programs) {
+                m.lists[at] = pools().lists.Id(programIds);
+                break;
+            }
+            list.clear();
+            for (const std::string& t : r.*row.texts)
+                list.push_back(strings.Id(t));
+            m.lists[at] = pools().lists.Id(list);
+            break;
+        case Store::Drives:
+            list.clear();
+            for (const DriveSpace& d : r.*row.drives)
+                list.insert(list.end(),
+                            {static_cast<unsigned char>(d.letter), strings.Id(d.totalMB), strings.Id(d.freeMB)});
+            m.lists[at] = pools().lists.Id(list);
+            break;
+        case Store::Count:
+            m.printerCount = static_cast<std::uint32_t>(r.*row.count);
+            break;
+        case Store::Number:
+            m.line = static_cast<std::uint32_t>(r.*row.number);
+            break;
+        case Store::Key:
+            m.dateKey = r.*row.key;
+            break;
+        case Store::Source:
+            m.identitySource = static_cast<std::uint8_t>(r.*row.source);
+            break;
+        case Store::None:
+        case Store::CutValues:
+            break;
+        }
     }
-    list.clear();
-    for (const DriveSpace& d : r.drives)
-        list.insert(list.end(), {static_cast<unsigned char>(d.letter), strings.Id(d.totalMB), strings.Id(d.freeMB)});
-    m.lists[kDrives] = pools().lists.Id(list);
-    m.lists[kPrograms] = pools().lists.Id(programIds);
-    m.line = static_cast<std::uint32_t>(r.line);
-    m.printerCount = r.printerCount;
-    m.identitySource = static_cast<std::uint8_t>(r.identitySource);
-    for (size_t i = 0; i < sizeof kFlags / sizeof kFlags[0]; ++i)
-        m.flags |= (r.*kFlags[i] ? 1u : 0u) << i;
     return m;
 }
 
-bool SummaryTable::Has(const Machine& m, bool MachineReport::*flag)
+const std::string* SummaryTable::Value(const Machine& m, Id id) const
 {
-    for (size_t i = 0; i < sizeof kFlags / sizeof kFlags[0]; ++i)
-        if (kFlags[i] == flag)
-            return (m.flags >> i) & 1u;
-    return false;
+    std::uint32_t text = m.texts[values::TextSlot(id)];
+    return text == kNone ? nullptr : &pools().strings[text];
 }
 
-const std::string* SummaryTable::Value(const Machine& m, Field f) const
-{
-    return m.texts[f] == kNone ? nullptr : &pools().strings[m.texts[f]];
-}
-
-const std::string& SummaryTable::Plain(const Machine& m, Field f) const
+const std::string& SummaryTable::Plain(const Machine& m, Id id) const
 {
     static const std::string none;
-    const std::string* value = Value(m, f);
+    const std::string* value = Value(m, id);
     return value ? *value : none;
 }
 
-std::optional<std::string> SummaryTable::Optional(const Machine& m, Field f) const
+std::optional<std::string> SummaryTable::Optional(const Machine& m, Id id) const
 {
-    const std::string* value = Value(m, f);
+    const std::string* value = Value(m, id);
     return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 
 std::string SummaryTable::DateOf(const Machine& m) const
 {
-    return m.texts[kDate] == kNone ? DateText(m.dateKey) : Plain(m, kDate);
+    return m.texts[values::TextSlot(Id::Date)] == kNone ? DateText(m.dateKey) : Plain(m, Id::Date);
 }
 
 std::vector<DriveSpace> SummaryTable::Drives(const Machine& m) const
 {
     std::vector<DriveSpace> drives;
-    Span list = pools().lists[m.lists[kDrives]];
+    Span list = List(m, Id::Drives);
     for (const std::uint32_t* d = list.begin(); d + 2 < list.end(); d += 3)
         drives.push_back({static_cast<char>(d[0]), pools().strings[d[1]], pools().strings[d[2]]});
     return drives;
@@ -276,32 +235,55 @@ MachineReport SummaryTable::Named(const Machine& m) const
 {
     MachineReport r;
     r.identitySource = SourceOf(m);
-    r.identity = Plain(m, kIdentity);
-    r.source = Plain(m, kSource);
+    r.identity = Plain(m, Id::Identity);
+    r.source = Plain(m, Id::Source);
     r.line = static_cast<int>(m.line);
-    r.osKind = Optional(m, kOsKind);
-    r.version = Optional(m, kVersion);
+    r.osKind = Optional(m, Id::OsKind);
+    r.version = Optional(m, Id::Version);
     return r;
 }
 
 MachineReport SummaryTable::Report(const Machine& m) const
 {
     MachineReport r;
-    r.dateKey = m.dateKey;
-    r.date = DateOf(m);
-    for (const auto& t : kOptionalTexts)
-        r.*t.value = Optional(m, t.field);
-    for (const auto& t : kTexts)
-        r.*t.value = Plain(m, t.field);
-    for (const auto& l : kTextLists)
-        for (std::uint32_t id : pools().lists[m.lists[l.list]])
-            (r.*l.texts).push_back(pools().strings[id]);
-    r.drives = Drives(m);
-    r.line = static_cast<int>(m.line);
-    r.printerCount = m.printerCount;
-    r.identitySource = SourceOf(m);
-    for (size_t i = 0; i < sizeof kFlags / sizeof kFlags[0]; ++i)
-        r.*kFlags[i] = (m.flags >> i) & 1u;
+    for (const values::Row& row : values::kRows) {
+        if (!row.kept)
+            continue;
+        switch (row.store) {
+        case Store::Text:
+            r.*row.text = row.id == Id::Date ? DateOf(m) : Plain(m, row.id);
+            break;
+        case Store::Optional:
+            r.*row.optional = Optional(m, row.id);
+            break;
+        case Store::Flag:
+            r.*row.flag = Has(m, row.id);
+            break;
+        case Store::Texts:
+            if (row.id != Id::Programs)  // the caller's to name
+                for (std::uint32_t id : List(m, row.id))
+                    (r.*row.texts).push_back(pools().strings[id]);
+            break;
+        case Store::Drives:
+            r.*row.drives = Drives(m);
+            break;
+        case Store::Count:
+            r.*row.count = m.printerCount;
+            break;
+        case Store::Number:
+            r.*row.number = static_cast<int>(m.line);
+            break;
+        case Store::Key:
+            r.*row.key = m.dateKey;
+            break;
+        case Store::Source:
+            r.*row.source = SourceOf(m);
+            break;
+        case Store::None:
+        case Store::CutValues:
+            break;
+        }
+    }
     return r;
 }
 
@@ -371,7 +353,7 @@ void SummaryTable::Add(MachineReport&& report)
     // the history only; a copy is counted as one, a report replaced at its
     // own time is named by the history, a cut one by the reader.
     Machine& kept = machines[found->second];
-    bool keptSound = Has(kept, &MachineReport::complete) && !Has(kept, &MachineReport::doubtful);
+    bool keptSound = Has(kept, Id::Complete) && !Has(kept, Id::Doubtful);
     // A sound report beats a cut or doubtful one, and of two alike one
     // dated now beats one dated ahead; then the newer, and of two of the
     // same time the one read later.
@@ -394,7 +376,7 @@ const std::vector<const SummaryTable::Machine*>& SummaryTable::RowOrder() const
     for (std::uint32_t i = 0; i < machines.size(); ++i)
         if (SourceOf(machines[i]) != IdentitySource::None)
             identified.push_back(i);
-    identified = text::SortedBy(std::move(identified), [this](std::uint32_t i) { return Plain(machines[i], kIdentity); });
+    identified = text::SortedBy(std::move(identified), [this](std::uint32_t i) { return Plain(machines[i], Id::Identity); });
     rowOrder.clear();
     rowOrder.reserve(machines.size());
     for (std::uint32_t i : identified)
@@ -409,7 +391,7 @@ std::vector<char> SummaryTable::DriveLetters() const
 {
     bool seen[26] = {};
     for (const Machine& m : machines) {
-        Span drives = pools().lists[m.lists[kDrives]];
+        Span drives = List(m, Id::Drives);
         for (const std::uint32_t* d = drives.begin(); d < drives.end(); d += 3)
             if (*d >= 'A' && *d <= 'Z')
                 seen[*d - 'A'] = true;
@@ -441,9 +423,9 @@ SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<c
         figures = history.FiguresOf(IdentityKey(r));
     const MachineCells cells{r, figures, DaysSince(r), Programs(m).size()};
     Row row;
-    row.reserve(sizeof kMachineColumns / sizeof kMachineColumns[0] + letters.size() * kDriveColumnCount);
+    row.reserve(MachineColumns().size() + letters.size() * kDriveColumnCount);
     EachColumn(
-        letters, [&](const MachineColumn& column) { row.push_back(column.cell(cells)); },
+        letters, [&](const MachineColumn& column) { row.push_back(column.Cell(cells)); },
         [&](char letter, const DriveColumn& column) {
             auto drive = std::find_if(r.drives.begin(), r.drives.end(),
                                       [letter](const DriveSpace& d) { return d.letter == letter; });
@@ -480,7 +462,7 @@ std::vector<std::string> SummaryTable::Identifiers() const
     std::vector<std::string> identifiers;
     for (const Machine* m : RowOrder())
         if (SourceOf(*m) != IdentitySource::None)
-            identifiers.push_back(Plain(*m, kIdentity));
+            identifiers.push_back(Plain(*m, Id::Identity));
     return identifiers;
 }
 
@@ -555,7 +537,7 @@ bool SummaryTable::WriteInstalled(const RowSink& row) const
     for (const Machine* m : RowOrder()) {
         ids = Programs(*m).copy();
         std::sort(ids.begin(), ids.end(), [&rank](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
-        out[0] = Plain(*m, kIdentity);
+        out[0] = Plain(*m, Id::Identity);
         out[2] = DateOf(*m);
         for (std::uint32_t id : ids) {
             out[1] = programNames[id];

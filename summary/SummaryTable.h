@@ -16,6 +16,7 @@
 #include "MachineReport.h"
 #include "Page.h"
 #include "PageNames.h"
+#include "ReportValues.h"
 #include "SipHash.h"
 
 namespace zkrsum {
@@ -121,14 +122,6 @@ public:
     // first Add.
     void SetToday(unsigned year, unsigned month, unsigned day);
 
-    // A machine's row keeps its report's texts as numbers of the history's
-    // text pool and its lists as numbers of its list pool (see Machine).
-    enum Field : unsigned char {
-        kSource, kDate, kIdentity, kManufacturer, kModel, kComputerName, kUserName, kOsKind, kVersion, kService,
-        kIeRelease, kIeVersion, kScreen, kMemory, kDefaultPrinter, kHostName, kHostAddresses, kAdapters, kFieldCount
-    };
-    enum List : unsigned char { kPrograms, kDrives, kPrinters, kDialUps, kListCount };
-
 private:
     // A machine's row: what the tables, the pages and the history show of
     // its best report, some 112 bytes and the values no other row shares.
@@ -136,14 +129,17 @@ private:
     // header) is told before, not kept.
     struct Machine {
         std::uint64_t dateKey = 0;
-        std::uint32_t texts[kFieldCount] = {};  // kNone: not in the report; kDate: kNone when the date key tells it
-        // Programs: their ids, sorted, each once; drives: letter, total
-        // and free (text numbers) of each; printers and dial-ups: texts.
-        std::uint32_t lists[kListCount] = {};
+        // The kept values' slots (values::TextSlot): its texts as numbers of
+        // the history's text pool, kNone when not in the report (the date:
+        // kNone when the date key tells it); its lists as numbers of its
+        // list pool: programs their ids, sorted, each once; drives letter,
+        // total and free (text numbers) of each; other lists their texts.
+        std::uint32_t texts[values::kTextSlots] = {};
+        std::uint32_t lists[values::kListSlots] = {};
         std::uint32_t line = 0;
         std::uint32_t printerCount = 0;
         std::uint8_t identitySource = 0;  // an IdentitySource
-        std::uint8_t flags = 0;           // a bit for each of kFlags (SummaryTable.cpp)
+        std::uint8_t flags = 0;           // a bit for each kept flag (values::kFlagSlotOf)
     };
 
     Machine Pack(const MachineReport& report, const std::vector<std::uint32_t>& programIds);
@@ -152,13 +148,17 @@ private:
     MachineReport Report(const Machine& m) const;
     MachineReport Named(const Machine& m) const;
     // A text of the row: null, or empty, when the report lacks it.
-    const std::string* Value(const Machine& m, Field f) const;
-    const std::string& Plain(const Machine& m, Field f) const;
-    std::optional<std::string> Optional(const Machine& m, Field f) const;
+    const std::string* Value(const Machine& m, values::Id id) const;
+    const std::string& Plain(const Machine& m, values::Id id) const;
+    std::optional<std::string> Optional(const Machine& m, values::Id id) const;
     std::string DateOf(const Machine& m) const;
-    Span Programs(const Machine& m) const { return pools().lists[m.lists[kPrograms]]; }
+    Span Programs(const Machine& m) const { return pools().lists[m.lists[values::ListSlot(values::Id::Programs)]]; }
+    Span List(const Machine& m, values::Id id) const { return pools().lists[m.lists[values::ListSlot(id)]]; }
     std::vector<DriveSpace> Drives(const Machine& m) const;
-    static bool Has(const Machine& m, bool MachineReport::*flag);
+    static bool Has(const Machine& m, values::Id flag)
+    {
+        return (m.flags >> values::kFlagSlotOf[static_cast<size_t>(flag)]) & 1u;
+    }
     static IdentitySource SourceOf(const Machine& m) { return static_cast<IdentitySource>(m.identitySource); }
     Pools& pools() { return history.pools(); }
     const Pools& pools() const { return history.pools(); }
@@ -231,7 +231,7 @@ private:
     history::Snapshot snapshot;  // Add's, kept for its room
     // Pack's last ids of each text (see StringPool::Id): most fields are as
     // they were in the report before.
-    std::uint32_t lastTexts[kFieldCount];
+    std::uint32_t lastTexts[values::kTextSlots];
     bool keepHistory;
     history::History history;  // of every sound report of an identified machine
     int supersededCount = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "History.h"
+#include "ReportValues.h"
 #include "Text.h"
 
 using namespace zkrsum;
@@ -369,7 +370,7 @@ TEST(History, AnAddressSetIsSortedAndHoldsEachOnce)
         {"a ", "a"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.set, history::SortedAddresses(c.joined)) << "[" << c.joined << "]";
+        EXPECT_EQ(c.set, values::SortedAddresses(c.joined)) << "[" << c.joined << "]";
 }
 
 TEST(History, OneReportPerSurveyTime)

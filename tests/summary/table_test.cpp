@@ -157,9 +157,11 @@ TEST(SummaryTable, AMachineWithoutItsComputerNameIsItsHostAdapterOrFile)
     SummaryTable table;
     // Two machines, one of them surveyed twice, none with its computer name.
     MachineReport host = Report(nullptr, 1);
-    host.hostName = "pc-a";
+    host.hostName = "pc-a";  // of the WinSock section, as a report gives it
+    host.hasWinsock = true;
     MachineReport again = Report(nullptr, 2);
     again.hostName = "PC-A";
+    again.hasWinsock = true;
     again.adapters = "00-00-00-00-00-01";
     MachineReport adapter = Report(nullptr, 1);
     adapter.adapters = "00-40-05-1A-2B-FF 00-00-4C-4F-4F-50";
