@@ -101,113 +101,6 @@ void Tell(const Side& a, const Side& b, const std::vector<Item>& items, const Co
     }
 }
 
-// The page: the overview's look, and marks for what differs.
-const char kCompareStyle[] =
-    ".back{margin:0 0 .8em}"
-    ".compare{width:100%;table-layout:fixed}"
-    ".compare th.item{width:13em}"
-    ".compare th.mark,.compare td.mark{width:3.5em;text-align:center}"
-    ".compare td,.compare th{overflow-wrap:anywhere;vertical-align:top}"
-    ".compare.programs th.item{width:auto}"
-    ".compare tbody th{font-weight:normal;background:#f6f8fa}"
-    ".compare tr.diff td,.compare tr.diff th{background:#fdebc8}"
-    ".compare tr.diff td.mark{color:#a0461a;font-weight:bold}";
-const char kMark[] = "違い";
-const char kFileLine[] = "%s の %d 行目から";  // the report's file and line
-
-std::string Cell(const char* tag, const char* cls, const std::string& sjis)
-{
-    return std::string("<") + tag + (cls ? std::string(" class=\"") + cls + "\"" : std::string()) + ">" +
-           page::HtmlText(sjis) + "</" + tag + ">";
-}
-
-std::string ValueCell(const Value& v)
-{
-    return v ? Cell("td", nullptr, *v) : Cell("td", "none", msg::kCompareAbsent);
-}
-
-// A row of the two values; compared off for what always differs (the date, the file).
-std::string Row(const std::string& name, const Value& a, const Value& b, bool compared = true)
-{
-    bool differs = compared && a != b;
-    return std::string(differs ? "<tr class=\"diff\">" : "<tr>") + Cell("th", nullptr, name) + ValueCell(a) +
-           ValueCell(b) + Cell("td", "mark", differs ? kMark : "") + "</tr>\n";
-}
-
-std::string TableStart(const std::string& caption, const Side& a, const Side& b, const char* first,
-                       const char* classes = "data compare")
-{
-    // border="1" draws the cells' lines in a browser without style sheets.
-    return std::string("<table class=\"") + classes + "\" border=\"1\">\n<caption>" + page::HtmlText(caption) +
-           "</caption>\n<thead><tr>" + Cell("th", "item", first) + Cell("th", nullptr, a.identity) +
-           Cell("th", nullptr, b.identity) + Cell("th", "mark", kMark) + "</tr></thead>\n<tbody>\n";
-}
-
-const char kTableEnd[] = "</tbody></table>\n";
-
-// Each program of either, in programs.csv's order, in the column of each
-// machine that has it.
-std::string ProgramTable(const Side& a, const Side& b)
-{
-    std::map<std::string, std::pair<Value, Value>> rows;  // by sort key: each machine's name, if it has it
-    for (const std::string& name : a.report.programs)
-        rows[text::SortKey(name)].first = name;
-    for (const std::string& name : b.report.programs)
-        rows[text::SortKey(name)].second = name;
-    std::string html = TableStart("アプリケーションの追加と削除情報: プログラム", a, b, "プログラム名",
-                                  "data compare programs");  // names take a third
-    auto has = [](const Value& v) { return v ? Value("○") : std::nullopt; };
-    for (const auto& row : rows)
-        html += Row(row.second.first.value_or(*row.second.second), has(row.second.first), has(row.second.second));
-    if (rows.empty())
-        html += "<tr><td class=\"none\" colspan=\"4\">" + page::HtmlText("該当なし") + "</td></tr>\n";
-    return html + kTableEnd;
-}
-
-std::string Figure(const char* label, size_t count, const char* unit)
-{
-    return "<span>" + page::HtmlText(label) + "<strong>" + page::Grouped(count) + "</strong>" +
-           page::HtmlText(unit) + "</span>\n";
-}
-
-// The counts of what differs.
-std::string Figures(const Side& a, const Side& b, const std::vector<Item>& items)
-{
-    size_t differing = std::count_if(items.begin(), items.end(), [](const Item& i) { return i.differs(); });
-    std::string html = "<p class=\"figures\">" + Figure("違う項目", differing, "個");
-    if (a.report.hasPrograms && b.report.hasPrograms)  // else the lists tell nothing
-        for (const Side* lacking : {&b, &a}) {
-            const Side* having = lacking == &a ? &b : &a;
-            html += Figure((lacking->identity + " にないプログラム").c_str(),
-                           Lacking(having->report.programs, lacking->report.programs).size(), "個");
-        }
-    return html + "</p>\n";
-}
-
-// Which reports are compared: dates, soundness, files.
-std::string ReportTable(const Side& a, const Side& b)
-{
-    std::string html = TableStart("レポート", a, b, "");
-    html += Row(values::RowOf(values::Id::Date).name, a.report.date, b.report.date, false);
-    // A machine without a sound report is shown by its best one, cut or doubtful.
-    html += Row(values::RowOf(values::Id::Complete).name, a.report.sound() ? "○" : "×", b.report.sound() ? "○" : "×", false);
-    html += Row("ファイル", Format(kFileLine, a.report.source.c_str(), a.report.line),
-                Format(kFileLine, b.report.source.c_str(), b.report.line), false);
-    return html + kTableEnd;
-}
-
-// A table per section of the items.
-std::string ItemTables(const Side& a, const Side& b, const std::vector<Item>& items)
-{
-    std::string html;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i == 0 || items[i].section != items[i - 1].section)
-            html += (i ? kTableEnd : "") + TableStart(items[i].section, a, b, "項目");
-        html += Row(items[i].name, items[i].a, items[i].b);
-    }
-    return items.empty() ? html : html + kTableEnd;
-}
-
 }  // namespace
 
 std::vector<Item> Items(const MachineReport& a, const MachineReport& b)
@@ -266,19 +159,6 @@ std::vector<std::string> NearMisses(const std::string& given, const std::vector<
     if (same.size() > most)
         same.resize(most);
     return same;
-}
-
-std::string PageHtml(const Side& a, const Side& b)
-{
-    std::vector<Item> items = Items(a.report, b.report);
-    std::string title = page::HtmlText(Format(msg::kCompareTitle, a.identity.c_str(), b.identity.c_str()));
-    std::string html = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-                       title + "</title>\n<style>" + page::kStyle + kCompareStyle +
-                       "</style>\n</head>\n<body>\n<p class=\"back\"><a href=\"summary.html\">" +
-                       page::HtmlText("← 集計（summary.html）") + "</a></p>\n<h1>" + title + "</h1>\n";
-    html += Figures(a, b, items) + ReportTable(a, b) + ItemTables(a, b, items) + ProgramTable(a, b);
-    return html + "</body>\n</html>\n";
 }
 
 bool CompareMachines(const SummaryTable& table, const std::string& a, const std::string& b,

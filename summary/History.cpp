@@ -20,24 +20,14 @@ namespace {
 
 using Value = std::optional<std::string>;
 
-// A change between two reports of a machine, as a row of changes.csv tells it.
-struct Change {
-    const std::string& computer;
-    const std::string& before;  // the date of the report before
-    const std::string& after;   // the date of the report after
-    const std::string& item;
-    const std::string& was;
-    const std::string& is;
-};
-
 // changes.csv's columns, in order: each its header and its cell.
 const struct ChangeColumn {
     const char* header;
     const std::string& (*cell)(const Change&);
 } kChangeColumns[] = {
-    {"コンピュータ", [](const Change& c) -> const std::string& { return c.computer; }},
+    {values::RowOf(values::Id::Identity).name, [](const Change& c) -> const std::string& { return c.computer; }},
     {"前回の調査日時", [](const Change& c) -> const std::string& { return c.before; }},
-    {"調査日時", [](const Change& c) -> const std::string& { return c.after; }},
+    {values::RowOf(values::Id::Date).name, [](const Change& c) -> const std::string& { return c.after; }},
     {"項目", [](const Change& c) -> const std::string& { return c.item; }},
     {"変更前", [](const Change& c) -> const std::string& { return c.was; }},
     {"変更後", [](const Change& c) -> const std::string& { return c.is; }},
@@ -292,12 +282,13 @@ std::vector<History::Line> History::Lines(const Machine& m, const std::vector<st
     return lines;
 }
 
-void History::PairRows(const Machine& m, const Entry& before, const Entry& after, const ProgramName* name,
-                       std::vector<Row>* rows) const
+void History::PairChanges(const Machine& m, const Entry& before, const Entry& after, const ProgramName* name,
+                          std::vector<Change>* changes) const
 {
     const std::string beforeDate = DateText(before.dateKey), afterDate = DateText(after.dateKey);
-    auto add = [&](const std::string& item, const std::string& was, const std::string& is) {
-        rows->push_back(ChangeRow({pool.strings[m.computer], beforeDate, afterDate, item, was, is}));
+    auto add = [&](const std::string& item, const std::string& was, const std::string& is,
+                   Change::Kind kind = Change::Kind::Value, std::uint32_t program = 0) {
+        changes->push_back({pool.strings[m.computer], beforeDate, afterDate, item, was, is, kind, program});
     };
     // An item only one of the two holds was not collected in the other:
     // that says nothing about the machine.
@@ -322,7 +313,8 @@ void History::PairRows(const Machine& m, const Entry& before, const Entry& after
         std::sort(order.begin(), order.end());
         for (const auto& o : order) {
             const std::string& program = name ? (*name)(o.second) : none;
-            add(added ? kProgramAdded : kProgramRemoved, added ? none : program, added ? program : none);
+            add(added ? kProgramAdded : kProgramRemoved, added ? none : program, added ? program : none,
+                added ? Change::Kind::ProgramAdded : Change::Kind::ProgramRemoved, o.second);
         }
     }
 }
@@ -340,7 +332,7 @@ const std::vector<const History::Machine*>& History::ByComputer() const
     return byComputer;
 }
 
-std::vector<History::Row> History::MachineRows(const Machine& m, const ProgramName& name, std::uint64_t since) const
+std::vector<Change> History::MachineChanges(const Machine& m, const ProgramName& name, std::uint64_t since) const
 {
     std::vector<std::pair<const Entry*, const Entry*>> pairs;
     for (const Line& line : Lines(m, Shared(m)))
@@ -350,10 +342,10 @@ std::vector<History::Row> History::MachineRows(const Machine& m, const ProgramNa
     std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
         return a.second->dateKey < b.second->dateKey;
     });
-    std::vector<Row> rows;
+    std::vector<Change> changes;
     for (const auto& p : pairs)
-        PairRows(m, *p.first, *p.second, &name, &rows);
-    return rows;
+        PairChanges(m, *p.first, *p.second, &name, &changes);
+    return changes;
 }
 
 const History::Machine* History::Find(const std::string& machineKey) const
@@ -367,22 +359,21 @@ bool History::WriteChanges(const RowSink& row, const ProgramName& name, std::uin
     if (!row(kChangesHeader))
         return false;
     for (const Machine* m : ByComputer())
-        for (const Row& r : MachineRows(*m, name, since))
-            if (!row(r))
+        for (const Change& c : MachineChanges(*m, name, since))
+            if (!row(ChangeRow(c)))
                 return false;
     return true;
 }
 
-bool History::WriteChangesOf(const std::string& machineKey, const RowSink& row, const ProgramName& name) const
+std::vector<Change> History::ChangesOf(const std::string& machineKey, const ProgramName& name) const
 {
-    if (!row(kChangesHeader))
-        return false;
     const Machine* m = Find(machineKey);
-    if (m)
-        for (const Row& r : MachineRows(*m, name, 0))
-            if (!row(r))
-                return false;
-    return true;
+    return m ? MachineChanges(*m, name, 0) : std::vector<Change>();
+}
+
+const History::Row& History::ChangesHeader()
+{
+    return kChangesHeader;
 }
 
 std::vector<ReportAt> History::ReportsOf(const std::string& machineKey) const
@@ -472,10 +463,10 @@ Figures History::FiguresOf(const std::string& machineKey) const
         auto at = std::find(line.begin(), line.end(), &newest);
         if (at == line.end() || at == line.begin())
             continue;
-        std::vector<Row> rows;
-        PairRows(m, **(at - 1), newest, nullptr, &rows);
+        std::vector<Change> changes;
+        PairChanges(m, **(at - 1), newest, nullptr, &changes);
         f.hasPair = true;
-        f.newestChanges = static_cast<unsigned>(rows.size());
+        f.newestChanges = static_cast<unsigned>(changes.size());
     }
     return f;
 }

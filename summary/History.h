@@ -98,6 +98,20 @@ struct ProgramSpan {
     std::uint64_t removed = 0;
 };
 
+// A change between two reports of a machine, as a row of changes.csv
+// tells it.
+struct Change {
+    std::string computer;
+    std::string before;  // the date of the report before
+    std::string after;   // the date of the report after
+    std::string item;
+    std::string was;
+    std::string is;
+    // What changed: a value, or a program added or removed (its id).
+    enum class Kind : unsigned char { Value, ProgramAdded, ProgramRemoved } kind = Kind::Value;
+    std::uint32_t program = 0;
+};
+
 // What became of a report given to the history.
 enum class Added {
     New,       // kept, at a time of its own
@@ -132,8 +146,10 @@ public:
     // whose newer report is at or after `since` (0: all).  Stops at the
     // first row the sink refuses and returns false.
     bool WriteChanges(const RowSink& row, const ProgramName& name, std::uint64_t since = 0) const;
-    // The same rows (header first) of one machine, of all its pairs.
-    bool WriteChangesOf(const std::string& machineKey, const RowSink& row, const ProgramName& name) const;
+    // The changes of one machine, of all its pairs, in the order of its
+    // rows there; and the header of those rows.
+    std::vector<Change> ChangesOf(const std::string& machineKey, const ProgramName& name) const;
+    static const Row& ChangesHeader();
     // A machine's reports, oldest first; none for a key never added.
     std::vector<ReportAt> ReportsOf(const std::string& machineKey) const;
     // What a machine's page shows of its history, into the digest: its
@@ -190,12 +206,12 @@ private:
     std::vector<std::uint32_t> Shared(const Machine& m) const;
     std::string SetsText(const std::vector<std::uint32_t>& sets) const;
     std::vector<Line> Lines(const Machine& m, const std::vector<std::uint32_t>& shared) const;
-    void PairRows(const Machine& m, const Entry& before, const Entry& after, const ProgramName* name,
-                  std::vector<Row>* rows) const;
+    void PairChanges(const Machine& m, const Entry& before, const Entry& after, const ProgramName* name,
+                     std::vector<Change>* changes) const;
     // The machines by computer, made once (each key a call to the system)
     // and again after an Add.
     const std::vector<const Machine*>& ByComputer() const;
-    std::vector<Row> MachineRows(const Machine& m, const ProgramName& name, std::uint64_t since) const;
+    std::vector<Change> MachineChanges(const Machine& m, const ProgramName& name, std::uint64_t since) const;
     const Machine* Find(const std::string& machineKey) const;
 
     int sharedDays;

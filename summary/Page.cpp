@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Encoding.h"
+#include "PageTexts.h"
 #include "Text.h"
 
 namespace zkrsum {
@@ -106,7 +107,7 @@ std::string ChartHtml(const Chart& chart, const char* colour)
         html += "<tr><td class=\"label\">" + HtmlText(bar.label) + "</td><td>" + Bar(bar.count, most, colour) +
                 "</td><td class=\"num\">" + Grouped(bar.count) + "</td></tr>\n";
     if (chart.bars.empty())
-        html += "<tr><td class=\"none\">" + HtmlText("データがありません") + "</td></tr>\n";
+        html += "<tr><td class=\"none\">" + HtmlText(site::txt::kNoData) + "</td></tr>\n";
     return html + "</table></div>\n";
 }
 
@@ -232,7 +233,7 @@ void AppendTable(std::string* out, const Table& table, Pieces* pieces)
     });
     if (!any)
         html += "<tr><td class=\"none\" colspan=\"" + std::to_string(std::max<size_t>(1, table.header.size())) +
-                "\">" + HtmlText("該当なし") + "</td></tr>\n";
+                "\">" + HtmlText(site::txt::kNoneListed) + "</td></tr>\n";
     html += "</tbody></table>\n";
 }
 
@@ -292,7 +293,7 @@ bool Html(const Page& page, std::string* out, const Flush& flush)
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
                        title + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
     if (IsSiteLink(page.home))
-        html += "<p class=\"home\"><a href=\"" + HtmlText(page.home) + "\">" + HtmlText("← 集計に戻る") + "</a></p>\n";
+        html += "<p class=\"home\"><a href=\"" + HtmlText(page.home) + "\">" + HtmlText(site::txt::kBackHome) + "</a></p>\n";
     if (!title.empty())
         html += "<h1>" + title + "</h1>\n";
     if (!page.figures.empty()) {

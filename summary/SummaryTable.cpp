@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "Text.h"
@@ -315,10 +316,8 @@ std::uint32_t SummaryTable::ProgramId(const std::string& name)
 void SummaryTable::Add(MachineReport&& report)
 {
     rowOrder.clear();  // a row added or replaced: the order is made again
-    holders.clear();   // and the counts, the fleet and what is found against it
-    fleetMade.reset();
-    findings.clear();
-    found.clear();
+    holders.clear();   // and the counts and the fleet's figures
+    figuresMade.reset();
     ids.clear();
     for (const std::string& name : report.programs)
         ids.push_back(ProgramId(name));
@@ -560,6 +559,99 @@ void SummaryTable::CheckLicences(const std::vector<licences::Product>& products)
 bool SummaryTable::WriteChanges(const RowSink& row) const
 {
     return history.WriteChanges(row, [this](std::uint32_t id) -> const std::string& { return programNames[id]; });
+}
+
+namespace {
+
+// How a program is common, in per cent of the machines that list programs.
+const unsigned kCommonPercent = 80;
+
+// The most frequent name among the machines, and the oldest version any of
+// them has under it.
+template <typename Machines, typename Name, typename Numbers>
+std::pair<std::string, Version> MostCommon(const Machines& machines, Name name, Numbers numbers)
+{
+    std::map<std::string, std::pair<unsigned, Version>> seen;
+    for (const auto& m : machines) {
+        std::string n = name(m);
+        Version v = numbers(m);
+        if (n.empty() || v.empty())
+            continue;
+        auto& entry = seen[n];
+        if (entry.first++ == 0 || v < entry.second)
+            entry.second = v;
+    }
+    std::pair<std::string, Version> most;
+    unsigned count = 0;
+    for (const auto& s : seen)
+        if (s.second.first > count) {
+            count = s.second.first;
+            most = {s.first, s.second.second};
+        }
+    return most;
+}
+
+}  // namespace
+
+SummaryTable::Figures SummaryTable::FiguresOf() const
+{
+    Figures fleet;
+    fleet.holders = Holders();
+    fleet.rank = ProgramRanks();
+    for (const Machine& m : machines) {
+        fleet.listing += Has(m, Id::HasPrograms);
+        if (!DatedAhead(m.dateKey))
+            fleet.newest = std::max(fleet.newest, m.dateKey);
+    }
+    for (std::uint32_t id = 0; id < fleet.holders.size(); ++id)
+        if (fleet.listing > 1 && fleet.holders[id] * 100 >= kCommonPercent * fleet.listing)
+            fleet.common.push_back(id);
+    auto windows = MostCommon(
+        machines, [this](const Machine& m) { return WindowsName(Optional(m, Id::OsKind), Optional(m, Id::Version)); },
+        [this](const Machine& m) { return VersionOf(Optional(m, Id::Version)); });
+    auto ie = MostCommon(
+        machines, [this](const Machine& m) { return IeRelease(Optional(m, Id::IeRelease), Optional(m, Id::IeVersion)); },
+        [this](const Machine& m) { return VersionOf(Optional(m, Id::IeVersion)); });
+    fleet.windows = windows.first;
+    fleet.windowsLeast = windows.second;
+    fleet.ie = ie.first;
+    fleet.ieLeast = ie.second;
+    return fleet;
+}
+
+const SummaryTable::Figures& SummaryTable::figures() const
+{
+    if (!figuresMade)
+        figuresMade.reset(new Figures(FiguresOf()));
+    return *figuresMade;
+}
+
+bool SummaryTable::ProgramIdOf(const std::string& name, std::uint32_t* id) const
+{
+    auto found = programIds.find(name);
+    if (found == programIds.end())
+        return false;
+    *id = found->second;
+    return true;
+}
+
+void SummaryTable::DigestRow(size_t row, Digest& digest) const
+{
+    const Machine& m = *RowOrder()[row];
+    digest.Text("machine").Number(m.dateKey).Number(m.line).Number(m.printerCount);
+    digest.Number(m.identitySource).Number(m.flags);
+    for (std::uint32_t text : m.texts)
+        digest.Text(text == kNone ? std::string_view("\x01none") : std::string_view(pools().strings[text]));
+    for (Id list : {Id::Printers, Id::DialUps}) {
+        Span texts = List(m, list);
+        digest.Number(texts.size());
+        for (std::uint32_t id : texts)
+            digest.Text(pools().strings[id]);
+    }
+    std::vector<DriveSpace> drives = Drives(m);
+    digest.Number(drives.size());
+    for (const DriveSpace& d : drives)
+        digest.Number(static_cast<unsigned char>(d.letter)).Text(d.totalMB).Text(d.freeMB);
 }
 
 }  // namespace zkrsum

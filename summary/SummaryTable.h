@@ -14,8 +14,6 @@
 #include "History.h"
 #include "Licences.h"
 #include "MachineReport.h"
-#include "Page.h"
-#include "PageNames.h"
 #include "ReportValues.h"
 #include "SipHash.h"
 
@@ -31,24 +29,10 @@ void IdentifyByFile(MachineReport& report, const std::string& path);
 // name space for computer and host names, one each for adapters and files.
 std::string IdentityKey(const MachineReport& report);
 
-// A page of the site's folder pages/: its file name there, and its content.
-struct SitePage {
-    std::string file;
-    page::Page page;
-    std::string program;  // on a program's page, the program's name
-};
-
 class SummaryTable {
 public:
     using Row = std::vector<std::string>;
     using RowSink = std::function<bool(const Row&)>;
-    using PageSink = std::function<bool(SitePage&)>;
-    // Whether a page is to be made: asked of each page before it is made,
-    // with the digest of what it shows (its machine's or program's records
-    // and the fleet's figures it prints; the asker adds what it adds to the
-    // page, a program's licences).  A page not wanted is neither made nor
-    // given to the sink.
-    using PageWanted = std::function<bool(const std::string& file, const std::string& program, std::uint64_t digest)>;
 
     // keepHistory off leaves changes.csv empty: only to measure its cost.
     explicit SummaryTable(bool keepHistory = true);
@@ -86,18 +70,6 @@ public:
     bool HasLicences() const { return hasLicences; }
     bool WriteLicenceCheck(const RowSink& row) const { return licences::WriteCheck(licenceLines, row); }
 
-    // summary.html's figures, charts and tables; machines quiet for
-    // quietDays days or more before the newest report are listed.  Its
-    // lists lead to the pages of pages/ unless no pages are written.
-    // naming: that of the pages the lists lead to (the writing's).
-    page::Page Overview(const std::string& title, int quietDays, const page::Naming& naming,
-                        bool linkPages = true) const;
-    // The page of every machine, then of every program that a machine has,
-    // each made, given to the sink and dropped; false at the first page the
-    // sink refuses.
-    // With wanted, each page is asked for first (key: the digests' key).
-    bool WritePages(const PageSink& sink, int quietDays, const page::Naming& naming,
-                    const PageWanted& wanted = nullptr, const SipHash::Key& key = SipHash::Key()) const;
     const history::History& changes() const { return history; }
     // The machines quiet for quietDays days or more before the newest
     // report, their days counted to today.
@@ -122,6 +94,43 @@ public:
     // first Add.
     void SetToday(unsigned year, unsigned month, unsigned day);
 
+    // The store as the site reads it: a machine by its row, its place in
+    // the order of machines.csv (by identity, then those without one in
+    // the order read), a program by its id.
+    size_t rowCount() const { return machines.size(); }
+    // The machine's report (without its program names), whole; or only
+    // what names it and its Windows, for the lists of a whole fleet.
+    MachineReport ReportAt(size_t row) const { return Report(*RowOrder()[row]); }
+    MachineReport NamedAt(size_t row) const { return Named(*RowOrder()[row]); }
+    // A kept text of the machine's report, null when it lacks it.
+    const std::string* ValueAt(size_t row, values::Id id) const { return Value(*RowOrder()[row], id); }
+    std::vector<DriveSpace> DrivesAt(size_t row) const { return Drives(*RowOrder()[row]); }
+    std::uint64_t DateKeyAt(size_t row) const { return RowOrder()[row]->dateKey; }
+    // Its programs' ids, sorted, each once.
+    Span ProgramsAt(size_t row) const { return Programs(*RowOrder()[row]); }
+    // Everything the machine's row keeps, into the digest.
+    void DigestRow(size_t row, Digest& digest) const;
+    size_t programCount() const { return programNames.size(); }
+    const std::string& ProgramName(std::uint32_t id) const { return programNames[id]; }
+    // The id of a program's name; false for a name no report lists.
+    bool ProgramIdOf(const std::string& name, std::uint32_t* id) const;
+    // Days from the date to today; empty for a report without a date.
+    long DaysAgo(std::uint64_t dateKey) const;
+    std::string DaysSince(const MachineReport& r) const;
+
+    // What the fleet is like, to tell what is unusual about one machine.
+    struct Figures {
+        std::vector<unsigned> holders;       // machines having each program, by id
+        std::vector<std::uint32_t> rank;     // each program's place in name order, by id
+        size_t listing = 0;                  // machines whose report lists programs
+        std::vector<std::uint32_t> common;   // programs of 80 % of those or more
+        std::string windows, ie;             // the most common Windows and IE ("IE 6")
+        std::vector<unsigned long> windowsLeast, ieLeast;  // the oldest version of each
+        std::uint64_t newest = 0;            // the newest report of all, not dated ahead
+    };
+    // Made once for the run's tables and pages, and again after an Add.
+    const Figures& figures() const;
+
 private:
     // A machine's row: what the tables, the pages and the history show of
     // its best report, some 112 bytes and the values no other row shares.
@@ -143,8 +152,6 @@ private:
     };
 
     Machine Pack(const MachineReport& report, const std::vector<std::uint32_t>& programIds);
-    // The machine's report (without its program names), whole; or only
-    // what names it and its Windows, for the lists of a whole fleet.
     MachineReport Report(const Machine& m) const;
     MachineReport Named(const Machine& m) const;
     // A text of the row: null, or empty, when the report lacks it.
@@ -170,59 +177,19 @@ private:
     const std::vector<const Machine*>& RowOrder() const;
     std::vector<char> DriveLetters() const;
     Row MachineRow(const Machine& m, const std::vector<char>& letters) const;
-    // What the fleet is like, to tell what is unusual about one machine.
-    struct Fleet {
-        std::vector<unsigned> holders;       // machines having each program, by id
-        std::vector<std::uint32_t> rank;     // each program's place in name order, by id
-        std::vector<std::string> files;      // each held program's page in pages/, by id
-        std::vector<std::uint64_t> shown;    // of each program, what pages show of it (a digest), by id
-        size_t listing = 0;                  // machines whose report lists programs
-        std::vector<std::uint32_t> common;   // programs of 80 % of those or more
-        std::string windows, ie;             // the most common Windows and IE
-        std::vector<unsigned long> windowsLeast, ieLeast;  // the oldest version of each
-        std::uint64_t newest = 0;            // the newest report of all
-        int quietDays = 30;
-        bool linked = true;                  // whether the overview's lists lead to the pages
-        page::Naming naming;                 // how the pages are named
-    };
-    struct Finding {
-        std::string what;
-        page::Cell detail;
-    };
     // Machines having each program, by id: counted once for the run's
     // tables and pages, and again after an Add.
     const std::vector<unsigned>& Holders() const;
     // Each program's place in name order (the locale's), by id: made once,
     // and again after a name is added.
     const std::vector<std::uint32_t>& ProgramRanks() const;
-    Fleet FleetOf(int quietDays, const page::Naming& naming) const;
-    // The same, made once for the overview and the pages of a run, and
-    // again after an Add or when asked with other days or naming.
-    const Fleet& FleetFor(int quietDays, const page::Naming& naming) const;
-    // What Unusual finds of the machine of that row (of RowOrder), its
-    // report r, against FleetFor's last fleet: found once.
-    const std::vector<Finding>& FindingsOf(size_t row, const MachineReport& r) const;
-    std::vector<Finding> Unusual(const Machine& m, const MachineReport& r, const Fleet& fleet) const;
-    // The lists of a whole fleet make their rows as the page is written,
-    // from the fleet they hold.
-    page::Section MachinesSection(const std::shared_ptr<const Fleet>& fleet) const;
-    page::Section ProgramsSection(const std::shared_ptr<const Fleet>& fleet) const;
-    page::Page MachinePage(const Machine& m, const std::shared_ptr<const Fleet>& fleet) const;
-    // What a machine's page shows, into the digest, without making it.
-    void DigestOf(size_t row, const Fleet& fleet, Digest& digest) const;
-    page::Chart ProgramChart() const;
-    std::string DaysSince(const MachineReport& r) const;
-    long DaysAgo(std::uint64_t dateKey) const;
+    Figures FiguresOf() const;
 
     std::deque<Machine> machines;  // in blocks: a million rows need no stretch of memory as large as all
     mutable std::vector<const Machine*> rowOrder;  // RowOrder's, while it holds every machine
     mutable std::vector<unsigned> holders;          // Holders', while it counts every name
     mutable std::vector<std::uint32_t> ranks;       // ProgramRanks', while it ranks every name
-    mutable std::unique_ptr<Fleet> fleetMade;       // FleetFor's, and what it was made for:
-    mutable int fleetDays = 0;
-    mutable size_t fleetIds = 0;
-    mutable std::vector<std::vector<Finding>> findings;  // FindingsOf's, by row
-    mutable std::vector<char> found;                     // whether they are
+    mutable std::unique_ptr<Figures> figuresMade;   // figures()', while no machine is added
     std::unordered_map<std::string, size_t> byIdentity;  // identity key → machine
     std::vector<std::string> programNames;
     std::unordered_map<std::string, std::uint32_t> programIds;

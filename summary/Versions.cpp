@@ -1,6 +1,7 @@
 #include "Versions.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace zkrsum {
 
@@ -84,6 +85,30 @@ std::string IeName(const std::optional<std::string>& release, const std::optiona
     else
         std::snprintf(name, sizeof name, "%u.%02u", n.major, n.minor);
     return std::string(name) + " (" + *version + ")";
+}
+
+std::string IeRelease(const std::optional<std::string>& release, const std::optional<std::string>& version)
+{
+    std::string ie = IeName(release, version);
+    return ie.empty() ? ie : "IE " + ie.substr(0, ie.find(" ("));
+}
+
+Version VersionOf(const std::optional<std::string>& text)
+{
+    Version v;
+    if (!text)
+        return v;
+    for (const char* at = text->c_str(); *at;) {
+        char* end = nullptr;
+        unsigned long n = std::strtoul(at, &end, 10);
+        if (end == at)
+            return Version();
+        v.push_back(n);
+        at = *end == '.' ? end + 1 : end;
+        if (*end != '.' && *end)
+            return Version();
+    }
+    return v;
 }
 
 }  // namespace zkrsum

@@ -5,6 +5,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zkrsum {
 
@@ -16,6 +17,14 @@ std::string WindowsName(const std::optional<std::string>& osKind, const std::opt
 // The release the report names, or, when it names none ("不明"), the one
 // its registry version gives: "11 (9.11.9600.18376)".
 std::string IeName(const std::optional<std::string>& release, const std::optional<std::string>& version);
+
+// The release alone, as the overview counts it: "IE 11"; empty when none.
+std::string IeRelease(const std::optional<std::string>& release, const std::optional<std::string>& version);
+
+// A version's numbers: "5.00.2314.1003" → {5, 0, 2314, 1003}; none for
+// text that is no version.  Compared as numbers, part by part.
+using Version = std::vector<unsigned long>;
+Version VersionOf(const std::optional<std::string>& text);
 
 // The text without blanks at either end.
 std::string Trimmed(const std::string& s);

@@ -160,24 +160,12 @@ bool Writing::WritePage(ReplacingFile& file)
     std::string title = where.empty() ? std::string(msg::kPageTitle) : std::string(msg::kPageTitle) + " (" + where + ")";
     std::string html;  // the page in pieces: a fleet's lists are megabytes
     bool ok = file.Open(inputs.outputFolder, path) &&
-              page::Html(table.Overview(title, inputs.quietDays, naming, inputs.pages), &html,
+              page::Html(site->Overview(title), &html,
                          [&](const std::string& piece) { return file.Write(piece); }) &&
               file.Write(html);
     if (!ok)
         console.err(Format(msg::kCannotWrite, path.c_str(), file.error()));
     return ok;
-}
-
-// A program's page gets the licences that count it, when there is a list.
-void Writing::AddLicences(SitePage& site) const
-{
-    const licences::Check* check = table.licenceCheck();
-    if (!check || site.program.empty())
-        return;
-    licences::Check rows = licences::ForProgram(*check, site.program);
-    if (!rows.empty())
-        site.page.sections.push_back(
-            {msg::kProgramLicenceHeading, {}, {}, {licences::PageTable(rows, msg::kProgramLicenceCaption)}});
 }
 
 namespace {
@@ -199,21 +187,9 @@ std::uint64_t ProgramStamp()
 
 }  // namespace
 
-std::uint64_t Writing::DigestWritten(std::uint64_t shown, const std::string& program) const
+std::uint64_t Writing::DigestWritten(std::uint64_t shown) const
 {
-    Digest digest(key);
-    digest.Number(shown).Number(ProgramStamp());
-    const licences::Check* check = table.licenceCheck();
-    if (!check || program.empty())
-        return digest.Value();
-    page::Table rows = licences::PageTable(licences::ForProgram(*check, program), msg::kProgramLicenceCaption);
-    digest.Number(rows.rows.size());
-    for (const auto& row : rows.rows) {
-        digest.Number(row.size());
-        for (const page::Cell& cell : row)
-            digest.Text(cell.text).Text(cell.link);
-    }
-    return digest.Value();
+    return Digest(key).Number(shown).Number(ProgramStamp()).Value();
 }
 
 // The pages of pages/, each written into the new folder as it is made.
@@ -242,15 +218,15 @@ bool Writing::WritePages(ReplacingFile& folder)
         std::replace(file.begin(), file.end(), '/', '\\');
         return file;
     };
-    auto wanted = [&](const std::string& name, const std::string& program, std::uint64_t shown) {
-        digest = DigestWritten(shown, program);
+    auto wanted = [&](const std::string& name, const std::string&, std::uint64_t shown) {
+        digest = DigestWritten(shown);
         return !naming.Fits(name) || !trusted || !pages.Unmade(inFolder(name), digest);
     };
     FileWriter writer;
     std::unordered_set<std::string> folders;  // those of pages/ made so far
     std::string failed;
     DWORD error = 0;
-    bool ok = table.WritePages(
+    bool ok = site->WritePages(
         [&](SitePage& site) {
             std::string file = inFolder(site.file);
             // A long name under an output folder too long for its page
@@ -260,7 +236,6 @@ bool Writing::WritePages(ReplacingFile& folder)
                 ++unwritten;
                 return true;
             }
-            AddLicences(site);
             std::string sub = JoinPath(folder.folder(), file.substr(0, file.find('\\')));
             // Its folder of pages.new/ is made only for a page written there:
             // a folder of kept pages then moves in whole at the commit.
@@ -295,7 +270,7 @@ bool Writing::WritePages(ReplacingFile& folder)
             }
             return false;
         },
-        inputs.quietDays, naming, wanted, key);
+        wanted, key);
     timing::Mark("program-pages");
     ok = writer.Finish() && ok;
     timing::Mark("pages-written");

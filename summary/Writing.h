@@ -11,6 +11,7 @@
 #include "Inputs.h"
 #include "OutputFolder.h"
 #include "PageNames.h"
+#include "Site.h"
 #include "SummaryTable.h"
 
 namespace zkrsum {
@@ -23,7 +24,8 @@ public:
     Writing(const SummaryInputs& inputs, const Console& console, const SummaryTable& table, cache::Writer& next,
             const cache::Reader* last, const OutputFolder& output, const SipHash::Key& key)
         : inputs(inputs), console(console), table(table), next(next), last(last), output(output),
-          naming(page::NamingFor(inputs.outputFolder)), key(key)
+          naming(page::NamingFor(inputs.outputFolder)), key(key),
+          site(site::Site::Make(table, inputs.quietDays, naming, inputs.pages))
     {
     }
     // The names of the files a run puts in the tables' folder.
@@ -41,10 +43,9 @@ private:
                     ReplacingFile& file);
     bool WritePage(ReplacingFile& file);
     bool WritePages(ReplacingFile& folder);
-    void AddLicences(SitePage& site) const;
-    // A page's digest with the parts the writing adds: this program's
-    // build (another makes other pages) and a program's licences.
-    std::uint64_t DigestWritten(std::uint64_t shown, const std::string& program) const;
+    // A page's digest with what the writing adds: this program's build
+    // (another makes other pages).
+    std::uint64_t DigestWritten(std::uint64_t shown) const;
 
     const SummaryInputs& inputs;
     const Console& console;
@@ -55,6 +56,8 @@ private:
     std::vector<std::string> pageNames;  // the pages written or kept this run
     const page::Naming naming;  // of the pages, under this output folder
     const SipHash::Key key;
+    // The overview and the pages, made over the table once it is whole.
+    std::shared_ptr<const site::Site> site;
     size_t unwritten = 0;
 };
 

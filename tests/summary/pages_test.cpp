@@ -9,6 +9,7 @@
 
 #include "Files.h"
 #include "PageNames.h"
+#include "Site.h"
 #include "SummaryTable.h"
 #include "Text.h"
 
@@ -326,7 +327,7 @@ TEST(SitePages, WhatTheMachinesAndProgramsPagesSay)
     table.Add(std::move(pc00));
 
     std::map<std::string, SitePage> pages;
-    ASSERT_TRUE(table.WritePages([&](SitePage& p) { return pages.emplace(p.file, p).second; }, 30, kOrdinary));
+    ASSERT_TRUE(site::Site::Make(table, 30, kOrdinary)->WritePages([&](SitePage& p) { return pages.emplace(p.file, p).second; }));
     // A page per machine and per program held.
     EXPECT_EQ(60u + 4u, pages.size());
     for (const auto& p : pages) {
@@ -385,5 +386,5 @@ TEST(SitePages, WhatTheMachinesAndProgramsPagesSay)
     std::set<std::string> all;
     for (const auto& p : pages)
         all.insert("pages/" + p.first);
-    EXPECT_EQ(all, Links(table.Overview("t", 30, kOrdinary)));
+    EXPECT_EQ(all, Links(site::Site::Make(table, 30, kOrdinary)->Overview("t")));
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "Site.h"
 #include "SummaryTable.h"
 
 using namespace zkrsum;
@@ -420,7 +421,7 @@ TEST(SummaryTable, OneIdentifierNamesTheMachineInEveryTable)
     EXPECT_EQ(changed, Column(changes, "コンピュータ"));
     EXPECT_EQ(4u, changes.size() - 1);
 
-    page::Page page = table.Overview("t", 30, page::Naming());
+    page::Page page = site::Site::Make(table, 30, page::Naming())->Overview("t");
     const page::Table& quietTable = PageTable(page, "最新のレポートより 30 日以上前からレポートのないコンピュータ");
     EXPECT_EQ((std::vector<std::string>{"コンピュータ", "最新の調査日時", "最終調査からの日数"}), quietTable.header);
     EXPECT_EQ((std::vector<std::vector<std::string>>{{"quiet-host", "1999/12/01 09:00:00", "91"}}), Texts(quietTable));
@@ -528,7 +529,7 @@ TEST(SummaryTable, AReportDatedAheadIsNoMachinesNewestOverOneOfNow)
         ASSERT_EQ(3u, changes.size());
         EXPECT_EQ(history::DateText(c.dateKey), Cell(changes, 1, "調査日時"));
         // The overview: the newest report of now, and only OLD quiet.
-        page::Page page = table.Overview("t", 30, page::Naming());
+        page::Page page = site::Site::Make(table, 30, page::Naming())->Overview("t");
         ASSERT_FALSE(page.figures.empty());
         EXPECT_EQ(c.ahead ? "2027/01/02 09:00:00" : history::DateText(c.dateKey), page.figures.back().value);
         EXPECT_EQ((std::vector<std::vector<std::string>>{{"OLD", "2026/11/01 09:00:00", "63"}}),
