@@ -449,23 +449,16 @@ size_t ShortCount(const Check& check)
     return std::count_if(check.begin(), check.end(), [](const Line& line) { return line.balance() < 0; });
 }
 
-page::Table PageTable(const Check& check, const std::string& caption)
+std::vector<std::vector<std::string>> ShortFirst(const Check& check)
 {
     Check order = check;
     std::stable_sort(order.begin(), order.end(), [](const Line& a, const Line& b) {
         return std::min(a.balance(), 0ll) < std::min(b.balance(), 0ll);
     });
-    page::Table table{caption, std::vector<std::string>(std::begin(kCheckHeader), std::end(kCheckHeader)), {}};
-    for (const Line& line : order) {
-        std::vector<std::string> row = CheckRow(line);
-        table.rows.emplace_back(row.begin(), row.end());
-    }
-    return table;
-}
-
-page::Table OverviewTable(const Check& check)
-{
-    return PageTable(check, msg::kLicenceCaption);
+    std::vector<std::vector<std::string>> rows{std::vector<std::string>(std::begin(kCheckHeader), std::end(kCheckHeader))};
+    for (const Line& line : order)
+        rows.push_back(CheckRow(line));
+    return rows;
 }
 
 }  // namespace licences

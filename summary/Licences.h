@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "Page.h"
 
 namespace zkrsum {
 
@@ -93,11 +92,10 @@ bool WriteCheck(const Check& check, const std::function<bool(const std::vector<s
 Check ForProgram(const Check& check, const std::string& programName);
 // The products that are short of licences.
 size_t ShortCount(const Check& check);
-// Rows of the check as a page's table: the products short of licences
-// first, the most short first, then the others in their order.
-page::Table PageTable(const Check& check, const std::string& caption);
-// The overview's licence section.
-page::Table OverviewTable(const Check& check);
+// The check's rows as license-check.csv has them, header first, for the
+// pages: the products short of licences first, the most short first, then
+// the others in their order.
+std::vector<std::vector<std::string>> ShortFirst(const Check& check);
 
 }  // namespace licences
 

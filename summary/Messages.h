@@ -212,8 +212,6 @@ inline constexpr char kLicenceUtf16[] =
     "%s は UTF-16 なので、ライセンスを数えませんでした（Excel の「CSV（コンマ区切り）」で保存してください）";
 inline constexpr char kLicencesShort[] = "保有数より多くのコンピュータにインストールされている製品が %u 個あります（%s）。";
     // count, license-check.csv
-// The overview's table of the licences.
-inline constexpr char kLicenceCaption[] = "ライセンス（licenses.csv の保有数とインストール台数。不足の多い製品から）";
 
 // Started by a double click (ConsoleStart.h), before the console closes.
 inline constexpr char kPressAKey[] = "何かキーを押すと閉じます。";

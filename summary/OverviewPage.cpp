@@ -247,7 +247,7 @@ page::Page Site::Overview(const std::string& title) const
     page::Section tables{txt::kTables, {}, {}, {quietTable, shared, changes}};
     // The licences first, when the administrator keeps a list of them.
     if (const licences::Check* check = store.licenceCheck())
-        tables.tables.insert(tables.tables.begin(), licences::OverviewTable(*check));
+        tables.tables.insert(tables.tables.begin(), OverviewLicences(*check));
     page.sections = {charts, tables, MachinesSection(), ProgramsSection()};
     return page;
 }

@@ -44,6 +44,7 @@ inline constexpr char kMachineList[] = "コンピュータの一覧";
 inline constexpr char kProgramList[] = "プログラムの一覧";
 inline constexpr char kNewestDate[] = "最終調査日時";
 inline constexpr char kNotes[] = "注意";
+inline constexpr char kLicencesCaption[] = "ライセンス（licenses.csv の保有数とインストール台数。不足の多い製品から）";
 // A band of a figure in MB: [from, to), and its label.
 struct Band {
     unsigned long long from, to;
@@ -108,7 +109,7 @@ inline constexpr char kFromFirst[] = "最初のレポートから";
 inline constexpr char kRemovedFrom[] = "削除されたコンピュータ";
 inline constexpr char kRemovedAt[] = "削除された調査日時";
 inline constexpr char kLicenceHeading[] = "ライセンス";
-inline constexpr char kLicenceCaption[] = "ライセンス（このプログラムを数える licenses.csv の製品）";
+inline constexpr char kProgramLicencesCaption[] = "ライセンス（このプログラムを数える licenses.csv の製品）";
 
 // compare-A-B.html.
 inline constexpr char kCompareBack[] = "← 集計（summary.html）";

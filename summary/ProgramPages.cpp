@@ -37,9 +37,9 @@ SitePage Site::ProgramPage(std::uint32_t id, Rows having, Rows removed) const
     removedTable.rows = std::move(removed);
     site.page.sections = {{txt::kMachinesHeading, {}, {}, {havingTable, removedTable}}};
     if (const licences::Check* check = store.licenceCheck()) {
-        licences::Check rows = licences::ForProgram(*check, name);
-        if (!rows.empty())
-            site.page.sections.push_back({txt::kLicenceHeading, {}, {}, {licences::PageTable(rows, txt::kLicenceCaption)}});
+        page::Table licences = ProgramLicences(*check, name);
+        if (!licences.rows.empty())
+            site.page.sections.push_back({txt::kLicenceHeading, {}, {}, {licences}});
     }
     return site;
 }
@@ -49,7 +49,7 @@ void Site::DigestLicences(const std::string& program, Digest& digest) const
     const licences::Check* check = store.licenceCheck();
     if (!check)
         return;
-    page::Table rows = licences::PageTable(licences::ForProgram(*check, program), txt::kLicenceCaption);
+    page::Table rows = ProgramLicences(*check, program);
     digest.Number(rows.rows.size());
     for (const auto& row : rows.rows) {
         digest.Number(row.size());

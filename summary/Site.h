@@ -91,6 +91,11 @@ private:
     mutable std::vector<char> found;                     // whether they are
 };
 
+// The licences' tables (LicencePages.cpp): of every product, on the
+// overview; of the products that count a program, on its page.
+page::Table OverviewLicences(const licences::Check& check);
+page::Table ProgramLicences(const licences::Check& check, const std::string& program);
+
 // A machine as the lists name it; one known by nothing, by its file.
 std::string MachineName(const MachineReport& r);
 // A page's link to another page of pages/.

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include "Licences.h"
+#include "PageTexts.h"
+#include "Site.h"
 #include "Messages.h"
 #include "Encoding.h"
 #include "Page.h"
@@ -252,7 +254,7 @@ TEST(Licences, EachMachineCountsOncePerProduct)
 
     // The overview: the short products first, then the others in order;
     // the balance set flush right as a figure.
-    page::Table table = licences::OverviewTable(counter.check());
+    page::Table table = site::OverviewLicences(counter.check());
     EXPECT_EQ(rows[0], table.header);
     std::vector<std::vector<std::string>> texts;
     for (const auto& row : table.rows) {
@@ -292,7 +294,7 @@ TEST(Licences, TheCheckIsWrittenWithTheTablesOrNotAtAll)
     std::string written = "製品,保有数,インストール台数,過不足\r\nOffice,1,2,-1\r\n一太郎,5,2,3\r\n";
     EXPECT_EQ(written, ReadFileBytes(check));
     std::string page = ReadFileBytes(out + "\\summary.html");
-    EXPECT_NE(std::string::npos, page.find(page::HtmlText(msg::kLicenceCaption)));
+    EXPECT_NE(std::string::npos, page.find(page::HtmlText(site::txt::kLicencesCaption)));
 
     // Again, in UTF-8: the last check is kept as the previous one.
     ASSERT_EQ(0, Summarize({"/utf8", reports, "/o", out}).code);
@@ -319,5 +321,5 @@ TEST(Licences, TheCheckIsWrittenWithTheTablesOrNotAtAll)
                                   "製品,保有数,照合 の見出しです）"));
     EXPECT_FALSE(FileExists(check));
     EXPECT_TRUE(broken.Said("書きました: " + out + "\\machines.csv"));
-    EXPECT_EQ(std::string::npos, ReadFileBytes(out + "\\summary.html").find(page::HtmlText(msg::kLicenceCaption)));
+    EXPECT_EQ(std::string::npos, ReadFileBytes(out + "\\summary.html").find(page::HtmlText(site::txt::kLicencesCaption)));
 }
