@@ -497,7 +497,7 @@ PageFolder::PageFolder(const std::string& output, const PageList& kept,
     for (size_t i = 0; i < candidates.size(); ++i)
         same[candidates[i]->name] = i;
     // Otherwise its bytes tell.
-    check.reset(new PageCheck(JoinPath(output, page::kPreviousPagesFolder), candidates, unchanged));
+    check.reset(new PageCheck(JoinPath(output, output::kPreviousPagesFolder), candidates, unchanged));
 }
 
 bool PageFolder::Unmade(const std::string& name, std::uint64_t digest)
@@ -557,7 +557,7 @@ PageList PageFolder::Finish(ReplacingFile* folder)
             sub.stale.push_back(file.first);
     }
     for (auto& entry : subs)
-        entry.second.hasNew = GetFileAttributesA(JoinPath(output, JoinPath(page::kNewPagesFolder, entry.first)).c_str()) !=
+        entry.second.hasNew = GetFileAttributesA(JoinPath(output, JoinPath(output::kNewPagesFolder, entry.first)).c_str()) !=
                               INVALID_FILE_ATTRIBUTES;
     // The renames each way, but those of the pages that go either way.
     size_t intoNew = 0, intoPrevious = 2;
@@ -594,13 +594,13 @@ PageList PageFolder::Finish(ReplacingFile* folder)
     for (const auto& entry : subs) {
         const std::string& sub = entry.first;
         const Sub& s = entry.second;
-        std::string inNew = JoinPath(page::kNewPagesFolder, sub), inPrevious = JoinPath(page::kPreviousPagesFolder, sub);
+        std::string inNew = JoinPath(output::kNewPagesFolder, sub), inPrevious = JoinPath(output::kPreviousPagesFolder, sub);
         if (!s.mostlyKept()) {
             if (!s.kept.empty() && !s.hasNew)
                 phases[0].push_back({Step::kMakeFolder, inNew, std::string()});
             for (const std::string& name : s.kept)
-                phases[1].push_back({Step::kMove, JoinPath(page::kPreviousPagesFolder, name),
-                                     JoinPath(page::kNewPagesFolder, name)});
+                phases[1].push_back({Step::kMove, JoinPath(output::kPreviousPagesFolder, name),
+                                     JoinPath(output::kNewPagesFolder, name)});
             if (intoPreviousFolder) {
                 // What stays of it in pages.prev/ goes; the written subfolder takes its place.
                 if (s.hasPrevious) {
@@ -614,10 +614,10 @@ PageList PageFolder::Finish(ReplacingFile* folder)
             continue;
         }
         for (const std::string& name : s.replaced)
-            phases[1].push_back({Step::kMove, JoinPath(page::kPreviousPagesFolder, name), asidePage(name)});
+            phases[1].push_back({Step::kMove, JoinPath(output::kPreviousPagesFolder, name), asidePage(name)});
         for (const std::string& name : s.written)
-            phases[2].push_back({Step::kMove, JoinPath(page::kNewPagesFolder, name),
-                                 JoinPath(page::kPreviousPagesFolder, name)});
+            phases[2].push_back({Step::kMove, JoinPath(output::kNewPagesFolder, name),
+                                 JoinPath(output::kPreviousPagesFolder, name)});
         if (intoPreviousFolder && s.hasNew) {
             dropFolders.push_back(JoinPath(asideFolder(), inNew));  // emptied, in pages.new/ set aside below
         } else if (!intoPreviousFolder) {
@@ -629,12 +629,12 @@ PageList PageFolder::Finish(ReplacingFile* folder)
             phases[4].push_back({Step::kMove, inPrevious, inNew});
         }
         for (const std::string& name : s.stale)
-            dropFiles.push_back(JoinPath(page::kPagesFolder, name));
+            dropFiles.push_back(JoinPath(output::kPagesFolder, name));
     }
     if (intoPreviousFolder) {
-        std::string left = JoinPath(asideFolder(), page::kNewPagesFolder);
-        phases[5].push_back({Step::kMove, page::kNewPagesFolder, left});
-        phases[6].push_back({Step::kMove, page::kPreviousPagesFolder, page::kNewPagesFolder});
+        std::string left = JoinPath(asideFolder(), output::kNewPagesFolder);
+        phases[5].push_back({Step::kMove, output::kNewPagesFolder, left});
+        phases[6].push_back({Step::kMove, output::kPreviousPagesFolder, output::kNewPagesFolder});
         dropFolders.push_back(left);
     }
     if (!aside.empty())
@@ -642,7 +642,7 @@ PageList PageFolder::Finish(ReplacingFile* folder)
     phases.erase(std::remove_if(phases.begin(), phases.end(), [](const journal::Phase& p) { return p.empty(); }),
                  phases.end());
     // Each page's stamp as it will list in pages/: moves keep it.
-    std::unordered_map<std::string, Stamp> now = ListPages(JoinPath(output, page::kNewPagesFolder), nullptr);
+    std::unordered_map<std::string, Stamp> now = ListPages(JoinPath(output, output::kNewPagesFolder), nullptr);
     for (size_t i = 0; i < made.size(); ++i) {
         PageRecord& page = made[i];
         const auto& where = kept[i] ? listed : now;

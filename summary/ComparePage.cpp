@@ -84,7 +84,7 @@ std::string ProgramTable(const Side& a, const Side& b)
 
 std::string Figure(const char* label, size_t count, const char* unit)
 {
-    return "<span>" + page::HtmlText(label) + "<strong>" + page::Grouped(count) + "</strong>" +
+    return "<span>" + page::HtmlText(label) + "<strong>" + text::Grouped(count) + "</strong>" +
            page::HtmlText(unit) + "</span>\n";
 }
 

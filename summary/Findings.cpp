@@ -83,8 +83,8 @@ std::vector<Site::Finding> Site::Unusual(size_t row, const MachineReport& r) con
     for (const DriveSpace& d : r.drives) {
         std::uint64_t total = Figure(d.totalMB), free = Figure(d.freeMB);
         if (d.letter == 'C' && total && !d.freeMB.empty() && free * 100 < kLowFreePercent * total)
-            found.push_back({txt::kLowFree, Format(txt::kLowFreeDetail, page::Grouped(free).c_str(),
-                                                   page::Grouped(total).c_str(), Percent(free, total).c_str())});
+            found.push_back({txt::kLowFree, Format(txt::kLowFreeDetail, text::Grouped(free).c_str(),
+                                                   text::Grouped(total).c_str(), Percent(free, total).c_str())});
     }
     if (r.dateKey && fleet.newest &&
         history::DayNumber(fleet.newest) - history::DayNumber(r.dateKey) >= quietDays)

@@ -117,11 +117,11 @@ std::string FirstPart(const std::string& relative)
 bool IsDroppable(const std::string& relative)
 {
     std::string first = FirstPart(relative);
-    if (IsTemporaryName(first) || text::NameKey(relative) == text::NameKey(page::kNewPagesFolder))
+    if (IsTemporaryName(first) || text::NameKey(relative) == text::NameKey(output::kNewPagesFolder))
         return true;
     if (first == relative)
         return false;
-    for (const char* folder : {page::kPagesFolder, page::kNewPagesFolder, page::kPreviousPagesFolder})
+    for (const char* folder : {output::kPagesFolder, output::kNewPagesFolder, output::kPreviousPagesFolder})
         if (text::NameKey(first) == text::NameKey(folder))
             return true;
     return false;
@@ -289,7 +289,7 @@ bool IsOwnName(const std::string& relative, const std::vector<std::string>& outp
     std::string first = text::NameKey(FirstPart(relative));
     if (IsTemporaryName(first))
         return true;
-    for (const char* folder : {page::kPagesFolder, page::kNewPagesFolder, page::kPreviousPagesFolder})
+    for (const char* folder : {output::kPagesFolder, output::kNewPagesFolder, output::kPreviousPagesFolder})
         if (first == text::NameKey(folder))
             return true;
     if (first != text::NameKey(relative))

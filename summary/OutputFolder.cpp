@@ -40,9 +40,9 @@ std::string RecordText(const PageRecordList& record)
 {
     std::string text = std::string(kRecordMagic) + "\r\n";
     for (const std::string& name : record.pages)
-        text += JoinPath(page::kPagesFolder, name) + "\r\n";
+        text += JoinPath(output::kPagesFolder, name) + "\r\n";
     for (const std::string& name : record.previous)
-        text += JoinPath(page::kPreviousPagesFolder, name) + "\r\n";
+        text += JoinPath(output::kPreviousPagesFolder, name) + "\r\n";
     return text;
 }
 
@@ -51,8 +51,8 @@ bool ReadRecord(const std::string& path, PageRecordList* record)
     std::string text;
     if (!ReadWholeFile(path, kRecordLimit, &text))
         return false;
-    const std::string pages = std::string(page::kPagesFolder) + "\\",
-                      previous = std::string(page::kPreviousPagesFolder) + "\\";
+    const std::string pages = std::string(output::kPagesFolder) + "\\",
+                      previous = std::string(output::kPreviousPagesFolder) + "\\";
     size_t at = 0;
     bool first = true;
     while (at < text.size()) {
@@ -103,7 +103,7 @@ bool OutputFolder::CheckPages(const std::string& sub, const std::unordered_set<s
         else
             foreign.push_back(inner);
     });
-    bool current = sub == page::kPagesFolder, previous = sub == page::kPreviousPagesFolder;
+    bool current = sub == output::kPagesFolder, previous = sub == output::kPreviousPagesFolder;
     // pages/ with a record is looked at one level deep only: it moves to
     // pages.prev/ whole, where the next run looks at every file.
     std::vector<std::string> insides;
@@ -170,8 +170,8 @@ bool OutputFolder::Take(const std::string& outputFolder, const std::vector<std::
     }
     // A link where one of ZKRSum's own names should be: nothing goes through it.
     std::vector<std::string> names = outputs;
-    for (const char* name : {journal::kFileName, kRecordName, page::kPagesFolder, page::kNewPagesFolder,
-                             page::kPreviousPagesFolder})
+    for (const char* name : {journal::kFileName, kRecordName, output::kPagesFolder, output::kNewPagesFolder,
+                             output::kPreviousPagesFolder})
         names.push_back(name);
     for (const std::string& name : names) {
         std::string path = JoinPath(folder, name);
@@ -229,9 +229,9 @@ bool OutputFolder::Take(const std::string& outputFolder, const std::vector<std::
         previous.insert(text::NameKey(name));
     if (recorded)
         now = record.pages;
-    if (!CheckPages(page::kPagesFolder, recorded ? &current : nullptr, console) ||
-        !CheckPages(page::kPreviousPagesFolder, recorded ? &previous : nullptr, console) ||
-        !CheckPages(page::kNewPagesFolder, nullptr, console))
+    if (!CheckPages(output::kPagesFolder, recorded ? &current : nullptr, console) ||
+        !CheckPages(output::kPreviousPagesFolder, recorded ? &previous : nullptr, console) ||
+        !CheckPages(output::kNewPagesFolder, nullptr, console))
         return false;
     if (!foreign.empty()) {
         for (size_t i = 0; i < foreign.size() && i < kNamedLimit; ++i)
@@ -242,7 +242,7 @@ bool OutputFolder::Take(const std::string& outputFolder, const std::vector<std::
         return false;
     }
     // A new set left by a run that stopped while it wrote it.
-    std::string left = JoinPath(folder, page::kNewPagesFolder);
+    std::string left = JoinPath(folder, output::kNewPagesFolder);
     if (GetFileAttributesA(left.c_str()) != INVALID_FILE_ATTRIBUTES)
         RemoveTree(left);
     return true;

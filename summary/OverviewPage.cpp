@@ -143,7 +143,7 @@ page::Section Site::MachinesSection() const
             if (flags.find(f.what) == std::string::npos)
                 flags += (flags.empty() ? "" : "、") + f.what;
         std::string linked = site->linked
-                                 ? std::string(page::kPagesFolder) + "/" + page::MachineFile(r, site->naming)
+                                 ? std::string(output::kPagesFolder) + "/" + page::MachineFile(r, site->naming)
                                  : std::string();
         const ListedMachine listed{r, linked, site->store.DaysSince(r), flags};
         row->clear();
@@ -168,7 +168,7 @@ page::Section Site::ProgramsSection() const
             return false;
         std::uint32_t id = order[i];
         *row = {page::Cell(site->store.ProgramName(id),
-                           site->linked ? std::string(page::kPagesFolder) + "/" + site->files[id] : std::string()),
+                           site->linked ? std::string(output::kPagesFolder) + "/" + site->files[id] : std::string()),
                 std::to_string(site->fleet.holders[id])};
         return true;
     };
@@ -188,8 +188,8 @@ page::Page Site::Overview(const std::string& title) const
     for (size_t row = 0; row < rows; ++row)
         if (!store.DatedAhead(store.DateKeyAt(row)))  // a wrong clock's date is no one's newest
             newest = std::max(newest, store.DateKeyAt(row));
-    page.figures = {{txt::kMachinesHeading, page::Grouped(rows), txt::kMachinesUnit},
-                    {txt::kReports, page::Grouped(store.changes().reportCount()), txt::kReportsUnit},
+    page.figures = {{txt::kMachinesHeading, text::Grouped(rows), txt::kMachinesUnit},
+                    {txt::kReports, text::Grouped(store.changes().reportCount()), txt::kReportsUnit},
                     {txt::kNewestReport, newest ? history::DateText(newest) : std::string(txt::kNoReport), ""}};
     std::vector<std::uint64_t> days(3, 0);
     const int recentDays = std::min(7, quietDays);

@@ -24,17 +24,6 @@ const char* const kColours[] = {"#3b6ea5", "#4f8f5b", "#c07a2f", "#7d5aa6", "#b0
 
 }  // namespace
 
-std::string Grouped(std::uint64_t n)
-{
-    std::string digits = std::to_string(n), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 namespace {
 
 // Whether a cell is a figure, to be set flush right.
@@ -105,7 +94,7 @@ std::string ChartHtml(const Chart& chart, const char* colour)
         most = std::max(most, bar.count);
     for (const page::Bar& bar : chart.bars)
         html += "<tr><td class=\"label\">" + HtmlText(bar.label) + "</td><td>" + Bar(bar.count, most, colour) +
-                "</td><td class=\"num\">" + Grouped(bar.count) + "</td></tr>\n";
+                "</td><td class=\"num\">" + text::Grouped(bar.count) + "</td></tr>\n";
     if (chart.bars.empty())
         html += "<tr><td class=\"none\">" + HtmlText(site::txt::kNoData) + "</td></tr>\n";
     return html + "</table></div>\n";

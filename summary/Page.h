@@ -80,8 +80,6 @@ struct Page {
 std::string Utf8(const std::string& sjis);
 // The text as UTF-8 that HTML shows as it is: & < > " ' escaped.
 std::string HtmlText(const std::string& sjis);
-// 1234567 → "1,234,567"
-std::string Grouped(std::uint64_t n);
 // The whole page, UTF-8.
 std::string Html(const Page& page);
 // The same appended to *html, handed to flush in pieces (and *html

@@ -118,7 +118,7 @@ bool Naming::Fits(const std::string& file) const
 {
     // "<folder>\pages.prev\3F": the hex folder in the longest pages folder,
     // and the file in it.
-    size_t around = folderLength + 1 + kLongestPagesFolder + 1;
+    size_t around = folderLength + 1 + output::kLongestPagesFolder + 1;
     return around + std::min(file.find('/'), file.size()) <= kFolderPathLimit && around + file.size() <= kPathLimit;
 }
 

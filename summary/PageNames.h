@@ -37,6 +37,7 @@
 #include <string>
 
 #include "MachineReport.h"
+#include "OutputNames.h"
 
 namespace zkrsum {
 
@@ -44,19 +45,6 @@ namespace page {
 
 // The most characters of an id.
 const size_t kIdLimit = 100;
-
-// The folder of the pages beside summary.html, and its names while a run
-// writes it and once the next run replaced it.
-inline constexpr char kPagesFolder[] = "pages";
-inline constexpr char kNewPagesFolder[] = "pages.new";
-inline constexpr char kPreviousPagesFolder[] = "pages.prev";
-// The longest name the pages' folder takes in the output folder: those
-// above, and the temporary names the commit moves pages and folders of
-// pages to ("ZKO", at most four hex digits, ".tmp": journal::IsTemporaryName).
-// A new name of that folder must be counted here.
-const size_t kLongestPagesFolder = 11;
-static_assert(sizeof kNewPagesFolder - 1 <= kLongestPagesFolder &&
-              sizeof kPreviousPagesFolder - 1 <= kLongestPagesFolder, "a pages folder's name uncounted");
 
 // The most characters of a path Windows' file functions of this program
 // take (MAX_PATH less its terminator), and of a folder that CreateDirectory
@@ -67,7 +55,7 @@ const size_t kFolderPathLimit = 247;
 const size_t kHashMarkLength = 2 + 32;
 // The characters of a page's path besides its output folder and its id:
 // "\" pages folder "\3F\m-" id ".html".
-const size_t kPathBesidesId = 1 + kLongestPagesFolder + 4 + 2 + 5;
+const size_t kPathBesidesId = 1 + output::kLongestPagesFolder + 4 + 2 + 5;
 // The longest output folder under which no id is cut before kIdLimit.
 const size_t kOrdinaryFolder = kPathLimit - kPathBesidesId - kIdLimit;
 

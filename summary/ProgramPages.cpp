@@ -29,7 +29,7 @@ SitePage Site::ProgramPage(std::uint32_t id, Rows having, Rows removed) const
     SitePage site{files[id], {}, name};
     site.page.title = text::Format(txt::kProgramTitle, name.c_str());
     site.page.home = page::kHomeFromPage;
-    site.page.figures = {{txt::kMachinesHeading, page::Grouped(fleet.holders[id]), txt::kMachinesUnit}};
+    site.page.figures = {{txt::kMachinesHeading, text::Grouped(fleet.holders[id]), txt::kMachinesUnit}};
     const char* machine = values::RowOf(values::Id::Identity).name;
     page::Table havingTable{txt::kHaving, {machine, values::RowOf(values::Id::Windows).name, txt::kFirstSeen}, {}};
     page::Table removedTable{txt::kRemovedFrom, {machine, txt::kRemovedAt}, {}};

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Messages.h"
-#include "Page.h"
+#include "Text.h"
 
 namespace zkrsum {
 
@@ -21,7 +21,7 @@ std::string BytesText(std::uint64_t bytes)
     }
     char text[64];
     if (unit == 0)
-        std::snprintf(text, sizeof text, "%s %s", page::Grouped(bytes).c_str(), msg::kByteUnits[0]);
+        std::snprintf(text, sizeof text, "%s %s", text::Grouped(bytes).c_str(), msg::kByteUnits[0]);
     else
         std::snprintf(text, sizeof text, value < 10 ? "%.1f %s" : "%.0f %s", value, msg::kByteUnits[unit]);
     return text;
@@ -32,7 +32,7 @@ std::string BytesText(std::uint64_t bytes)
 std::string ReadingText(std::uint64_t done, std::uint64_t files, std::uint64_t bytes)
 {
     char text[256];
-    std::snprintf(text, sizeof text, msg::kReading, page::Grouped(done).c_str(), page::Grouped(files).c_str(),
+    std::snprintf(text, sizeof text, msg::kReading, text::Grouped(done).c_str(), text::Grouped(files).c_str(),
                   BytesText(bytes).c_str());
     return text;
 }

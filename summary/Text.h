@@ -120,6 +120,8 @@ inline constexpr unsigned char kNameKey[16] = {'Z', 'K', 'R', 'S', 'u', 'm', ' '
                                                'a', 'g', 'e', ' ', 'n', 'a', 'm', 'e'};
 // printf's format filled in, however long (a value may be as long as a cell).
 std::string Format(const char* format, ...);
+// 1234567 → "1,234,567"
+std::string Grouped(std::uint64_t n);
 
 }  // namespace text
 

@@ -195,10 +195,10 @@ std::uint64_t Writing::DigestWritten(std::uint64_t shown) const
 // The pages of pages/, each written into the new folder as it is made.
 bool Writing::WritePages(ReplacingFile& folder)
 {
-    std::string path = JoinPath(inputs.outputFolder, page::kPagesFolder);
-    std::string kept = JoinPath(inputs.outputFolder, page::kPreviousPagesFolder);
+    std::string path = JoinPath(inputs.outputFolder, output::kPagesFolder);
+    std::string kept = JoinPath(inputs.outputFolder, output::kPreviousPagesFolder);
     folder.KeepPreviousAs(kept);
-    std::string made = JoinPath(inputs.outputFolder, page::kNewPagesFolder);
+    std::string made = JoinPath(inputs.outputFolder, output::kNewPagesFolder);
     // With a cache, the pages of the run before the last are made into this
     // run's: only the pages that changed since are made and written.  /full
     // makes and writes every page, and hands on the records of pages.prev/.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Page.h"
+#include "Text.h"
 
 using namespace zkrsum;
 
@@ -77,8 +78,8 @@ TEST(Overview, ThePageStandsAloneInUtf8WithItsFigures)
 {
     page::Page page;
     page.title = "ZKRSum 集計";
-    page.figures = {{"コンピュータ", page::Grouped(12345), "台"},
-                    {"レポート", page::Grouped(1234567), "件"},
+    page.figures = {{"コンピュータ", text::Grouped(12345), "台"},
+                    {"レポート", text::Grouped(1234567), "件"},
                     {"最新のレポート", "2001/03/15 17:42:09", ""}};
     std::string html = page::Html(page);
     EXPECT_EQ(0u, html.find("<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">"));

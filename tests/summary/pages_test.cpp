@@ -172,7 +172,7 @@ TEST(PageNames, IdsAreCutSoThatEveryPathFits)
     // Every folder up to the last that holds a hash mark: every page fits,
     // the longest path within the limit, and under a folder of ordinary
     // length every file is the one it always was (bookmarks keep working).
-    const size_t room = 1 + page::kLongestPagesFolder + 1;  // "\pages.prev\"
+    const size_t room = 1 + output::kLongestPagesFolder + 1;  // "\pages.prev\"
     for (size_t folder = 0; folder <= 202; ++folder) {
         page::Naming naming(folder);
         std::vector<std::pair<std::string, std::string>> ordinary = LongFiles(kOrdinary);
