@@ -36,8 +36,8 @@ constexpr ItemTab kItemTabs[] = {
 };
 
 // The item boxes, one row each, in the order of ZKR.ini; the sections'
-// headers follow from the rows, the item tabs' boxes, places and tab order
-// too.  Laid out like the rest of the form (kForm).
+// headers follow from the rows, and so do the item tabs' boxes: each on its
+// tab in its tab order, at its place in the form's designed pixels (kForm).
 constexpr ItemBox kBoxRows[] = {
     {&F::chkOEMInfo, "OS", "OEMInfo", &F::tabOS, 0, {24, 24, 201, 25}, "ＯＥＭ情報"},
     {&F::chkOSVer, "OS", "OSVer", &F::tabOS, 1, {24, 64, 193, 25}, "ＯＳの種類、バージョン"},
@@ -99,6 +99,29 @@ constexpr bool EachBoxOnce()
 }
 // A box made twice would leave its first window behind, unsaved.
 static_assert(EachBoxOnce(), "no two rows of the item boxes on one box");
+
+constexpr bool SameKey(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+constexpr bool EachKeyOnce()
+{
+    for (size_t i = 0; i < std::size(kBoxRows); ++i)
+        for (size_t j = i + 1; j < std::size(kBoxRows); ++j)
+            if (SameKey(kBoxRows[i].key, kBoxRows[j].key))
+                return false;
+    return true;
+}
+// ZKR.ini's keys are found whatever their case, the first line of a key
+// counting: a second box on one key would be loaded from the first's line.
+static_assert(EachKeyOnce(), "no two item boxes on one key of ZKR.ini");
 
 // The row of the box at that place of the tab order of the tab, or kNoRow.
 constexpr size_t RowAt(TTabSheet TfrmZKRSet::*tab, int order)
