@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "FAbout.h"
 #include "FSetting.h"
@@ -18,32 +19,59 @@ TfrmZKRSet* frmZKRSet = nullptr;
 
 namespace {
 
-// The item boxes, one row each, in the order of ZKR.ini; the sections'
-// headers follow from the rows.
-using F = TfrmZKRSet;
-constexpr ItemBox kBoxRows[] = {
-    {&F::chkOEMInfo, "OS", "OEMInfo"},
-    {&F::chkOSVer, "OS", "OSVer"},
-    {&F::chkOSDir, "OS", "OSDir"},
-    {&F::chkIEVer, "OS", "IEVer"},
-    {&F::chkComputerName, "ID", "ComputerName"},
-    {&F::chkUserName, "ID", "UserName"},
-    {&F::chkScreen, "Hardware", "Screen"},
-    {&F::chkMemory, "Hardware", "Memory"},
-    {&F::chkDrive, "Hardware", "Drive"},
-    {&F::chkDriveN, "Hardware", "DriveN"},
-    {&F::chkPrinter, "Hardware", "Printer"},
-    {&F::chkRas, "Hardware", "Ras"},
-    {&F::chkTCPIPReg, "Network", "TCPIPReg"},
-    {&F::chkWinsock, "Network", "Winsock"},
-    {&F::chkNetbios, "Network", "Netbios"},
-    {&F::chkWinipcfg, "Network", "Winipcfg"},
-    {&F::chkWorkgroup, "Network", "Workgroup"},
-    {&F::chkRootDir, "Software", "RootDir"},
-    {&F::chkProgramFiles, "Software", "ProgramFiles"},
-    {&F::chkStartMenu, "Software", "StartMenu"},
-    {&F::chkApplication, "Software", "Application"},
+// The item tabs, in the order of the page control, before the entry list
+// tabs.  Their boxes are the rows of kBoxRows.
+struct ItemTab {
+    TTabSheet TfrmZKRSet::*sheet;
+    const char* name;
+    const char* caption;
 };
+using F = TfrmZKRSet;
+constexpr ItemTab kItemTabs[] = {
+    {&F::tabOS, "tabOS", "ＯＳ関連"},
+    {&F::tabIdent, "tabIdent", "パソコン固有情報"},
+    {&F::tabHardware, "tabHardware", "ハードウエア"},
+    {&F::tabNetwork, "tabNetwork", "ネットワーク"},
+    {&F::tabSoftware, "tabSoftware", "ソフトウエア"},
+};
+
+// The item boxes, one row each, in the order of ZKR.ini; the sections'
+// headers follow from the rows, and so do the item tabs' boxes: each on its
+// tab in its tab order, at its place in the form's designed pixels (kForm).
+constexpr ItemBox kBoxRows[] = {
+    {&F::chkOEMInfo, "OS", "OEMInfo", &F::tabOS, 0, {24, 24, 201, 25}, "ＯＥＭ情報"},
+    {&F::chkOSVer, "OS", "OSVer", &F::tabOS, 1, {24, 64, 193, 25}, "ＯＳの種類、バージョン"},
+    {&F::chkOSDir, "OS", "OSDir", &F::tabOS, 2, {24, 104, 321, 25}, "ウインドウズ、システムのディレクトリ"},
+    {&F::chkIEVer, "OS", "IEVer", &F::tabOS, 3, {24, 144, 233, 25}, "ＩＥのバージョン"},
+    {&F::chkComputerName, "ID", "ComputerName", &F::tabIdent, 0, {24, 24, 177, 25}, "コンピュータ名"},
+    {&F::chkUserName, "ID", "UserName", &F::tabIdent, 1, {24, 64, 153, 25}, "ユーザ名"},
+    {&F::chkScreen, "Hardware", "Screen", &F::tabHardware, 0, {24, 24, 193, 25}, "画面の解像度"},
+    {&F::chkMemory, "Hardware", "Memory", &F::tabHardware, 1, {24, 64, 193, 25}, "メモリ"},
+    {&F::chkDrive, "Hardware", "Drive", &F::tabHardware, 2, {24, 104, 193, 25}, "ドライブ"},
+    // Under Drive, which enables it; last in the tab order.
+    {&F::chkDriveN, "Hardware", "DriveN", &F::tabHardware, 5, {40, 136, 273, 25},
+     "ネットワークドライブの中の情報は除く"},
+    {&F::chkPrinter, "Hardware", "Printer", &F::tabHardware, 3, {256, 24, 153, 25}, "プリンタ"},
+    {&F::chkRas, "Hardware", "Ras", &F::tabHardware, 4, {256, 64, 217, 25}, "ダイアルアップネットワーク"},
+    {&F::chkTCPIPReg, "Network", "TCPIPReg", &F::tabNetwork, 0, {24, 24, 409, 25},
+     "ＴＣＰ／ＩＰのレジストリ情報（９ｘ）"},
+    {&F::chkWinsock, "Network", "Winsock", &F::tabNetwork, 1, {24, 56, 409, 25},
+     "Winsock を使ってＩＰアドレス等を求める"},
+    {&F::chkNetbios, "Network", "Netbios", &F::tabNetwork, 2, {24, 88, 409, 25},
+     "Netbios を使ってＭａｃアドレスを求める"},
+    {&F::chkWinipcfg, "Network", "Winipcfg", &F::tabNetwork, 3, {24, 120, 409, 25},
+     "Winipcfg の実行結果の埋込（９５の上位、９８）"},
+    {&F::chkWorkgroup, "Network", "Workgroup", &F::tabNetwork, 4, {24, 152, 409, 25},
+     "ワークグループのレジストリ情報（９ｘ）"},
+    {&F::chkRootDir, "Software", "RootDir", &F::tabSoftware, 0, {24, 24, 257, 25},
+     "ＯＳインストールドライブのルート情報"},
+    {&F::chkProgramFiles, "Software", "ProgramFiles", &F::tabSoftware, 1, {24, 64, 329, 25},
+     "ＯＳインストールドライブの Program Files 情報"},
+    {&F::chkStartMenu, "Software", "StartMenu", &F::tabSoftware, 2, {24, 104, 169, 25}, "スタートメニュー情報"},
+    {&F::chkApplication, "Software", "Application", &F::tabSoftware, 3, {24, 144, 257, 25},
+     "アプリケーションの追加と削除情報"},
+};
+constexpr size_t kNoRow = std::size(kBoxRows);
 
 constexpr bool EachSectionInOneRun()
 {
@@ -60,6 +88,89 @@ constexpr bool EachSectionInOneRun()
 // A box put among another section's would write its section's header a
 // second time, and the key under the wrong one.
 static_assert(EachSectionInOneRun(), "the item boxes of a section must stand together");
+
+constexpr bool EachBoxOnce()
+{
+    for (size_t i = 0; i < std::size(kBoxRows); ++i)
+        for (size_t j = i + 1; j < std::size(kBoxRows); ++j)
+            if (kBoxRows[i].box == kBoxRows[j].box)
+                return false;
+    return true;
+}
+// A box made twice would leave its first window behind, unsaved.
+static_assert(EachBoxOnce(), "no two rows of the item boxes on one box");
+
+constexpr bool SameKey(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+constexpr bool EachKeyOnce()
+{
+    for (size_t i = 0; i < std::size(kBoxRows); ++i)
+        for (size_t j = i + 1; j < std::size(kBoxRows); ++j)
+            if (SameKey(kBoxRows[i].key, kBoxRows[j].key))
+                return false;
+    return true;
+}
+// ZKR.ini's keys are found whatever their case, the first line of a key
+// counting: a second box on one key would be loaded from the first's line.
+static_assert(EachKeyOnce(), "no two item boxes on one key of ZKR.ini");
+
+// The row of the box at that place of the tab order of the tab, or kNoRow.
+constexpr size_t RowAt(TTabSheet TfrmZKRSet::*tab, int order)
+{
+    for (size_t i = 0; i < std::size(kBoxRows); ++i)
+        if (kBoxRows[i].tab == tab && kBoxRows[i].order == order)
+            return i;
+    return kNoRow;
+}
+
+constexpr bool EachBoxInItsTabOrder()
+{
+    for (size_t i = 0; i < std::size(kItemTabs); ++i)
+        for (size_t j = i + 1; j < std::size(kItemTabs); ++j)
+            if (kItemTabs[i].sheet == kItemTabs[j].sheet)
+                return false;
+    size_t placed = 0;
+    for (const ItemTab& tab : kItemTabs) {
+        int count = 0;
+        for (const ItemBox& row : kBoxRows)
+            count += row.tab == tab.sheet;
+        for (int order = 0; order < count; ++order)
+            if (RowAt(tab.sheet, order) == kNoRow)
+                return false;
+        placed += static_cast<size_t>(count);
+    }
+    return placed == std::size(kBoxRows);
+}
+// The form makes each item tab once, its boxes in the order 0, 1, 2 … up
+// to the first missing: every box must be on an item tab, with an order of
+// its own among its tab's, none left out.
+static_assert(EachBoxInItsTabOrder(),
+              "each item tab's boxes numbered 0, 1, 2 ... in its tab order, each box on an item tab");
+
+constexpr bool Overlap(const TRect& a, const TRect& b)
+{
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+}
+
+constexpr bool NoBoxOverAnother()
+{
+    for (size_t i = 0; i < std::size(kBoxRows); ++i)
+        for (size_t j = i + 1; j < std::size(kBoxRows); ++j)
+            if (kBoxRows[i].tab == kBoxRows[j].tab && Overlap(kBoxRows[i].place, kBoxRows[j].place))
+                return false;
+    return true;
+}
+static_assert(NoBoxOverAnother(), "two item boxes on one place of a tab");
 
 // Laid out in pixels of a 96-pixels-per-inch screen (the dialogs at 120).
 const FormDef kForm = {
@@ -149,39 +260,23 @@ TfrmZKRSet::TfrmZKRSet()
       }
 {
     const TRect sheet = {0, 0, 0, 0};  // the page control sizes its sheets
-    const ControlDef layout[] = {
-        {&page, nullptr, "page", "", {16, 16, 497, 313}, cpMultiLine},
-        {&tabOS, &page, "tabOS", "ＯＳ関連", sheet},
-        {&chkOEMInfo, &tabOS, "chkOEMInfo", "ＯＥＭ情報", {24, 24, 201, 25}},
-        {&chkOSVer, &tabOS, "chkOSVer", "ＯＳの種類、バージョン", {24, 64, 193, 25}},
-        {&chkOSDir, &tabOS, "chkOSDir", "ウインドウズ、システムのディレクトリ", {24, 104, 321, 25}},
-        {&chkIEVer, &tabOS, "chkIEVer", "ＩＥのバージョン", {24, 144, 233, 25}},
-
-        {&tabIdent, &page, "tabIdent", "パソコン固有情報", sheet},
-        {&chkComputerName, &tabIdent, "chkComputerName", "コンピュータ名", {24, 24, 177, 25}},
-        {&chkUserName, &tabIdent, "chkUserName", "ユーザ名", {24, 64, 153, 25}},
-
-        {&tabHardware, &page, "tabHardware", "ハードウエア", sheet},
-        {&chkScreen, &tabHardware, "chkScreen", "画面の解像度", {24, 24, 193, 25}},
-        {&chkMemory, &tabHardware, "chkMemory", "メモリ", {24, 64, 193, 25}},
-        {&chkDrive, &tabHardware, "chkDrive", "ドライブ", {24, 104, 193, 25}},
-        {&chkPrinter, &tabHardware, "chkPrinter", "プリンタ", {256, 24, 153, 25}},
-        {&chkRas, &tabHardware, "chkRas", "ダイアルアップネットワーク", {256, 64, 217, 25}},
-        {&chkDriveN, &tabHardware, "chkDriveN", "ネットワークドライブの中の情報は除く", {40, 136, 273, 25}},
-
-        {&tabNetwork, &page, "tabNetwork", "ネットワーク", sheet},
-        {&chkTCPIPReg, &tabNetwork, "chkTCPIPReg", "ＴＣＰ／ＩＰのレジストリ情報（９ｘ）", {24, 24, 409, 25}},
-        {&chkWinsock, &tabNetwork, "chkWinsock", "Winsock を使ってＩＰアドレス等を求める", {24, 56, 409, 25}},
-        {&chkNetbios, &tabNetwork, "chkNetbios", "Netbios を使ってＭａｃアドレスを求める", {24, 88, 409, 25}},
-        {&chkWinipcfg, &tabNetwork, "chkWinipcfg", "Winipcfg の実行結果の埋込（９５の上位、９８）", {24, 120, 409, 25}},
-        {&chkWorkgroup, &tabNetwork, "chkWorkgroup", "ワークグループのレジストリ情報（９ｘ）", {24, 152, 409, 25}},
-
-        {&tabSoftware, &page, "tabSoftware", "ソフトウエア", sheet},
-        {&chkRootDir, &tabSoftware, "chkRootDir", "ＯＳインストールドライブのルート情報", {24, 24, 257, 25}},
-        {&chkProgramFiles, &tabSoftware, "chkProgramFiles", "ＯＳインストールドライブの Program Files 情報", {24, 64, 329, 25}},
-        {&chkStartMenu, &tabSoftware, "chkStartMenu", "スタートメニュー情報", {24, 104, 169, 25}},
-        {&chkApplication, &tabSoftware, "chkApplication", "アプリケーションの追加と削除情報", {24, 144, 257, 25}},
-
+    // In the order of the tabs and of the controls' tab order: the item tabs
+    // from their tables, then the rest.
+    std::vector<ControlDef> layout = {{&page, nullptr, "page", "", {16, 16, 497, 313}, cpMultiLine}};
+    std::string names[std::size(kBoxRows)];
+    for (const ItemTab& tab : kItemTabs) {
+        TTabSheet* parent = &(this->*tab.sheet);
+        layout.push_back({parent, &page, tab.name, tab.caption, sheet});
+        for (int order = 0;; ++order) {
+            const size_t row = RowAt(tab.sheet, order);
+            if (row == kNoRow)
+                break;
+            const ItemBox& box = kBoxRows[row];
+            names[row] = std::string("chk") + box.key;
+            layout.push_back({&(this->*box.box), parent, names[row].c_str(), box.caption, box.place});
+        }
+    }
+    const ControlDef rest[] = {
         {&tabDirectory, &page, "tabDirectory", "指定ディレクトリ情報", sheet},
         {&lstDirectory, &tabDirectory, "lstDirectory", "", {24, 16, 441, 153}, cpSorted},
         {&cmdDirAdd, &tabDirectory, "cmdDirAdd", "追加(&A)", {24, 184, 97, 33}},
@@ -224,7 +319,8 @@ TfrmZKRSet::TfrmZKRSet()
         {&cmdCancel, nullptr, "cmdCancel", "ｷｬﾝｾﾙ", {312, 344, 89, 33}, cpCancel},
         {&cmdAbout, nullptr, "cmdAbout", "About(&A)", {16, 344, 81, 33}},
     };
-    CreateForm(kForm, layout);
+    layout.insert(layout.end(), std::begin(rest), std::end(rest));
+    CreateForm(kForm, layout.data(), layout.size());
 
     for (EntryTab& tab : entryTabs)
         tab.list->SetItemHeight(15);

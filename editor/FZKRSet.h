@@ -118,11 +118,17 @@ private:
 extern TfrmZKRSet* frmZKRSet;
 
 // An item check box of the main form: the key of ZKR.ini it is saved as,
-// and the section the key is written under.
+// the section the key is written under, and where it stands.  The form's
+// item tabs are made from these rows: each box on its tab, named "chk" and
+// its key.
 struct ItemBox {
     TCheckBox TfrmZKRSet::*box;
     const char* section;
     const char* key;
+    TTabSheet TfrmZKRSet::*tab;  // one of the item tabs
+    int order;                   // its place in its tab's tab order, from 0
+    TRect place;                 // designed pixels on the tab
+    const char* caption;
 };
 // The rows of the item box table (FZKRSet.cpp), in the order of ZKR.ini:
 // each section's boxes together, its header written before the first.

@@ -150,6 +150,54 @@ TEST_F(MainFormTest, ThePlacesOfTheFormAndItsPageControl)
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
 }
 
+// The item tabs are made from the item box rows: each box stands whole on
+// the sheet of its tab (not cut by the sheet's edge), and Tab walks a tab's
+// boxes in the rows' order, then leaves them.
+TEST_F(MainFormTest, EachItemBoxStandsWholeOnItsTabInItsTabOrder)
+{
+    TfrmZKRSet& form = Open("Drive=1\r\n");  // DriveN enabled, so that Tab reaches it
+    std::vector<TTabSheet*> tabs;
+    for (const ItemBox& row : kItemBoxes)
+        if (std::find(tabs.begin(), tabs.end(), &(form.*row.tab)) == tabs.end())
+            tabs.push_back(&(form.*row.tab));
+    for (TTabSheet* tab : tabs) {
+        SCOPED_TRACE(tab->Caption());
+        form.page.SetActivePage(tab);
+        Pump();
+        RECT sheet;
+        GetClientRect(tab->Handle(), &sheet);
+        std::vector<TCheckBox*> inOrder;
+        for (const ItemBox& row : kItemBoxes) {
+            if (&(form.*row.tab) != tab)
+                continue;
+            SCOPED_TRACE(row.key);
+            HWND box = (form.*row.box).Handle();
+            EXPECT_EQ(tab->Handle(), GetParent(box));
+            EXPECT_TRUE(IsWindowVisible(box));
+            RECT r;
+            GetWindowRect(box, &r);
+            MapWindowPoints(nullptr, tab->Handle(), reinterpret_cast<POINT*>(&r), 2);
+            EXPECT_TRUE(r.left >= sheet.left && r.top >= sheet.top && r.right <= sheet.right &&
+                        r.bottom <= sheet.bottom)
+                << r.left << "," << r.top << "-" << r.right << "," << r.bottom << " on a sheet of "
+                << sheet.right << "x" << sheet.bottom;
+            ASSERT_GE(row.order, 0);
+            if (inOrder.size() <= static_cast<size_t>(row.order))
+                inOrder.resize(row.order + 1);
+            inOrder[row.order] = &(form.*row.box);
+        }
+        ASSERT_FALSE(inOrder.empty());
+        inOrder.front()->SetFocus();
+        for (size_t i = 1; i <= inOrder.size(); ++i) {
+            PressKey(VK_TAB);
+            if (i < inOrder.size())
+                EXPECT_TRUE(inOrder[i] && inOrder[i]->Focused()) << "order " << i;
+            else
+                EXPECT_TRUE(form.cmdOk.Focused()) << "after the last box";
+        }
+    }
+}
+
 TEST_F(MainFormTest, AboutShowsTheAboutBoxModally)
 {
     TfrmZKRSet& form = Open(nullptr);
