@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "ReportReader.h"
+#include "ReportValues.h"
 #include "Text.h"
 
 namespace zkrsum {
@@ -114,7 +114,7 @@ void PutUtf8(unsigned long c, std::string* out)
 // units; quote is the place of its double quote, from which it is looked
 // for (few lines hold one).
 enum class Form { Bytes, Utf16LE, Utf16BE };
-constexpr std::string_view kHeaderText = kReportHeaderStart;
+constexpr std::string_view kHeaderText = values::kReportHeaderStart;
 constexpr size_t kQuote = kHeaderText.find('"');
 struct FormOf {
     Form form;
@@ -188,7 +188,7 @@ bool IsDateLine(const Units& line, Form form, Kind* kind)
         Units mark;
     } kMarks[] = {
         // The same text as kReportDateEnd in each encoding.
-        {Form::Bytes, Kind::ShiftJis, UnitsOf(kReportDateEnd)},
+        {Form::Bytes, Kind::ShiftJis, UnitsOf(values::kReportDateEnd)},
         {Form::Bytes, Kind::Utf8, UnitsOf(u8"調査結果")},
         {Form::Utf16LE, Kind::Utf16LE, UnitsOf(u"調査結果")},
         {Form::Utf16BE, Kind::Utf16BE, UnitsOf(u"調査結果")},
@@ -211,7 +211,7 @@ enum class Verdict { Header, NotHeader, NeedMore };
 Verdict Confirm(const unsigned char* data, size_t size, const FormOf& f, bool final, Kind* kind)
 {
     static const size_t kLongest[] = {kHeaderText.size() + 64, 1024, 64};  // units of each line
-    static const Units in = UnitsOf(kReportHomeLineStart);
+    static const Units in = UnitsOf(values::kReportHomeLineStart);
     const unsigned char* at = data;
     const unsigned char* end = data + size;
     Units line;

@@ -166,7 +166,7 @@ std::string Excerpt(std::string_view line)
 // (held lines before it): its home page, then the survey's date.
 bool FollowsHeader(std::string_view line, size_t held)
 {
-    return held == 1 ? StartsWith(line, kReportHomeLineStart) : text::EndsWithText(line, kReportDateEnd);
+    return held == 1 ? StartsWith(line, values::kReportHomeLineStart) : text::EndsWithText(line, values::kReportDateEnd);
 }
 
 // The headings of the listings and dumps, which close whatever section a
@@ -192,7 +192,7 @@ size_t ReportReader::FindHeader(std::string_view line)
     // The collector ends the line at the closing quote of its title and
     // version, which holds no other quote: most lines fail at their last
     // byte, and the opening quote is the one before.
-    const size_t length = sizeof kReportHeaderStart - 1;
+    const size_t length = sizeof values::kReportHeaderStart - 1;
     const size_t quote = sizeof "This report is made by software " - 1;
     if (line.size() <= length + 1 || line.back() != '"')
         return std::string::npos;
@@ -200,7 +200,7 @@ size_t ReportReader::FindHeader(std::string_view line)
     if (open == std::string_view::npos || open < quote || line.size() - (open - quote) <= length + 1)
         return std::string::npos;
     size_t at = open - quote;
-    return text::SameBytes(line.data() + at, kReportHeaderStart, length) ? at : std::string::npos;
+    return text::SameBytes(line.data() + at, values::kReportHeaderStart, length) ? at : std::string::npos;
 }
 
 void ReportReader::ResumeAt(const Resume& state)

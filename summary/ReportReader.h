@@ -20,14 +20,6 @@
 
 namespace zkrsum {
 
-// The collector's header: its first line begins so (the version and a
-// closing quote follow), its second line so, and its third, the survey's
-// date, ends so.  Both the line source (for a report's encoding) and the
-// reader (for where a report begins) tell a header by these.
-inline constexpr char kReportHeaderStart[] = "This report is made by software \"Zu! Kestova Zuredezadu ";
-inline constexpr char kReportHomeLineStart[] = "  in ";
-inline constexpr char kReportDateEnd[] = "調査結果";
-
 class ReportReader {
 public:
     using Sink = std::function<void(MachineReport&&)>;

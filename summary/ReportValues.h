@@ -30,6 +30,14 @@ using Value = std::optional<std::string>;
 inline constexpr size_t kProgramLimit = 65536;
 inline constexpr size_t kEntryLimit = 32;
 
+// The collector's header: its first line begins so (the version and a
+// closing quote follow), its second line so, and its third, the survey's
+// date, ends so.  Both the line source (for a report's encoding) and the
+// reader (for where a report begins) tell a header by these.
+inline constexpr char kReportHeaderStart[] = "This report is made by software \"Zu! Kestova Zuredezadu ";
+inline constexpr char kReportHomeLineStart[] = "  in ";
+inline constexpr char kReportDateEnd[] = "調査結果";
+
 // The report's sections: each is opened by its heading (Heading()) or by a
 // top-level line of its own (a row's `opens`), and closed by an empty line.
 enum class Section : unsigned char { None, OEM, OS, IE, Drives, Printers, DialUp, Winsock, Netbios, Programs, Count };
