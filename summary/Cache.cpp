@@ -7,7 +7,7 @@
 #include <map>
 #include <unordered_set>
 
-#include "PageNames.h"
+#include "OutputNames.h"
 #include "Paths.h"
 #include "ReportValues.h"
 #include "Text.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "Compare.h"
+#include "ComparePage.h"
 #include "Page.h"
 #include "PageTexts.h"
 #include "ReportValues.h"

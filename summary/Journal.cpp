@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "Files.h"
-#include "PageNames.h"
+#include "OutputNames.h"
 #include "Paths.h"
 #include "Text.h"
 

@@ -4,7 +4,7 @@
 
 #include "Journal.h"
 #include "Messages.h"
-#include "PageNames.h"
+#include "OutputNames.h"
 #include "Paths.h"
 #include "Text.h"
 
