@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Files.h"
+#include "Folders.h"
+#include "Handle.h"
 #include "PageNames.h"
 #include "Paths.h"
 #include "Text.h"

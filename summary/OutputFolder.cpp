@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "Folders.h"
 #include "Journal.h"
 #include "Messages.h"
 #include "PageNames.h"

@@ -10,7 +10,7 @@
 #include <unordered_set>
 
 #include "Compare.h"
-#include "Files.h"
+#include "Handle.h"
 #include "Licences.h"
 #include "Messages.h"
 #include "OutputFolder.h"

@@ -7,7 +7,9 @@
 
 #include "Csv.h"
 #include "Encoding.h"
+#include "FileWriter.h"
 #include "Licences.h"
+#include "LineCount.h"
 #include "Messages.h"
 #include "OutputFolder.h"
 #include "Page.h"

@@ -7,10 +7,10 @@
 
 #include "Cache.h"
 #include "Console.h"
-#include "Files.h"
 #include "Inputs.h"
 #include "OutputFolder.h"
 #include "PageNames.h"
+#include "ReplacingFile.h"
 #include "SummaryTable.h"
 
 namespace zkrsum {
