@@ -253,8 +253,15 @@ bool CommitTogether(const std::string& folder, const std::vector<ReplacingFile*>
     }
     timing::Mark("commit-planned");
     if (!journal::Take(folder, plan, failed)) {
-        for (ReplacingFile* file : files)
+        for (ReplacingFile* file : files) {
             file->lastError = failed->error;
+            // An undoing that could not move everything back leaves the
+            // journal to the next run, which tells each step taken or not
+            // by what stands at its two names: the new files stay for it
+            // (it removes them once it has undone the rest).
+            if (!failed->stranded.empty())
+                file->temporary.clear();
+        }
         return false;
     }
     for (ReplacingFile* file : files)

@@ -35,6 +35,8 @@ public:
     // The pages left unwritten, each named: their paths would not fit
     // Windows' limit (the output folder is too long for them).
     size_t pagesUnwritten() const { return unwritten; }
+    // Whether this run's cache was begun and could not be written (named).
+    bool cacheUnwritten() const { return cacheLost; }
 
 private:
     bool WriteTable(const char* name, bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const,
@@ -56,6 +58,7 @@ private:
     const page::Naming naming;  // of the pages, under this output folder
     const SipHash::Key key;
     size_t unwritten = 0;
+    bool cacheLost = false;
 };
 
 }  // namespace zkrsum
