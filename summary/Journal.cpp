@@ -264,7 +264,8 @@ void KillIfAsked(long killAt, long taken)
 
 // For the tests of a commit that fails on the way: the environment's
 // ZKRSUM_TEST_PAUSE_AT ("N;path") makes the file path once N steps are
-// taken and waits until it is removed, while the test holds files open.
+// taken and waits until it is removed (two minutes at most), while the
+// test holds files open.
 struct Pause {
     long at = -1;
     std::string signal;
@@ -294,7 +295,7 @@ void PauseIfAsked(const Pause& pause, long taken)
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     if (signal.get() == INVALID_HANDLE_VALUE)
         return;
-    while (GetFileAttributesA(pause.signal.c_str()) != INVALID_FILE_ATTRIBUTES)
+    for (int i = 0; i < 6000 && GetFileAttributesA(pause.signal.c_str()) != INVALID_FILE_ATTRIBUTES; ++i)
         Sleep(20);
 }
 
