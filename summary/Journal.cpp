@@ -202,10 +202,12 @@ bool Redo(const std::string& folder, const Step& step, Failure* failed)
     return MoveFileA(from.c_str(), to.c_str()) || Fail(from, failed);
 }
 
-// Undoes a step, taken or not: a folder made goes when it is empty.  A
-// move that cannot be undone is added to failed->stranded (the first also
-// names the failure).
-bool Undo(const std::string& folder, const Step& step, Failure* failed)
+// Undoes a step: a folder made goes when it is empty.  A move not known
+// to be taken (a journal found again) is told by what stands at its two
+// names; one known taken whose first name is not free again (a later step
+// could not be undone) cannot be undone either.  A move that cannot be
+// undone is added to failed->stranded (the first also names the failure).
+bool Undo(const std::string& folder, const Step& step, bool taken, Failure* failed)
 {
     std::string from = JoinPath(folder, step.from);
     if (step.kind == Step::kMakeFolder) {
@@ -213,9 +215,17 @@ bool Undo(const std::string& folder, const Step& step, Failure* failed)
         return true;
     }
     std::string to = JoinPath(folder, step.to);
-    if (!Exists(to) || Exists(from) || MoveFileA(to.c_str(), from.c_str()))
+    if (!Exists(to))
         return true;
-    DWORD error = GetLastError();
+    DWORD error = ERROR_ALREADY_EXISTS;
+    if (Exists(from)) {
+        if (!taken)
+            return true;
+    } else if (MoveFileA(to.c_str(), from.c_str())) {
+        return true;
+    } else {
+        error = GetLastError();
+    }
     if (failed->stranded.empty())
         Fail(to, failed, error);
     failed->stranded.push_back({from, to, error});
@@ -223,15 +233,16 @@ bool Undo(const std::string& folder, const Step& step, Failure* failed)
 }
 
 // Undoes the steps of the plan up to (not including) phase `phase`, step
-// `step`, last first; each is tried, whatever failed before it.
-bool UndoUpTo(const std::string& folder, const Plan& plan, size_t phase, size_t step, Failure* failed)
+// `step`, last first; each is tried, whatever failed before it.  taken:
+// they are known to have been taken.
+bool UndoUpTo(const std::string& folder, const Plan& plan, size_t phase, size_t step, bool taken, Failure* failed)
 {
     bool ok = true;
     for (size_t p = std::min(phase + 1, plan.phases.size()); p-- > 0;) {
         const Phase& steps = plan.phases[p];
         size_t end = p == phase ? step : steps.size();
         for (size_t s = end; s-- > 0;)
-            ok = Undo(folder, steps[s], failed) && ok;
+            ok = Undo(folder, steps[s], taken, failed) && ok;
     }
     return ok;
 }
@@ -291,10 +302,13 @@ void PauseIfAsked(const Pause& pause, long taken)
 {
     if (pause.at != taken)
         return;
-    FileHandle signal(CreateFileA(pause.signal.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-    if (signal.get() == INVALID_HANDLE_VALUE)
-        return;
+    {
+        // Closed at once: a file removed while open stands until it is closed.
+        FileHandle signal(CreateFileA(pause.signal.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (signal.get() == INVALID_HANDLE_VALUE)
+            return;
+    }
     for (int i = 0; i < 6000 && GetFileAttributesA(pause.signal.c_str()) != INVALID_FILE_ATTRIBUTES; ++i)
         Sleep(20);
 }
@@ -358,7 +372,7 @@ bool Take(const std::string& folder, const Plan& plan, Failure* failed)
     auto undo = [&](size_t p, size_t s) {
         Failure undoing;
         journal.Mark(kUndoing);
-        if (UndoUpTo(folder, plan, p, s, &undoing))
+        if (UndoUpTo(folder, plan, p, s, true, &undoing))
             journal.Remove();
         else
             failed->stranded = std::move(undoing.stranded);
@@ -414,7 +428,7 @@ Recovery Recover(const std::string& folder, const std::vector<std::string>& outp
     size_t done = 0;
     for (char mark : marks) {
         if (mark == kUndoing) {
-            if (!UndoUpTo(folder, plan, plan.phases.size(), 0, failed))
+            if (!UndoUpTo(folder, plan, plan.phases.size(), 0, false, failed))
                 return Recovery::Failed;
             journal.Remove();
             return Recovery::Undone;
