@@ -26,7 +26,7 @@
 #include <string>
 
 #include "BenchReports.h"
-#include "Files.h"
+#include "Folders.h"
 #include "SipHash.h"
 #include "Text.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Files.h"
+#include "LineReader.h"
 #include "ReportReader.h"
 #include "SummaryTable.h"
 

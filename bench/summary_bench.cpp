@@ -41,7 +41,10 @@
 #include <vector>
 
 #include "BenchReports.h"
-#include "Files.h"
+#include "FileWriter.h"
+#include "Folders.h"
+#include "Handle.h"
+#include "LineReader.h"
 #include "Prefetch.h"
 #include "ReportReader.h"
 #include "Summary.h"

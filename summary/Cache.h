@@ -22,8 +22,11 @@
 #include <vector>
 
 #include "Encoding.h"
-#include "Files.h"
+#include "Folders.h"
+#include "Handle.h"
+#include "LineReader.h"
 #include "MachineReport.h"
+#include "ReplacingFile.h"
 #include "ReportReader.h"
 #include "SipHash.h"
 

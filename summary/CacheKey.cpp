@@ -3,7 +3,7 @@
 #include <ctime>
 #include <vector>
 
-#include "Files.h"
+#include "Handle.h"
 #include "Paths.h"
 #include "Text.h"
 

@@ -6,12 +6,12 @@
 #include <map>
 #include <unordered_set>
 
-#include "Files.h"
 #include "History.h"
 #include "Messages.h"
 #include "Page.h"
 #include "PageNames.h"
 #include "Paths.h"
+#include "ReplacingFile.h"
 #include "ReportValues.h"
 #include "SummaryTable.h"
 #include "Text.h"

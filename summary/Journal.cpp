@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Files.h"
+#include "Folders.h"
+#include "Handle.h"
 #include "OutputNames.h"
 #include "Paths.h"
 #include "Text.h"
@@ -201,8 +202,12 @@ bool Redo(const std::string& folder, const Step& step, Failure* failed)
     return MoveFileA(from.c_str(), to.c_str()) || Fail(from, failed);
 }
 
-// Undoes a step, taken or not: a folder made goes when it is empty.
-bool Undo(const std::string& folder, const Step& step, Failure* failed)
+// Undoes a step: a folder made goes when it is empty.  A move not known
+// to be taken (a journal found again) is told by what stands at its two
+// names; one known taken whose first name is not free again (a later step
+// could not be undone) cannot be undone either.  A move that cannot be
+// undone is added to failed->stranded (the first also names the failure).
+bool Undo(const std::string& folder, const Step& step, bool taken, Failure* failed)
 {
     std::string from = JoinPath(folder, step.from);
     if (step.kind == Step::kMakeFolder) {
@@ -210,26 +215,34 @@ bool Undo(const std::string& folder, const Step& step, Failure* failed)
         return true;
     }
     std::string to = JoinPath(folder, step.to);
-    if (!Exists(to) || Exists(from))
+    if (!Exists(to))
         return true;
-    return MoveFileA(to.c_str(), from.c_str()) || Fail(to, failed);
+    DWORD error = ERROR_ALREADY_EXISTS;
+    if (Exists(from)) {
+        if (!taken)
+            return true;
+    } else if (MoveFileA(to.c_str(), from.c_str())) {
+        return true;
+    } else {
+        error = GetLastError();
+    }
+    if (failed->stranded.empty())
+        Fail(to, failed, error);
+    failed->stranded.push_back({from, to, error});
+    return false;
 }
 
 // Undoes the steps of the plan up to (not including) phase `phase`, step
-// `step`, last first.
-bool UndoUpTo(const std::string& folder, const Plan& plan, size_t phase, size_t step, Failure* failed)
+// `step`, last first; each is tried, whatever failed before it.  taken:
+// they are known to have been taken.
+bool UndoUpTo(const std::string& folder, const Plan& plan, size_t phase, size_t step, bool taken, Failure* failed)
 {
     bool ok = true;
     for (size_t p = std::min(phase + 1, plan.phases.size()); p-- > 0;) {
         const Phase& steps = plan.phases[p];
         size_t end = p == phase ? step : steps.size();
-        for (size_t s = end; s-- > 0;) {
-            Failure failure;
-            if (!Undo(folder, steps[s], &failure) && ok) {
-                *failed = failure;
-                ok = false;
-            }
-        }
+        for (size_t s = end; s-- > 0;)
+            ok = Undo(folder, steps[s], taken, failed) && ok;
     }
     return ok;
 }
@@ -258,6 +271,46 @@ void KillIfAsked(long killAt, long taken)
 {
     if (killAt == taken)
         TerminateProcess(GetCurrentProcess(), 9);
+}
+
+// For the tests of a commit that fails on the way: the environment's
+// ZKRSUM_TEST_PAUSE_AT ("N;path") makes the file path once N steps are
+// taken and waits until it is removed (two minutes at most), while the
+// test holds files open.
+struct Pause {
+    long at = -1;
+    std::string signal;
+};
+
+Pause PauseAt()
+{
+    Pause pause;
+    char value[MAX_PATH + 16];
+    DWORD n = GetEnvironmentVariableA("ZKRSUM_TEST_PAUSE_AT", value, sizeof value);
+    if (n == 0 || n >= sizeof value)
+        return pause;
+    char* rest = nullptr;
+    long at = std::strtol(value, &rest, 10);
+    if (*rest == ';' && rest[1]) {
+        pause.at = at;
+        pause.signal = rest + 1;
+    }
+    return pause;
+}
+
+void PauseIfAsked(const Pause& pause, long taken)
+{
+    if (pause.at != taken)
+        return;
+    {
+        // Closed at once: a file removed while open stands until it is closed.
+        FileHandle signal(CreateFileA(pause.signal.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (signal.get() == INVALID_HANDLE_VALUE)
+            return;
+    }
+    for (int i = 0; i < 6000 && GetFileAttributesA(pause.signal.c_str()) != INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(20);
 }
 
 }  // namespace
@@ -310,15 +363,19 @@ bool Take(const std::string& folder, const Plan& plan, Failure* failed)
         return false;
     }
     const long killAt = KillAt();
+    const Pause pause = PauseAt();
     long stepsTaken = 0;
     KillIfAsked(killAt, stepsTaken);
-    // Undoes the steps before phase p, step s: a run killed meanwhile is
-    // undone by the next one.
+    // Undoes the steps before phase p, step s: a run killed meanwhile, or
+    // one that finds something it could not put back, is undone by the
+    // next one.
     auto undo = [&](size_t p, size_t s) {
         Failure undoing;
         journal.Mark(kUndoing);
-        if (UndoUpTo(folder, plan, p, s, &undoing))
+        if (UndoUpTo(folder, plan, p, s, true, &undoing))
             journal.Remove();
+        else
+            failed->stranded = std::move(undoing.stranded);
         return false;
     };
     for (size_t p = 0; p < plan.phases.size(); ++p) {
@@ -334,6 +391,7 @@ bool Take(const std::string& folder, const Plan& plan, Failure* failed)
                 return undo(p, s);
             }
             KillIfAsked(killAt, ++stepsTaken);
+            PauseIfAsked(pause, stepsTaken);
         }
         if (!journal.Mark(kPhaseDone)) {
             Fail(JoinPath(folder, kFileName), failed);
@@ -370,7 +428,7 @@ Recovery Recover(const std::string& folder, const std::vector<std::string>& outp
     size_t done = 0;
     for (char mark : marks) {
         if (mark == kUndoing) {
-            if (!UndoUpTo(folder, plan, plan.phases.size(), 0, failed))
+            if (!UndoUpTo(folder, plan, plan.phases.size(), 0, false, failed))
                 return Recovery::Failed;
             journal.Remove();
             return Recovery::Undone;

@@ -42,14 +42,27 @@ struct Plan {
     std::vector<std::string> dropFolders;
 };
 
+// A file or folder that the undoing of a failed commit could not move back.
+struct Stranded {
+    std::string path;  // the full path where it belongs
+    std::string now;   // the full path where it stands
+    DWORD error = 0;
+};
+
 // What a failed step named.
 struct Failure {
     std::string path;  // the full path of the file or folder
     DWORD error = 0;
+    // What the undoing could not put back (Take): the folder then holds old
+    // and new outputs mixed, and its journal stays, marked as undoing, for
+    // the next run to finish.  Empty when every step taken was undone.
+    std::vector<Stranded> stranded;
 };
 
 // Takes the plan in the folder: the journal first, then each phase; a step
-// that fails has every step taken undone, in reverse.  False with *failed.
+// that fails has every step taken undone, in reverse (each one tried, and
+// what stays where it was moved named in failed->stranded).  False with
+// *failed.
 bool Take(const std::string& folder, const Plan& plan, Failure* failed);
 
 enum class Recovery {

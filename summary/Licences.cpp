@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "Encoding.h"
-#include "Files.h"
+#include "Handle.h"
 #include "Messages.h"
 #include "Text.h"
 

@@ -30,7 +30,7 @@ inline const char* const kUsage[] = {
     "  licenses.csv（製品,保有数[,照合]）が表のフォルダにあれば、license-check.csv（過不足）も書きます。",
     "  表は、利用者が読めない、管理者だけが書けるフォルダに /o で書いてください。",
     "  終了コード: 0 すべての入力を読んで表を書いた、1 表を書かなかった（/compare: 比べるコンピュータが見つからない）、",
-    "      2 表は書いたが読めない入力か、書けないページ（パスが長すぎる）があった。",
+    "      2 表は書いたが読めない入力か、書けないページ（パスが長すぎる）か、書けない読み取り結果があった。",
 };
 
 // The command line.
@@ -170,6 +170,19 @@ inline constexpr char kJournalRefused[] =
 inline constexpr char kCellCut[] = "長すぎる値を %u 文字で切りました: %s の %ld 行目「%s」";  // limit, table, row, column
 inline constexpr char kCannotWrite[] = "書けませんでした: %s (エラー %lu)";  // path, error code
 inline constexpr char kTablesKept[] = "表とページは書きませんでした（前の表とページはそのままです）。";
+// A failed commit whose undoing could not move everything back: each file
+// or folder left where the commit had moved it (its own path, where it is
+// now, the error), the rest counted, then what the folder holds.
+inline constexpr char kNotPutBack[] = "元に戻せませんでした: %s（いまは %s にあります） (エラー %lu)";
+inline constexpr char kNotPutBackMore[] = "ほかにも元に戻せなかったものが %u 個あります。";  // count
+inline constexpr char kTablesMixed[] =
+    "表とページは書きませんでした。前の表とページの一部を元に戻せなかったので、フォルダには前のものと今回のものが"
+    "混ざっています。戻せなかったものを開いているプログラムを閉じてから、もう一度実行してください（最初に残りを元に"
+    "戻します）。";
+// The new cache could not be written (a full disk, an error of the
+// system): the tables are written, the last run's cache stays.
+inline constexpr char kCacheNotWritten[] =
+    "今回の読み取り結果を書けなかったので、前回の読み取り結果をそのまま残しました: %s (エラー %lu)";  // path, error
 inline constexpr char kFewerMachines[] =
     "コンピュータが前回の表より少なくなりました: 前回 %ld 台、今回 %u 台（前回の表は *.prev.csv に残しました）。";
 inline constexpr char kWrote[] = "書きました: %s";

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "Folders.h"
 #include "Journal.h"
 #include "Messages.h"
 #include "OutputNames.h"
@@ -197,9 +198,16 @@ bool OutputFolder::Take(const std::string& outputFolder, const std::vector<std::
         console.err(Format(msg::kJournalRefused, failure.path.c_str()));
         return false;
     }
-    // The temporary files of runs that stopped: no other run is live here.
+    // The temporary files of runs that stopped (killed, or ended by a
+    // failure of the system).  No run can be writing them any more: a run
+    // makes its own only in its tables' folder while it holds the lock,
+    // taken above, so no age is waited for; and one another program holds
+    // open (without sharing its deletion) is not deleted, but left for a
+    // later run.  A ZKO*.tmp may be a folder (old pages set aside), removed
+    // without following a link in it; a link of such a name stops the run;
+    // no run makes a folder named ZKS*.tmp, and one stays.
     {
-        std::vector<std::string> stale;
+        std::vector<std::string> files, folders;
         WIN32_FIND_DATAA found;
         FindHandle search(FindFirstFileA(JoinPath(folder, "ZK*.tmp").c_str(), &found));
         if (search.get() != INVALID_HANDLE_VALUE) {
@@ -211,12 +219,16 @@ bool OutputFolder::Take(const std::string& outputFolder, const std::vector<std::
                     console.err(Format(msg::kOutputLink, path.c_str()));
                     return false;
                 }
-                stale.push_back(path);
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    files.push_back(path);
+                else if (text::NameKey(found.cFileName).compare(0, 3, "ZKO") == 0)
+                    folders.push_back(path);
             } while (FindNextFileA(search.get(), &found));
         }
-        for (const std::string& path : stale)
-            if (!DeleteFileA(path.c_str()))
-                RemoveTree(path);
+        for (const std::string& path : files)
+            DeleteFileA(path.c_str());
+        for (const std::string& path : folders)
+            RemoveTree(path);
     }
     if (!pages)
         return true;

@@ -14,7 +14,7 @@
 
 #include "Cache.h"
 #include "Console.h"
-#include "Files.h"
+#include "Handle.h"
 
 namespace zkrsum {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Files.h"
+#include "Handle.h"
 #include "Text.h"
 
 namespace zkrsum {

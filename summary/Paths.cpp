@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Files.h"
+#include "Handle.h"
 #include "Text.h"
 
 namespace zkrsum {

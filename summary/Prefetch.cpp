@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "Files.h"
+#include "Handle.h"
 
 namespace zkrsum {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CacheKey.h"
+#include "Handle.h"
 #include "Messages.h"
 #include "Paths.h"
 #include "Progress.h"

@@ -11,8 +11,8 @@
 
 #include "Cache.h"
 #include "Console.h"
-#include "Files.h"
 #include "Inputs.h"
+#include "LineReader.h"
 #include "MachineReport.h"
 #include "Prefetch.h"
 #include "ReportReader.h"

@@ -10,7 +10,7 @@
 #include <unordered_set>
 
 #include "Compare.h"
-#include "Files.h"
+#include "Handle.h"
 #include "Licences.h"
 #include "Messages.h"
 #include "OutputFolder.h"
@@ -200,6 +200,7 @@ private:
     Reading reading;
     OutputFolder output;
     size_t pagesUnwritten = 0;  // of the tables' run: pages whose paths would be too long
+    bool cacheUnwritten = false;  // of the tables' run: its cache could not be written
 };
 
 void Run::Tell()
@@ -271,6 +272,7 @@ bool Run::WriteTables()
                     reading.lastPagesUsable() ? &reading.lastCache() : nullptr, output, reading.cacheKey());
     bool wrote = writing.WriteAll();
     pagesUnwritten = writing.pagesUnwritten();
+    cacheUnwritten = writing.cacheUnwritten();
     return wrote;
 }
 
@@ -312,8 +314,8 @@ int Run::Go()
                            inputs.missing + counts.unread));
         return kExitSomeUnread;
     }
-    // The tables written, but not every page.
-    return pagesUnwritten ? kExitSomeUnread : kExitDone;
+    // The tables written, but not every page, or not the cache.
+    return pagesUnwritten || cacheUnwritten ? kExitSomeUnread : kExitDone;
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ std::vector<std::string> ReportFilesIn(const std::string& folder, const Console&
 enum ExitCode {
     kExitDone = 0,        // every input read and the tables written (or the usage shown)
     kExitNoTables = 1,    // no table written: a usage error, no report, an output error, a machine to compare not found
-    kExitSomeUnread = 2,  // the tables written, but some input was missing or unreadable, or some page unwritten
+    kExitSomeUnread = 2,  // the tables written, but some input was missing or unreadable, some page or the cache
+                          // unwritten
 };
 
 // Reads, summarises and writes; the process's exit code.

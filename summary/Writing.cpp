@@ -7,7 +7,9 @@
 
 #include "Csv.h"
 #include "Encoding.h"
+#include "FileWriter.h"
 #include "Licences.h"
+#include "LineCount.h"
 #include "Messages.h"
 #include "OutputFolder.h"
 #include "Page.h"
@@ -34,6 +36,8 @@ const struct {
     {"changes.csv", &SummaryTable::WriteChanges, nullptr},
     {licences::kCheckName, &SummaryTable::WriteLicenceCheck, &SummaryTable::HasLicences},
 };
+// What a failed undoing could not move back is named up to this many; the rest counted.
+const size_t kStrandedNamed = 10;
 const char kPageName[] = "summary.html";
 const char kPreviousPageName[] = "summary.prev.html";
 
@@ -127,15 +131,29 @@ bool Writing::WriteAll()
     // The cache goes in with the tables it was read for, or not at all:
     // not when another program holds the old one open.
     std::string cachePath = JoinPath(inputs.outputFolder, cache::kFileName);
-    if (next.open() && HeldOpen(cachePath))
+    bool begun = next.open();
+    if (begun && HeldOpen(cachePath)) {
         console.out(Format(msg::kCacheNotReplaced, cachePath.c_str()));
-    else if (next.open() && next.Close())
+    } else if (begun && next.Close()) {
         all.push_back(&next.file());
+    } else if (begun || next.file().error()) {
+        // Its writing failed (a full disk) while it was read or as it was
+        // closed: named, and the run does not end as one that wrote all.
+        cacheLost = true;
+        DWORD error = next.file().error();
+        console.err(Format(msg::kCacheNotWritten, cachePath.c_str(), error ? error : ERROR_WRITE_FAULT));
+    }
     timing::Mark("commit-ready");
     journal::Failure failed;
     if (!CommitTogether(inputs.outputFolder, all, &failed)) {
         console.err(Format(msg::kCannotWrite, failed.path.c_str(), failed.error));
-        console.err(msg::kTablesKept);
+        // What the undoing could not move back is named: the old outputs are then not whole.
+        for (size_t i = 0; i < failed.stranded.size() && i < kStrandedNamed; ++i)
+            console.err(Format(msg::kNotPutBack, failed.stranded[i].path.c_str(), failed.stranded[i].now.c_str(),
+                               failed.stranded[i].error));
+        if (failed.stranded.size() > kStrandedNamed)
+            console.err(Format(msg::kNotPutBackMore, static_cast<unsigned>(failed.stranded.size() - kStrandedNamed)));
+        console.err(failed.stranded.empty() ? msg::kTablesKept : msg::kTablesMixed);
         return false;
     }
     long previousMachines = previousRows - 1;  // without the header

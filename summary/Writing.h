@@ -7,10 +7,10 @@
 
 #include "Cache.h"
 #include "Console.h"
-#include "Files.h"
 #include "Inputs.h"
 #include "OutputFolder.h"
 #include "PageNames.h"
+#include "ReplacingFile.h"
 #include "Site.h"
 #include "SummaryTable.h"
 
@@ -37,6 +37,8 @@ public:
     // The pages left unwritten, each named: their paths would not fit
     // Windows' limit (the output folder is too long for them).
     size_t pagesUnwritten() const { return unwritten; }
+    // Whether this run's cache was begun and could not be written (named).
+    bool cacheUnwritten() const { return cacheLost; }
 
 private:
     bool WriteTable(const char* name, bool (SummaryTable::*rows)(const SummaryTable::RowSink&) const,
@@ -59,6 +61,7 @@ private:
     // The overview and the pages, made over the table once it is whole.
     std::shared_ptr<const site::Site> site;
     size_t unwritten = 0;
+    bool cacheLost = false;
 };
 
 }  // namespace zkrsum

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "CacheKey.h"
-#include "Files.h"
+#include "Handle.h"
 #include "key_folder.h"
 #include "temp_dir.h"
 

@@ -11,7 +11,11 @@
 
 #include "Cache.h"
 #include "Encoding.h"
-#include "Files.h"
+#include "FileWriter.h"
+#include "Folders.h"
+#include "Handle.h"
+#include "LineReader.h"
+#include "ReplacingFile.h"
 #include "Text.h"
 #include "report_text.h"
 #include "temp_dir.h"

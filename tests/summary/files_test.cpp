@@ -7,7 +7,12 @@
 
 #include <algorithm>
 
-#include "Files.h"
+#include "FileWriter.h"
+#include "Folders.h"
+#include "Handle.h"
+#include "LineCount.h"
+#include "LineReader.h"
+#include "ReplacingFile.h"
 #include "temp_dir.h"
 
 using namespace zkrsum;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Journal.h"
@@ -78,6 +79,75 @@ TEST(Journal, AKilledCommitIsFinishedOrUndoneFromWhereItStopped)
             EXPECT_FALSE(Exists(dir.File("ZKS2.tmp")));
         }
     }
+}
+
+// A commit of two tables fails at its last step: while it waited after its
+// fourth, the new file of that step and the old machines.csv, moved to its
+// kept name, were taken hold of (open without sharing).  The old table
+// cannot be moved back, nor, its name taken, the old kept one: both are
+// named with where they stand; every other step is undone, and the
+// journal, left marked as undoing, lets the next start put the two back
+// once they are let go.
+TEST(Journal, AnUndoingTriesEveryStepAndNamesWhatItCannotMoveBack)
+{
+    TempDir dir;
+    for (const auto& file : std::vector<std::pair<const char*, const char*>>{
+             {"machines.prev.csv", "m0"}, {"machines.csv", "m1"}, {"ZKS2.tmp", "m2"},
+             {"programs.prev.csv", "p0"}, {"programs.csv", "p1"}, {"ZKS4.tmp", "p2"}})
+        dir.Write(file.first, file.second);
+    journal::Plan plan;
+    plan.phases = {{{journal::Step::kMove, "machines.prev.csv", "ZKO1.tmp"},
+                    {journal::Step::kMove, "programs.prev.csv", "ZKO3.tmp"}},
+                   {{journal::Step::kMove, "machines.csv", "machines.prev.csv"},
+                    {journal::Step::kMove, "programs.csv", "programs.prev.csv"}},
+                   {{journal::Step::kMove, "ZKS2.tmp", "machines.csv"},
+                    {journal::Step::kMove, "ZKS4.tmp", "programs.csv"}}};
+    plan.dropFiles = {"ZKO1.tmp", "ZKO3.tmp"};
+    std::string paused = dir.File("paused");
+    SetEnvironmentVariableA("ZKRSUM_TEST_PAUSE_AT", ("4;" + paused).c_str());
+    journal::Failure failed;
+    bool taken = true;
+    std::thread commit([&] { taken = journal::Take(dir.path(), plan, &failed); });
+    for (int i = 0; i < 3000 && !FileExists(paused); ++i)
+        Sleep(10);
+    ASSERT_TRUE(FileExists(paused));
+    std::vector<HANDLE> held;
+    for (const char* name : {"machines.prev.csv", "ZKS4.tmp"})
+        held.push_back(CreateFileA(dir.File(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    DeleteFileA(paused.c_str());
+    commit.join();
+    SetEnvironmentVariableA("ZKRSUM_TEST_PAUSE_AT", nullptr);
+    for (HANDLE h : held)
+        EXPECT_NE(INVALID_HANDLE_VALUE, h);
+
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(dir.File("ZKS4.tmp"), failed.path) << "the step that failed";
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), failed.error);
+    ASSERT_EQ(2u, failed.stranded.size());
+    EXPECT_EQ(dir.File("machines.csv"), failed.stranded[0].path);
+    EXPECT_EQ(dir.File("machines.prev.csv"), failed.stranded[0].now);
+    EXPECT_EQ(dir.File("machines.prev.csv"), failed.stranded[1].path);
+    EXPECT_EQ(dir.File("ZKO1.tmp"), failed.stranded[1].now);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), failed.stranded[0].error);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), failed.stranded[1].error);
+    EXPECT_EQ("m0", ReadFileBytes(dir.File("ZKO1.tmp")));
+    // The steps after and between the two were undone all the same.
+    EXPECT_EQ("p1", ReadFileBytes(dir.File("programs.csv")));
+    EXPECT_EQ("p0", ReadFileBytes(dir.File("programs.prev.csv")));
+    EXPECT_EQ("m2", ReadFileBytes(dir.File("ZKS2.tmp")));
+    EXPECT_FALSE(Exists(dir.File("machines.csv")));
+    EXPECT_TRUE(Exists(dir.File(journal::kFileName)));
+
+    for (HANDLE h : held)
+        CloseHandle(h);
+    EXPECT_EQ(journal::Recovery::Undone,
+              journal::Recover(dir.path(), {"machines.csv", "machines.prev.csv", "programs.csv", "programs.prev.csv"},
+                               &failed));
+    EXPECT_EQ("m1", ReadFileBytes(dir.File("machines.csv")));
+    EXPECT_EQ("m0", ReadFileBytes(dir.File("machines.prev.csv")));
+    EXPECT_EQ("p1", ReadFileBytes(dir.File("programs.csv")));
+    EXPECT_EQ("p0", ReadFileBytes(dir.File("programs.prev.csv")));
+    EXPECT_FALSE(Exists(dir.File(journal::kFileName)));
 }
 
 TEST(Journal, ACutOrForeignJournalTouchesNothing)

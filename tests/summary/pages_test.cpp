@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "Files.h"
+#include "Handle.h"
 #include "PageNames.h"
 #include "Site.h"
 #include "SummaryTable.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "Files.h"
+#include "Handle.h"
 #include "History.h"
 #include "PageNames.h"
 #include "Paths.h"
