@@ -168,11 +168,11 @@ constexpr Row kRows[static_cast<size_t>(Id::Count)] = {
                  "アプリケーションの追加と削除情報\r\n  Microsoft Office 2000\r\n  一太郎 10", "2"),
     // Who the machine is, made of the values above (Identify).
     Row{Id::Identity, "コンピュータ"}.Field(&M::identity).Kept().Column(10).Fact(F::Identity, 1)
-        .Example("コンピュータ名：PC-001", "PC-001", "WinSock による情報取得\r\n  ホスト名：vm", "vm"),
+        .Example("コンピュータ名：PC-A", "PC-A", "WinSock による情報取得\r\n  ホスト名：pc-b", "pc-b"),
     Row{Id::IdentitySource, "識別"}.Field(&M::identitySource).Kept()
         .Shows([](const Shown& s) { return Value(SourceName(s.r.identitySource)); })
         .Column(50).Fact(F::Identity, 3)
-        .Example("コンピュータ名：PC-001", "コンピュータ名", "WinSock による情報取得\r\n  ホスト名：vm", "ホスト名"),
+        .Example("コンピュータ名：WS-01", "コンピュータ名", "WinSock による情報取得\r\n  ホスト名：vm", "ホスト名"),
 };
 
 namespace {
