@@ -149,23 +149,40 @@ class Values(base.FolderTest):
         self.assertEqual([(str(files - len(appended)), str(len(appended)), str(len(appended)))], used,
                          "the unchanged files from the cache, the grown ones from their last report")
 
-        # The same tables, overview and pages as a /full run.
-        code, full_said = summarize(win(reports), "/o:" + win(full), "/full")
-        self.assertEqual(0, code, full_said)
-        for name in OUTPUTS:
-            with open(os.path.join(out, name), "rb") as a, open(os.path.join(full, name), "rb") as b:
-                self.assertTrue(a.read() == b.read(), name + " from the cache differs from a /full run's")
-        pages, full_pages = tree(os.path.join(out, "pages")), tree(os.path.join(full, "pages"))
-        self.assertEqual(sorted(full_pages), sorted(pages))
-        self.assertEqual([], [n for n in sorted(pages) if pages[n] != full_pages[n]], "pages from the cache")
-
+        # Every value where its row says, as the run through the cache wrote it.
+        pages = tree(os.path.join(out, "pages"))
         self.check_machines_csv(out, machines, by_id)
         self.check_pages(pages, machines)
         self.check_changes(out, pairs)
         for a, b in pairs:
             if a.row["compare"]:
                 self.check_compare(reports, compared, a, b)
-        self.assertEqual([], self.failures, "\n" + "\n".join(self.failures))
+
+        # And the same tables, overview and pages as a /full run.
+        code, full_said = summarize(win(reports), "/o:" + win(full), "/full")
+        self.assertEqual(0, code, full_said)
+        for name in OUTPUTS:
+            with open(os.path.join(out, name), "rb") as a, open(os.path.join(full, name), "rb") as b:
+                if a.read() != b.read():
+                    self.failures.append(name + " from the cache differs from a /full run's" +
+                                         self.cells_differing(out, full, name))
+        full_pages = tree(os.path.join(full, "pages"))
+        self.assertEqual(sorted(full_pages), sorted(pages))
+        differing = [n for n in sorted(pages) if pages[n] != full_pages[n]]
+        if differing:
+            self.failures.append("%d pages from the cache differ from a /full run's" % len(differing))
+        if self.failures:
+            self.fail("%d failures:\n" % len(self.failures) + "\n".join(self.failures))
+
+    @staticmethod
+    def cells_differing(out, full, name):
+        """Of a table: the cells that differ, by their row's first cell and their column."""
+        if not name.endswith(".csv"):
+            return ""
+        a, b = read_table(os.path.join(out, name)), read_table(os.path.join(full, name))
+        cells = ["%s %s: %r, /full %r" % (ra[0], head, x, y) for ra, rb in zip(a[1:], b[1:])
+                 for head, x, y in zip(a[0], ra, rb) if x != y]
+        return ": " + "; ".join(cells[:10]) if cells else " (in its rows' number or order)"
 
     def check_machines_csv(self, out, machines, by_id):
         rows = read_table(os.path.join(out, "machines.csv"))
