@@ -55,7 +55,9 @@ using M = MachineReport;
 constexpr Row kRows[static_cast<size_t>(Id::Count)] = {
     // What the reader knows of a report besides its lines.
     Row{Id::Source, "レポートファイル"}.Field(&M::source).NotCached().Kept().Column(270),
-    Row{Id::Date, "調査日時"}.Field(&M::date).Kept().Column(20),
+    Row{Id::Date, "調査日時"}.Field(&M::date).Kept().Column(20)
+        .Example("2000/01/15(土) 09:05:03 調査結果", "2000/01/15 09:05:03", "2001/02/03(土) 10:20:30 調査結果",
+                 "2001/02/03 10:20:30"),
     Row{Id::DateKey, "調査日時の数"}.Field(&M::dateKey).Kept(),
     Row{Id::Line, "行"}.Field(&M::line).Kept(),
     Row{Id::UnrealDate, "正しくない調査日時"}.Field(&M::unrealDate),
@@ -67,69 +69,110 @@ constexpr Row kRows[static_cast<size_t>(Id::Count)] = {
     Row{Id::CutValueCount, "切った値の数"}.Field(&M::cutValueCount),
     // The report's sections, in its order.
     Row{Id::Manufacturer, "メーカー"}.In(S::OEM).Line("  Manufacturer：").Field(&M::manufacturer).Kept()
-        .Column(110).Fact(F::OEM, 1).Compared(),
+        .Column(110).Fact(F::OEM, 1).Compared()
+        .Example("ＯＥＭ情報\r\n  Manufacturer：取得不能", "取得不能", "ＯＥＭ情報\r\n  Manufacturer：FUJITSU", "FUJITSU"),
     Row{Id::Model, "モデル"}.In(S::OEM).Line("  Model：").Field(&M::model).Kept()
-        .Column(120).Fact(F::OEM, 2).Compared(),
+        .Column(120).Fact(F::OEM, 2).Compared()
+        .Example("ＯＥＭ情報\r\n  Model：取得不能", "取得不能", "ＯＥＭ情報\r\n  Model：FMV-6450", "FMV-6450"),
     Row{Id::OsKind, "OSの種類"}.Line("ＯＳ：", S::OS).Field(&M::osKind).Kept()
-        .Column(130).Fact(F::OS, 1).Compared(),
+        .Column(130).Fact(F::OS, 1).Compared()
+        .Example("ＯＳ：Windows98", "Windows98", "ＯＳ：WindowsNT", "WindowsNT"),
     Row{Id::Windows, "Windows"}.In(S::OS)
         .Made([](const Shown& s) {
             return When(s.r.osKind || s.r.version, WindowsName(s.r.osKind, s.r.version));
         })
-        .Column(140).Fact(F::OS, 2).FactWhenNotEmpty().Compared().Change(10, nullptr, WindowsWithBuild),
+        .Column(140).Fact(F::OS, 2).FactWhenNotEmpty().Compared().Change(10, nullptr, WindowsWithBuild)
+        .Example("ＯＳ：Windows98\r\n  MajorVersion：4\r\n  MinorVersion：10\r\n  BuildNumber：2222", "Windows 98",
+                 "ＯＳ：Windows2000\r\n  MajorVersion：5\r\n  MinorVersion：0\r\n  BuildNumber：2195", "Windows 2000"),
     Row{Id::Version, "バージョン"}.In(S::OS).Parts().Field(&M::version).Kept()
-        .Column(150).Fact(F::OS, 3).Compared(),
+        .Column(150).Fact(F::OS, 3).Compared()
+        .Example("ＯＳ：WindowsNT\r\n  MajorVersion：4\r\n  MinorVersion：0\r\n  BuildNumber：1381", "4.0.1381",
+                 "ＯＳ：Windows2000\r\n  MajorVersion：5\r\n  MinorVersion：0\r\n  BuildNumber：2195", "5.0.2195"),
     Row{Id::Service, "サービス情報"}.In(S::OS).Line("  CSDVersion：").Field(&M::service).Kept()
         .Shows([](const Shown& s) { return s.r.service ? Value(Trimmed(*s.r.service)) : std::nullopt; })
-        .Column(160).Fact(F::OS, 4).Compared().Change(20, "サービスパック"),
+        .Column(160).Fact(F::OS, 4).Compared().Change(20, "サービスパック")
+        .Example("ＯＳ：Windows98\r\n  CSDVersion： A ", "A", "ＯＳ：WindowsNT\r\n  CSDVersion：Service Pack 6a",
+                 "Service Pack 6a"),
     Row{Id::IeRelease, "ＩＥバージョン"}.Line("ＩＥバージョン：", S::IE).Field(&M::ieRelease).Kept(),
     Row{Id::Ie, "IEバージョン"}.In(S::IE)
         .Made([](const Shown& s) {
             return When(s.r.ieRelease || s.r.ieVersion, IeName(s.r.ieRelease, s.r.ieVersion));
         })
-        .Column(170).Fact(F::IE, 1, "IE").FactWhenNotEmpty().Compared().Change(30, "IE"),
+        .Column(170).Fact(F::IE, 1, "IE").FactWhenNotEmpty().Compared().Change(30, "IE")
+        .Example("ＩＥバージョン：5a\r\n  レジストリ Version：5.00.2314.1003", "5a",
+                 "ＩＥバージョン：不明\r\n  レジストリ Version：9.11.9600.18376", "11 (9.11.9600.18376)"),
     Row{Id::IeVersion, "レジストリ Version"}.In(S::IE).Line("  レジストリ Version：").Cut("IEバージョン")
-        .Field(&M::ieVersion).Kept().Fact(F::IE, 2),
+        .Field(&M::ieVersion).Kept().Fact(F::IE, 2)
+        .Example("ＩＥバージョン：5a\r\n  レジストリ Version：5.00.2314.1003", "5.00.2314.1003",
+                 "ＩＥバージョン：不明\r\n  レジストリ Version：9.11.9600.18376", "9.11.9600.18376"),
     Row{Id::ComputerName, "コンピュータ名"}.Line("コンピュータ名：").Field(&M::computerName).Kept()
-        .Column(40).Fact(F::Identity, 2).Compared(),
+        .Column(40).Fact(F::Identity, 2).Compared()
+        .Example("コンピュータ名：PC-001", "PC-001", "コンピュータ名：経理-PC2", "経理-PC2"),
     Row{Id::UserName, "ユーザ名"}.Line("ユーザ名：").Field(&M::userName).Kept()
-        .Column(100).Fact(F::Identity, 7).Compared().Change(70),
+        .Column(100).Fact(F::Identity, 7).Compared().Change(70)
+        .Example("ユーザ名：山田", "山田", "ユーザ名：root", "root"),
     Row{Id::Screen, "画面の解像度"}.Line("画面の解像度：").Field(&M::screen).Kept()
-        .Column(180).Fact(F::MemoryAndScreen, 2).Compared().Change(60),
+        .Column(180).Fact(F::MemoryAndScreen, 2).Compared().Change(60)
+        .Example("画面の解像度：1024 X 768", "1024 X 768", "画面の解像度：1280 X 1024", "1280 X 1024"),
     Row{Id::Memory, "メモリー(MB)"}.Line("メモリー：").Unit("MB").Field(&M::memoryMB).Kept()
-        .Column(190).Fact(F::MemoryAndScreen, 1).Compared().Change(40),
+        .Column(190).Fact(F::MemoryAndScreen, 1).Compared().Change(40)
+        .Example("メモリー：63MB", "63", "メモリー：24099MB", "24099"),
     Row{Id::HasDrives, "ドライブ情報がある"}.In(S::Drives).Heading().Field(&M::hasDrives).Kept(),
     // Each drive's figures: columns and items of their own (kDriveParts).
-    Row{Id::Drives, "ドライブ"}.In(S::Drives).Listed().Field(&M::drives).Kept().Column(200).Compared().Change(50),
+    Row{Id::Drives, "ドライブ"}.In(S::Drives).Listed().Field(&M::drives).Kept().Column(200).Compared().Change(50)
+        .Example("ドライブ情報\r\n  Cドライブ：固定ディスク\r\n    ボリュームラベル：(なし) ファイルシステム：FAT32\r\n"
+                 "    合計：2047MB 使用：1000MB 空き：1047MB",
+                 "C:合計(MB)=2047 C:空き(MB)=1047",
+                 "ドライブ情報\r\n  Cドライブ：固定ディスク\r\n    ボリュームラベル：(なし) ファイルシステム：NTFS\r\n"
+                 "    合計：258019MB 使用：201891MB 空き：56128MB",
+                 "C:合計(MB)=258019 C:空き(MB)=56128"),
     Row{Id::HasPrinters, "プリンタ情報がある"}.In(S::Printers).Heading().Field(&M::hasPrinters).Kept(),
     // The default printer's name ends in its mark.
     Row{Id::DefaultPrinter, "通常使うプリンタ"}.In(S::Printers).Listed().Mark("：通常使うプリンタ")
-        .Field(&M::defaultPrinter).Kept().Column(210).Compared().Change(100),
+        .Field(&M::defaultPrinter).Kept().Column(210).Compared().Change(100)
+        .Example("プリンタ情報\r\n  EPSON LP-1400\r\n  事務所のプリンタ：通常使うプリンタ", "事務所のプリンタ",
+                 "プリンタ情報\r\n  Canon 2F：通常使うプリンタ\r\n  事務所のプリンタ", "Canon 2F"),
     Row{Id::PrinterCount, "プリンタ数"}.In(S::Printers).Listed().Field(&M::printerCount).Kept()
         .Shows([](const Shown& s) { return When(s.r.hasPrinters, std::to_string(s.r.printerCount)); })
-        .Column(220).Compared().Change(110),
-    Row{Id::Printers, "プリンタ"}.In(S::Printers).Listed().Field(&M::printers, kEntryLimit).Kept(),
+        .Column(220).Compared().Change(110)
+        .Example("プリンタ情報\r\n  EPSON LP-1400", "1", "プリンタ情報\r\n  EPSON LP-1400\r\n  Canon 2F", "2"),
+    Row{Id::Printers, "プリンタ"}.In(S::Printers).Listed().Field(&M::printers, kEntryLimit).Kept()
+        .Example("プリンタ情報\r\n  EPSON LP-1400", "EPSON LP-1400", "プリンタ情報\r\n  Canon 2F", "Canon 2F"),
     Row{Id::HasDialUp, "ダイアルアップ情報がある"}.In(S::DialUp).Heading().Field(&M::hasDialUp).Kept(),
-    Row{Id::DialUps, "ダイアルアップ"}.In(S::DialUp).Listed().Field(&M::dialUps, kEntryLimit).Kept(),
+    Row{Id::DialUps, "ダイアルアップ"}.In(S::DialUp).Listed().Field(&M::dialUps, kEntryLimit).Kept()
+        .Example("ダイアルアップネットワーク情報\r\n  会社", "会社", "ダイアルアップネットワーク情報\r\n  自宅", "自宅"),
     Row{Id::HasWinsock, "WinSock 情報がある"}.In(S::Winsock).Heading().Field(&M::hasWinsock).Kept(),
     Row{Id::HostName, "ホスト名"}.In(S::Winsock).Line("  ホスト名：").Field(&M::hostName).Kept()
-        .Column(230).Fact(F::Identity, 4).Compared(),
+        .Column(230).Fact(F::Identity, 4).Compared()
+        .Example("WinSock による情報取得\r\n  ホスト名：pc-001", "pc-001", "WinSock による情報取得\r\n  ホスト名：vm", "vm"),
     Row{Id::HostAddresses, "IPアドレス"}.In(S::Winsock).Joined("  ＩＰアドレス：").Field(&M::hostAddresses).Kept()
-        .AsSet().Column(240).Fact(F::Identity, 5).Compared().Change(80),
+        .AsSet().Column(240).Fact(F::Identity, 5).Compared().Change(80)
+        .Example("WinSock による情報取得\r\n  ＩＰアドレス：192.168.0.10", "192.168.0.10",
+                 "WinSock による情報取得\r\n  ＩＰアドレス：192.0.2.2\r\n  ＩＰアドレス：192.168.0.10",
+                 "192.0.2.2 192.168.0.10"),
     Row{Id::HasAdapters, "Netbios 情報がある"}.In(S::Netbios).Heading().Field(&M::hasAdapters).Kept(),
     Row{Id::Adapters, "アダプタアドレス"}.In(S::Netbios).Listed().Field(&M::adapters).Kept()
-        .AsSet().Column(250).Fact(F::Identity, 6).Compared().Change(90),
+        .AsSet().Column(250).Fact(F::Identity, 6).Compared().Change(90)
+        .Example("Netbios によるＭａｃアドレスの列挙\r\n  00-40-05-1A-2B-FF", "00-40-05-1A-2B-FF",
+                 "Netbios によるＭａｃアドレスの列挙\r\n  Reset Failed\r\n  02-FC-00-00-00-01\r\n  Astat Failed",
+                 "02-FC-00-00-00-01"),
     Row{Id::HasPrograms, "プログラム情報がある"}.In(S::Programs).Heading().Field(&M::hasPrograms).Kept(),
     // Kept by the store as the numbers of its name table.
-    Row{Id::Programs, "プログラム名"}.In(S::Programs).Listed().Field(&M::programs, kProgramLimit).Kept(),
+    Row{Id::Programs, "プログラム名"}.In(S::Programs).Listed().Field(&M::programs, kProgramLimit).Kept()
+        .Example("アプリケーションの追加と削除情報\r\n  一太郎 10", "一太郎 10",
+                 "アプリケーションの追加と削除情報\r\n  Microsoft Office 2000", "Microsoft Office 2000"),
     Row{Id::ProgramCount, "プログラム数"}.In(S::Programs)
         .Made([](const Shown& s) { return When(s.r.hasPrograms, std::to_string(s.programs)); })
-        .Column(260, "インストール済みプログラム数").Compared(),
+        .Column(260, "インストール済みプログラム数").Compared()
+        .Example("アプリケーションの追加と削除情報\r\n  一太郎 10", "1",
+                 "アプリケーションの追加と削除情報\r\n  Microsoft Office 2000\r\n  一太郎 10", "2"),
     // Who the machine is, made of the values above (Identify).
-    Row{Id::Identity, "コンピュータ"}.Field(&M::identity).Kept().Column(10).Fact(F::Identity, 1),
+    Row{Id::Identity, "コンピュータ"}.Field(&M::identity).Kept().Column(10).Fact(F::Identity, 1)
+        .Example("コンピュータ名：PC-A", "PC-A", "WinSock による情報取得\r\n  ホスト名：pc-b", "pc-b"),
     Row{Id::IdentitySource, "識別"}.Field(&M::identitySource).Kept()
         .Shows([](const Shown& s) { return Value(SourceName(s.r.identitySource)); })
-        .Column(50).Fact(F::Identity, 3),
+        .Column(50).Fact(F::Identity, 3)
+        .Example("コンピュータ名：WS-01", "コンピュータ名", "WinSock による情報取得\r\n  ホスト名：vm", "ホスト名"),
 };
 
 namespace {
@@ -208,6 +251,28 @@ constexpr bool OneNumberEach()
     }
     return true;
 }
+// Every value a view shows has its example, two reports that differ in it;
+// but the report's file, which the run names and no line carries.
+constexpr bool Same(const char* a, const char* b)
+{
+    while (*a && *a == *b)
+        ++a, ++b;
+    return *a == *b;
+}
+constexpr bool Exemplified(const Row& r)
+{
+    return r.before.lines && r.before.shown && r.after.lines && r.after.shown && !Same(r.before.lines, r.after.lines) &&
+           !Same(r.before.shown, r.after.shown);
+}
+constexpr bool EveryViewExemplified()
+{
+    for (const Row& r : kRows)
+        if (Viewed(r) && r.cached && !Exemplified(r))
+            return false;
+    return true;
+}
+static_assert(EveryViewExemplified(), "every row that a view shows has its example, of two values that differ");
+
 static_assert(SlotCount(IsText) == kTextSlots && SlotCount(IsList) == kListSlots && SlotCount(IsFlag) == kFlagSlots,
               "the store's slots are those of the kept rows");
 static_assert(kFlagSlots <= 8 && OneNumberEach(), "the store keeps its flags in a byte, one number of each kind");

@@ -87,6 +87,16 @@ struct Shown {
     size_t programs;
 };
 
+// A value as a report writes it and the tables show it: the report's
+// lines that carry it, CR LF between them, whole (its section's heading or
+// the top-level line that opens it first; the date's: the header's date
+// line), and the text the tables show of them.  The drives show as their
+// columns, "C:合計(MB)=2047 C:空き(MB)=1047".
+struct Sample {
+    const char* lines = nullptr;
+    const char* shown = nullptr;
+};
+
 struct Row {
     Id id;
     const char* name;  // as every view names it that gives no name of its own
@@ -130,6 +140,9 @@ struct Row {
     int change = 0;
     const char* changeItem = nullptr;
     Value (*changed)(const MachineReport&) = nullptr;
+    // Two reports that differ in the value, as an example: every row that
+    // a view shows has one (checked in ReportValues.cpp).
+    Sample before = {}, after = {};
 
     // How it is read and kept.
     constexpr Row In(Section s) const { Row r = *this; r.section = s; return r; }
@@ -203,12 +216,34 @@ struct Row {
         return r;
     }
 
+    constexpr Row Example(const char* linesBefore, const char* shownBefore, const char* linesAfter,
+                          const char* shownAfter) const
+    {
+        Row r = *this;
+        r.before = {linesBefore, shownBefore};
+        r.after = {linesAfter, shownAfter};
+        return r;
+    }
+
     // The names each view gives it.
     const char* Header() const { return header ? header : name; }
     const char* FactLabel() const { return factLabel ? factLabel : name; }
     const char* CompareLabel() const { return compareLabel ? compareLabel : name; }
     const char* ChangeItem() const { return changeItem ? changeItem : name; }
 };
+
+// Whether the machine page lists the value's entries in a table of its
+// section's own (the drives, printers, dial-up entries and programs).
+constexpr bool ListedOnPage(const Row& row)
+{
+    return row.kept && row.read == Read::Listed && (row.store == Store::Texts || row.store == Store::Drives);
+}
+// Whether any view shows the value: machines.csv, the machine page, /compare
+// or changes.csv.
+constexpr bool Viewed(const Row& row)
+{
+    return row.column || row.fact || row.compared || row.change || ListedOnPage(row);
+}
 
 // The rows, in the order of the report's sections (kRows[i].id == Id(i)).
 extern const Row kRows[static_cast<size_t>(Id::Count)];

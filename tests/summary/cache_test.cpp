@@ -16,6 +16,7 @@
 #include "Handle.h"
 #include "LineReader.h"
 #include "ReplacingFile.h"
+#include "ReportValues.h"
 #include "Text.h"
 #include "report_text.h"
 #include "temp_dir.h"
@@ -58,38 +59,108 @@ int CountFiles(const std::string& folder, bool deep = true)
     return count;
 }
 
-// A report with every field set, none to its default.
+// A report with every field of the values' rows set, each to a value of
+// its own and none to its default.
 MachineReport EveryField()
 {
+    using values::Store;
+    const MachineReport blank;
     MachineReport r;
-    r.date = "2001/02/03 04:05:06";
-    r.dateKey = 20010203040506ull;
-    r.complete = false;
-    r.doubtful = r.misplaced = true;
-    r.unrealDate = "2001/99/99";
-    r.programsPassedOver = 7;
-    r.line = 123456;
-    r.cutValues = {{12, "プログラム名", 40000}, {13, "ホスト名", 0}};
-    r.cutValueCount = 9;
     int n = 0;
-    for (auto* value : {&r.manufacturer, &r.model, &r.computerName, &r.userName, &r.osKind, &r.version, &r.service,
-                        &r.ieRelease, &r.ieVersion, &r.screen, &r.memoryMB})
-        *value = "値" + std::to_string(++n);
-    r.service = std::string();  // present but empty: not the same as absent
-    r.ieVersion.reset();
-    r.hasDrives = r.hasPrinters = r.hasDialUp = r.hasWinsock = r.hasAdapters = r.hasPrograms = true;
-    r.drives = {{'C', "4094", "2047"}, {'Z', "", "1"}};
-    r.defaultPrinter = "EPSON";
-    r.printerCount = 40;
-    r.printers = {"EPSON", "Canon"};
-    r.dialUps = {"会社"};
-    r.hostName = "pc";
-    r.hostAddresses = "10.0.0.1 10.0.0.2";
-    r.adapters = "00-40-05-1A-2B-FF";
-    r.programs = {"一太郎 10", "", "Microsoft Office 2000"};
-    r.identitySource = IdentitySource::AdapterAddress;
-    r.identity = "00-40-05-1A-2B-FF";
+    for (const values::Row& row : values::kRows) {
+        std::string text = "値" + std::to_string(++n);
+        switch (row.store) {
+        case Store::None:
+            break;
+        case Store::Text:
+            r.*row.text = text;
+            break;
+        case Store::Optional:
+            r.*row.optional = text;
+            break;
+        case Store::Flag:
+            r.*row.flag = !(blank.*row.flag);
+            break;
+        case Store::Count:
+            r.*row.count = 1000ul + n;
+            break;
+        case Store::Number:
+            r.*row.number = 100000 + n;
+            break;
+        case Store::Key:
+            r.*row.key = 20010203040506ull + n;
+            break;
+        case Store::Texts:  // an empty entry between two
+            r.*row.texts = {text + "a", "", text + "b"};
+            break;
+        case Store::Drives:  // a drive of no total after one of both figures
+            r.*row.drives = {{'C', "4094", "2047"}, {'Z', "", text}};
+            break;
+        case Store::CutValues:
+            r.*row.cutValues = {{12, text, 40000}, {13, "", 0}};
+            break;
+        case Store::Source:
+            r.*row.source = IdentitySource::AdapterAddress;
+            break;
+        }
+    }
     return r;
+}
+
+// A row's field of a report as text, to compare and to show.
+std::string FieldText(const values::Row& row, const MachineReport& r)
+{
+    using values::Store;
+    std::string text;
+    switch (row.store) {
+    case Store::None:
+        break;
+    case Store::Text:
+        text = r.*row.text;
+        break;
+    case Store::Optional:
+        text = (r.*row.optional) ? "[" + *(r.*row.optional) + "]" : "(none)";
+        break;
+    case Store::Flag:
+        text = r.*row.flag ? "true" : "false";
+        break;
+    case Store::Count:
+        text = std::to_string(r.*row.count);
+        break;
+    case Store::Number:
+        text = std::to_string(r.*row.number);
+        break;
+    case Store::Key:
+        text = std::to_string(r.*row.key);
+        break;
+    case Store::Texts:
+        for (const std::string& t : r.*row.texts)
+            text += "[" + t + "]";
+        break;
+    case Store::Drives:
+        for (const DriveSpace& d : r.*row.drives)
+            text += std::string(1, d.letter) + "[" + d.totalMB + "][" + d.freeMB + "]";
+        break;
+    case Store::CutValues:
+        for (const MachineReport::CutValue& c : r.*row.cutValues)
+            text += std::to_string(c.line) + "[" + c.what + "]" + std::to_string(c.characters);
+        break;
+    case Store::Source:
+        text = std::to_string(static_cast<int>(r.*row.source));
+        break;
+    }
+    return text;
+}
+
+// Each field of got is sent's (one the cache does not keep: its default).
+void ExpectEveryField(const MachineReport& sent, const MachineReport& got)
+{
+    const MachineReport blank;
+    for (const values::Row& row : values::kRows) {
+        if (row.store == values::Store::None)
+            continue;
+        EXPECT_EQ(FieldText(row, row.cached ? sent : blank), FieldText(row, got)) << row.name;
+    }
 }
 
 const SipHash::Key kKey = {0x0706050403020100ull, 0x0F0E0D0C0B0A0908ull};
@@ -106,6 +177,12 @@ std::string EntryOf(const MachineReport& r)
 TEST(CacheEntry, EveryFieldOfAReportComesBack)
 {
     MachineReport sent = EveryField();
+    const MachineReport blank;
+    for (const values::Row& row : values::kRows) {
+        if (row.store == values::Store::None)
+            continue;
+        EXPECT_NE(FieldText(row, blank), FieldText(row, sent)) << row.name << " is set";
+    }
     cache::Entry entry;
     entry.LineCut(5);
     entry.Report(sent);
@@ -117,24 +194,40 @@ TEST(CacheEntry, EveryFieldOfAReportComesBack)
     EXPECT_EQ(5, event.line);
     ASSERT_TRUE(reader.Next(&event));
     ASSERT_EQ(cache::Entry::kReport, event.type);
-    const MachineReport& got = event.report;
-    // What was read writes the same bytes: no field is lost on the way back.
-    EXPECT_EQ(EntryOf(sent), EntryOf(got));
-    EXPECT_EQ(sent.programs, got.programs);
-    EXPECT_EQ(std::optional<std::string>(""), got.service);
-    EXPECT_FALSE(got.ieVersion.has_value());
-    ASSERT_EQ(2u, got.drives.size());
-    EXPECT_EQ('Z', got.drives[1].letter);
-    ASSERT_EQ(2u, got.cutValues.size());
-    EXPECT_EQ(40000u, got.cutValues[0].characters);
-    EXPECT_EQ(IdentitySource::AdapterAddress, got.identitySource);
-    EXPECT_EQ(123456, got.line);
-    EXPECT_TRUE(got.source.empty()) << "the file is its run's to name";
+    ExpectEveryField(sent, event.report);
+    EXPECT_TRUE(event.report.source.empty()) << "the file is its run's to name";
     ASSERT_TRUE(reader.Next(&event));
     EXPECT_EQ(cache::Entry::kReadAs, event.type);
     EXPECT_EQ(encoding::Kind::Utf8, event.kind);
     EXPECT_FALSE(reader.Next(&event));
     EXPECT_FALSE(reader.failed());
+}
+
+TEST(CacheEntry, AnEmptyValueIsNotAnAbsentOne)
+{
+    // Of the report's optional values, every other one present but empty,
+    // the others absent: each comes back as it was, into a report that
+    // held values before (the reader's recycled one).
+    MachineReport sent = EveryField();
+    bool empty = true;
+    for (const values::Row& row : values::kRows) {
+        if (row.store != values::Store::Optional)
+            continue;
+        if (empty)
+            (sent.*row.optional).emplace();
+        else
+            (sent.*row.optional).reset();
+        empty = !empty;
+    }
+    cache::Entry entry;
+    entry.Report(EveryField());
+    entry.Report(sent);
+    cache::EntryReader reader(entry.bytes);
+    cache::Event event;
+    ASSERT_TRUE(reader.Next(&event));
+    ASSERT_TRUE(reader.Next(&event));
+    ASSERT_EQ(cache::Entry::kReport, event.type);
+    ExpectEveryField(sent, event.report);
 }
 
 TEST(CacheEntry, BytesCutOrOutOfBoundsMakeNoEvent)
