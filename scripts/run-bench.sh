@@ -37,6 +37,8 @@ prefix=${WINEPREFIX:-$root/build/wineprefix}
 "$root/scripts/wine-run" cmd /c exit >/dev/null 2>&1 || true  # the prefix exists
 ln -sfn "$tree" "$prefix/dosdevices/b:"
 "$root/scripts/wine-run" "$root/build/bench/dir_bench.exe" "Z:$(printf '%s' "$tree" | tr / '\\')" "B:"
+# The tests' prefix knows no drive B: (the drives' tests list every drive).
+rm -f "$prefix/dosdevices/b:"
 
 # The editor: the key picker on a key of 10,000 sub-keys, a list tab of
 # 5,000 entries.
