@@ -26,9 +26,9 @@
 #include <string>
 
 #include "BenchReports.h"
-#include "Folders.h"
-#include "SipHash.h"
-#include "Text.h"
+#include "files/Folders.h"
+#include "core/SipHash.h"
+#include "core/Text.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "LineReader.h"
-#include "ReportReader.h"
-#include "SummaryTable.h"
+#include "files/LineReader.h"
+#include "reading/ReportReader.h"
+#include "store/SummaryTable.h"
 
 using namespace zkrsum;
 

@@ -41,13 +41,13 @@
 #include <vector>
 
 #include "BenchReports.h"
-#include "FileWriter.h"
-#include "Folders.h"
-#include "Handle.h"
-#include "LineReader.h"
-#include "Prefetch.h"
-#include "ReportReader.h"
-#include "Summary.h"
+#include "files/FileWriter.h"
+#include "files/Folders.h"
+#include "files/Handle.h"
+#include "files/LineReader.h"
+#include "files/Prefetch.h"
+#include "reading/ReportReader.h"
+#include "run/Summary.h"
 
 using namespace zkrsum;
 using bench::MakeReport;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleStart.h"
-#include "Messages.h"
-#include "Summary.h"
-#include "Timing.h"
+#include "run/ConsoleStart.h"
+#include "core/Messages.h"
+#include "run/Summary.h"
+#include "core/Timing.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "CacheKey.h"
-#include "Handle.h"
+#include "reading/CacheKey.h"
+#include "files/Handle.h"
 #include "key_folder.h"
 #include "temp_dir.h"
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "Compare.h"
+#include "run/Compare.h"
 
 using namespace zkrsum;
 using namespace zkrsum::compare;

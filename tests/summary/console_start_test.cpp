@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "ConsoleStart.h"
+#include "run/ConsoleStart.h"
 
 using namespace zkrsum;
 

@@ -1,7 +1,7 @@
 // CSV fields and rows as Excel reads them.
 #include <gtest/gtest.h>
 
-#include "Csv.h"
+#include "files/Csv.h"
 
 using namespace zkrsum;
 

@@ -2,7 +2,7 @@
 // Shift-JIS or UTF-8 whatever bytes the reports held.
 #include <gtest/gtest.h>
 
-#include "Encoding.h"
+#include "files/Encoding.h"
 
 using namespace zkrsum;
 

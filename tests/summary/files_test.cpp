@@ -7,12 +7,12 @@
 
 #include <algorithm>
 
-#include "FileWriter.h"
-#include "Folders.h"
-#include "Handle.h"
-#include "LineCount.h"
-#include "LineReader.h"
-#include "ReplacingFile.h"
+#include "files/FileWriter.h"
+#include "files/Folders.h"
+#include "files/Handle.h"
+#include "files/LineCount.h"
+#include "files/LineReader.h"
+#include "files/ReplacingFile.h"
 #include "temp_dir.h"
 
 using namespace zkrsum;

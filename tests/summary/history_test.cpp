@@ -2,9 +2,9 @@
 // its figures, the quiet machines and the names of two machines.
 #include <gtest/gtest.h>
 
-#include "History.h"
-#include "ReportValues.h"
-#include "Text.h"
+#include "store/History.h"
+#include "report/ReportValues.h"
+#include "core/Text.h"
 
 using namespace zkrsum;
 

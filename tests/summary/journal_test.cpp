@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "Journal.h"
+#include "files/Journal.h"
 #include "temp_dir.h"
 #include "test_files.h"
 

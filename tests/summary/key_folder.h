@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CacheKey.h"
+#include "reading/CacheKey.h"
 
 class KeyFolderSet {
 public:

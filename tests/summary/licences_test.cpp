@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "Licences.h"
-#include "PageTexts.h"
-#include "Site.h"
-#include "Messages.h"
-#include "Encoding.h"
-#include "Page.h"
+#include "store/Licences.h"
+#include "site/PageTexts.h"
+#include "site/Site.h"
+#include "core/Messages.h"
+#include "files/Encoding.h"
+#include "site/Page.h"
 #include "report_text.h"
 #include "summary_run.h"
 #include "temp_dir.h"

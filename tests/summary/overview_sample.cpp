@@ -3,7 +3,7 @@
 // an empty chart and table, long names and text that must be escaped.
 #include <cstdio>
 
-#include "Page.h"
+#include "site/Page.h"
 
 using namespace zkrsum;
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "Page.h"
-#include "Text.h"
+#include "site/Page.h"
+#include "core/Text.h"
 
 using namespace zkrsum;
 

@@ -1,7 +1,7 @@
 // Files read ahead on threads come back in order, whole or left to stream.
 #include <gtest/gtest.h>
 
-#include "Prefetch.h"
+#include "files/Prefetch.h"
 #include "temp_dir.h"
 
 using namespace zkrsum;

@@ -1,7 +1,7 @@
 // The reading's progress line: its text, when it is shown, and its end.
 #include <gtest/gtest.h>
 
-#include "Progress.h"
+#include "reading/Progress.h"
 
 using namespace zkrsum;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "SipHash.h"
+#include "core/SipHash.h"
 
 using namespace zkrsum;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Summary.h"
+#include "run/Summary.h"
 
 struct Outcome {
     int code = -1;

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "Handle.h"
-#include "History.h"
-#include "PageNames.h"
-#include "Paths.h"
-#include "Summary.h"
+#include "files/Handle.h"
+#include "store/History.h"
+#include "site/PageNames.h"
+#include "files/Paths.h"
+#include "run/Summary.h"
 #include "report_text.h"
 #include "summary_run.h"
 #include "address_space.h"

@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "Site.h"
-#include "SummaryTable.h"
+#include "site/Site.h"
+#include "store/SummaryTable.h"
 
 using namespace zkrsum;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Text.h"
+#include "core/Text.h"
 
 using namespace zkrsum;
 

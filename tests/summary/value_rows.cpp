@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ReportValues.h"
+#include "report/ReportValues.h"
 
 using namespace zkrsum;
 using values::Id;
