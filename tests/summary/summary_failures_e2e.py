@@ -58,6 +58,18 @@ def copies(folder, machine, count):
 class Failures(base.FolderTest):
     hold = safety.Safety.hold
 
+    def paused_run(self, reports, out):
+        """A run that pauses once the first step of its commit is taken: the
+        run, and the file whose removal lets it go on."""
+        paused = os.path.join(self.dir, "paused")
+        run = subprocess.Popen([base.WINE_RUN, base.ZKRSUM, win(reports), "/o", win(out), "/nopages"],
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                               env=dict(os.environ, ZKRSUM_TEST_PAUSE_AT="1;" + win(paused)))
+        self.addCleanup(run.kill)
+        wait_for(lambda: os.path.exists(paused) or run.poll() is not None, "the commit's pause")
+        self.assertTrue(os.path.exists(paused), "the commit paused")
+        return run, paused
+
     def test_an_undoing_that_cannot_put_a_table_back_names_it_and_fails(self):
         reports, out = self.folder("reports"), self.folder("out")
         fleet(reports, ["PC-A", "PC-B"])
@@ -68,13 +80,7 @@ class Failures(base.FolderTest):
         before = snapshot(out)
         # The commit waits once its first step, the old machines.prev.csv
         # set aside, is taken.
-        paused = os.path.join(self.dir, "paused")
-        run = subprocess.Popen([base.WINE_RUN, base.ZKRSUM, win(reports), "/o", win(out), "/nopages"],
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                               env=dict(os.environ, ZKRSUM_TEST_PAUSE_AT="1;" + win(paused)))
-        self.addCleanup(run.kill)
-        wait_for(lambda: os.path.exists(paused) or run.poll() is not None, "the commit's pause")
-        self.assertTrue(os.path.exists(paused), "the commit paused")
+        run, paused = self.paused_run(reports, out)
         aside = [name for name in os.listdir(out) if name.startswith("ZKO") and TEMPORARY.fullmatch(name)]
         self.assertEqual(1, len(aside), os.listdir(out))
         aside = os.path.join(out, aside[0])
@@ -108,12 +114,7 @@ class Failures(base.FolderTest):
         for _ in range(2):
             self.assertEqual(0, summarize(win(reports), "/o", win(out), "/nopages")[0])
         before = snapshot(out)
-        paused = os.path.join(self.dir, "paused")
-        run = subprocess.Popen([base.WINE_RUN, base.ZKRSUM, win(reports), "/o", win(out), "/nopages"],
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                               env=dict(os.environ, ZKRSUM_TEST_PAUSE_AT="1;" + win(paused)))
-        self.addCleanup(run.kill)
-        wait_for(lambda: os.path.exists(paused) or run.poll() is not None, "the commit's pause")
+        run, paused = self.paused_run(reports, out)
         let_go = self.hold(os.path.join(out, "programs.prev.csv"))
         os.remove(paused)
         raw, _ = run.communicate(timeout=300)
