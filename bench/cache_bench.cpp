@@ -26,9 +26,9 @@
 #include <string>
 
 #include "BenchReports.h"
-#include "files/Folders.h"
 #include "core/SipHash.h"
 #include "core/Text.h"
+#include "files/Folders.h"
 
 namespace {
 

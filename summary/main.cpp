@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "run/ConsoleStart.h"
 #include "core/Messages.h"
-#include "run/Summary.h"
 #include "core/Timing.h"
+#include "run/ConsoleStart.h"
+#include "run/Summary.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "files/Csv.h"
 
-#include "files/Encoding.h"
 #include "core/Text.h"
+#include "files/Encoding.h"
 
 namespace zkrsum {
 

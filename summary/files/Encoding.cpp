@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "report/ReportValues.h"
 #include "core/Text.h"
+#include "report/ReportValues.h"
 
 namespace zkrsum {
 

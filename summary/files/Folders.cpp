@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "files/Handle.h"
 #include "core/Parallel.h"
+#include "files/Handle.h"
 #include "files/Paths.h"
 
 namespace zkrsum {

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/Text.h"
 #include "files/Folders.h"
 #include "files/Handle.h"
 #include "files/OutputNames.h"
 #include "files/Paths.h"
-#include "core/Text.h"
 
 namespace zkrsum {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "files/Handle.h"
 #include "core/Text.h"
+#include "files/Handle.h"
 
 namespace zkrsum {
 

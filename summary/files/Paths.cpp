@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "files/Handle.h"
 #include "core/Text.h"
+#include "files/Handle.h"
 
 namespace zkrsum {
 

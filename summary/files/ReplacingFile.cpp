@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/Text.h"
+#include "core/Timing.h"
 #include "files/Folders.h"
 #include "files/Handle.h"
 #include "files/Paths.h"
-#include "core/Text.h"
-#include "core/Timing.h"
 
 namespace zkrsum {
 

@@ -3,9 +3,9 @@
 #include <ctime>
 #include <vector>
 
+#include "core/Text.h"
 #include "files/Handle.h"
 #include "files/Paths.h"
-#include "core/Text.h"
 
 namespace zkrsum {
 

@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "reading/CacheKey.h"
-#include "files/Handle.h"
 #include "core/Messages.h"
+#include "core/Text.h"
+#include "files/Handle.h"
 #include "files/Paths.h"
+#include "reading/CacheKey.h"
 #include "reading/Progress.h"
 #include "store/SummaryTable.h"
-#include "core/Text.h"
 
 namespace zkrsum {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "reading/Cache.h"
 #include "core/Console.h"
-#include "reading/Inputs.h"
 #include "files/LineReader.h"
-#include "report/MachineReport.h"
 #include "files/Prefetch.h"
+#include "reading/Cache.h"
+#include "reading/Inputs.h"
 #include "reading/ReportReader.h"
+#include "report/MachineReport.h"
 
 namespace zkrsum {
 

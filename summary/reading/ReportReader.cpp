@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "core/Messages.h"
-#include "report/ReportValues.h"
 #include "core/Text.h"
+#include "report/ReportValues.h"
 
 namespace zkrsum {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "report/ReportValues.h"
 #include "core/Text.h"
+#include "report/ReportValues.h"
 
 namespace zkrsum {
 

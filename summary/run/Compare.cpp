@@ -6,16 +6,16 @@
 #include <map>
 #include <unordered_set>
 
-#include "store/History.h"
 #include "core/Messages.h"
-#include "site/Page.h"
-#include "site/PageNames.h"
+#include "core/Text.h"
 #include "files/Paths.h"
 #include "files/ReplacingFile.h"
 #include "report/ReportValues.h"
-#include "store/SummaryTable.h"
-#include "core/Text.h"
 #include "report/Versions.h"
+#include "site/Page.h"
+#include "site/PageNames.h"
+#include "store/History.h"
+#include "store/SummaryTable.h"
 
 namespace zkrsum {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "report/Comparison.h"
 #include "core/Console.h"
+#include "report/Comparison.h"
 
 namespace zkrsum {
 

@@ -2,12 +2,12 @@
 
 #include <cctype>
 
+#include "core/Messages.h"
+#include "core/Text.h"
 #include "files/Folders.h"
 #include "files/Journal.h"
-#include "core/Messages.h"
 #include "files/OutputNames.h"
 #include "files/Paths.h"
-#include "core/Text.h"
 
 namespace zkrsum {
 

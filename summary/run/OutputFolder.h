@@ -12,9 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "reading/Cache.h"
 #include "core/Console.h"
 #include "files/Handle.h"
+#include "reading/Cache.h"
 
 namespace zkrsum {
 

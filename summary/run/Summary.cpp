@@ -9,17 +9,17 @@
 #include <new>
 #include <unordered_set>
 
-#include "run/Compare.h"
-#include "files/Handle.h"
-#include "store/Licences.h"
 #include "core/Messages.h"
-#include "run/OutputFolder.h"
-#include "files/Paths.h"
-#include "reading/Reading.h"
-#include "store/SummaryTable.h"
 #include "core/Text.h"
 #include "core/Timing.h"
+#include "files/Handle.h"
+#include "files/Paths.h"
+#include "reading/Reading.h"
+#include "run/Compare.h"
+#include "run/OutputFolder.h"
 #include "run/Writing.h"
+#include "store/Licences.h"
+#include "store/SummaryTable.h"
 
 namespace zkrsum {
 

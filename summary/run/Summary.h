@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "reading/Cache.h"
 #include "core/Console.h"
+#include "reading/Cache.h"
 #include "reading/Inputs.h"
 
 namespace zkrsum {

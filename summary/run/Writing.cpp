@@ -5,18 +5,19 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "core/Timing.h"
 #include "files/Csv.h"
 #include "files/Encoding.h"
 #include "files/FileWriter.h"
-#include "store/Licences.h"
 #include "files/LineCount.h"
-#include "core/Messages.h"
+#include "files/Paths.h"
+#include "reading/PageFolder.h"
 #include "run/OutputFolder.h"
 #include "site/Page.h"
 #include "site/PageNames.h"
-#include "files/Paths.h"
-#include "core/Text.h"
-#include "core/Timing.h"
+#include "store/Licences.h"
 
 namespace zkrsum {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "reading/Cache.h"
 #include "core/Console.h"
+#include "files/ReplacingFile.h"
+#include "reading/Cache.h"
 #include "reading/Inputs.h"
 #include "run/OutputFolder.h"
 #include "site/PageNames.h"
-#include "files/ReplacingFile.h"
 #include "site/Site.h"
 #include "store/SummaryTable.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <map>
 
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "report/ReportValues.h"
 #include "site/ComparePage.h"
 #include "site/Page.h"
 #include "site/PageTexts.h"
-#include "report/ReportValues.h"
-#include "core/Messages.h"
-#include "core/Text.h"
 
 namespace zkrsum {
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "site/PageTexts.h"
-#include "report/ReportValues.h"
-#include "site/Site.h"
 #include "core/Text.h"
+#include "report/ReportValues.h"
 #include "report/Versions.h"
+#include "site/PageTexts.h"
+#include "site/Site.h"
 
 namespace zkrsum {
 

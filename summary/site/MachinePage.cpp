@@ -3,10 +3,10 @@
 // its history, and what is unusual about it against the fleet.
 #include <algorithm>
 
-#include "site/PageTexts.h"
-#include "report/ReportValues.h"
-#include "site/Site.h"
 #include "core/Text.h"
+#include "report/ReportValues.h"
+#include "site/PageTexts.h"
+#include "site/Site.h"
 
 namespace zkrsum {
 

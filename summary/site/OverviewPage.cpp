@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <map>
 
-#include "store/Licences.h"
-#include "site/PageTexts.h"
-#include "report/ReportValues.h"
-#include "site/Site.h"
 #include "core/Text.h"
+#include "report/ReportValues.h"
 #include "report/Versions.h"
+#include "site/PageTexts.h"
+#include "site/Site.h"
+#include "store/Licences.h"
 
 namespace zkrsum {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/Text.h"
 #include "files/Encoding.h"
 #include "site/PageTexts.h"
-#include "core/Text.h"
 
 namespace zkrsum {
 

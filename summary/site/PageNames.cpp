@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "files/Handle.h"
 #include "core/Text.h"
+#include "files/Handle.h"
 
 namespace zkrsum {
 

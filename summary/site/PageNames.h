@@ -36,8 +36,8 @@
 #pragma once
 #include <string>
 
-#include "report/MachineReport.h"
 #include "files/OutputNames.h"
+#include "report/MachineReport.h"
 
 namespace zkrsum {
 

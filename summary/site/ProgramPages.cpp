@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <deque>
 
-#include "store/Licences.h"
-#include "site/PageTexts.h"
 #include "core/Parallel.h"
-#include "site/Site.h"
 #include "core/Text.h"
 #include "core/Timing.h"
 #include "report/Versions.h"
+#include "site/PageTexts.h"
+#include "site/Site.h"
+#include "store/Licences.h"
 
 namespace zkrsum {
 

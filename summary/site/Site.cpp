@@ -1,7 +1,7 @@
 #include "site/Site.h"
 
-#include "site/PageTexts.h"
 #include "core/Text.h"
+#include "site/PageTexts.h"
 
 namespace zkrsum {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/SipHash.h"
 #include "site/Page.h"
 #include "site/PageNames.h"
-#include "core/SipHash.h"
 #include "store/SummaryTable.h"
 
 namespace zkrsum {

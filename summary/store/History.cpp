@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "report/ReportValues.h"
 #include "core/Text.h"
+#include "report/ReportValues.h"
 #include "report/Versions.h"
 
 namespace zkrsum {

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/SipHash.h"
 #include "report/MachineReport.h"
 #include "store/Pools.h"
-#include "core/SipHash.h"
 
 namespace zkrsum {
 

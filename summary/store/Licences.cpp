@@ -7,10 +7,10 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "files/Encoding.h"
-#include "files/Handle.h"
 #include "core/Messages.h"
 #include "core/Text.h"
+#include "files/Encoding.h"
+#include "files/Handle.h"
 
 namespace zkrsum {
 

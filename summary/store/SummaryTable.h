@@ -11,11 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "store/History.h"
-#include "store/Licences.h"
+#include "core/SipHash.h"
 #include "report/MachineReport.h"
 #include "report/ReportValues.h"
-#include "core/SipHash.h"
+#include "store/History.h"
+#include "store/Licences.h"
 
 namespace zkrsum {
 

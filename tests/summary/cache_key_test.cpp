@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "reading/CacheKey.h"
 #include "files/Handle.h"
 #include "key_folder.h"
+#include "reading/CacheKey.h"
 #include "temp_dir.h"
 
 using namespace zkrsum;

@@ -9,15 +9,16 @@
 #include <functional>
 #include <memory>
 
-#include "reading/Cache.h"
+#include "core/Text.h"
 #include "files/Encoding.h"
 #include "files/FileWriter.h"
 #include "files/Folders.h"
 #include "files/Handle.h"
 #include "files/LineReader.h"
 #include "files/ReplacingFile.h"
+#include "reading/Cache.h"
+#include "reading/PageFolder.h"
 #include "report/ReportValues.h"
-#include "core/Text.h"
 #include "report_text.h"
 #include "temp_dir.h"
 #include "test_files.h"

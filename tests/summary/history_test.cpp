@@ -2,9 +2,9 @@
 // its figures, the quiet machines and the names of two machines.
 #include <gtest/gtest.h>
 
-#include "store/History.h"
-#include "report/ReportValues.h"
 #include "core/Text.h"
+#include "report/ReportValues.h"
+#include "store/History.h"
 
 using namespace zkrsum;
 

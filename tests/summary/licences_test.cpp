@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "store/Licences.h"
-#include "site/PageTexts.h"
-#include "site/Site.h"
 #include "core/Messages.h"
 #include "files/Encoding.h"
-#include "site/Page.h"
 #include "report_text.h"
+#include "site/Page.h"
+#include "site/PageTexts.h"
+#include "site/Site.h"
+#include "store/Licences.h"
 #include "summary_run.h"
 #include "temp_dir.h"
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "site/Page.h"
 #include "core/Text.h"
+#include "site/Page.h"
 
 using namespace zkrsum;
 

@@ -7,11 +7,11 @@
 #include <set>
 #include <vector>
 
+#include "core/Text.h"
 #include "files/Handle.h"
 #include "site/PageNames.h"
 #include "site/Site.h"
 #include "store/SummaryTable.h"
-#include "core/Text.h"
 
 using namespace zkrsum;
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/Text.h"
 #include "files/Csv.h"
 #include "reading/ReportReader.h"
-#include "core/Text.h"
 #include "report_text.h"
 
 using namespace zkrsum;

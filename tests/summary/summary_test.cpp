@@ -5,15 +5,15 @@
 
 #include <algorithm>
 
-#include "files/Handle.h"
-#include "store/History.h"
-#include "site/PageNames.h"
-#include "files/Paths.h"
-#include "run/Summary.h"
-#include "report_text.h"
-#include "summary_run.h"
 #include "address_space.h"
+#include "files/Handle.h"
+#include "files/Paths.h"
 #include "key_folder.h"
+#include "report_text.h"
+#include "run/Summary.h"
+#include "site/PageNames.h"
+#include "store/History.h"
+#include "summary_run.h"
 #include "temp_dir.h"
 
 using namespace zkrsum;
