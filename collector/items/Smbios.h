@@ -56,9 +56,10 @@ struct Table {
 // the header.
 Table Parse(const std::string& bytes);
 
-// The system's UUID (type 1, offset 8) as text, "XXXXXXXX-XXXX-…": its first
-// three fields little-endian from SMBIOS 2.6 on, as the specification says
-// (as they stand before); "" when the structure has none.
+// The system's UUID (type 1, offset 8) as text, "XXXXXXXX-XXXX-…": firmware
+// of SMBIOS 2.6 and later stores its first three fields little-endian,
+// older firmware in the order they are written; "" when the structure has
+// none.
 std::string UuidText(const Structure& system, unsigned major, unsigned minor);
 // Whether a UUID's bytes tell no machine: all 00 (none) or all FF (not set).
 bool UuidIsPlaceholder(const Structure& system);
