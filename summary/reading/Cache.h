@@ -74,7 +74,7 @@ struct FileRecord {
 
 // A page of pages/ as it was written: its name there ("0a\\x.html"), its
 // size and time as the folder search lists it, a hash of its bytes, and
-// the digest of what it shows (SummaryTable::PageWanted; 0: none).  A page
+// the digest of what it shows (site::PageWanted; 0: none).  A page
 // whose file still lists so need not be written again, nor made again
 // while its digest stays.
 struct PageRecord {

@@ -237,7 +237,7 @@ bool Writing::WritePages(ReplacingFile& folder)
         std::replace(file.begin(), file.end(), '/', '\\');
         return file;
     };
-    auto wanted = [&](const std::string& name, const std::string&, std::uint64_t shown) {
+    auto wanted = [&](const std::string& name, std::uint64_t shown) {
         digest = DigestWritten(shown);
         return !naming.Fits(name) || !trusted || !pages.Unmade(inFolder(name), digest);
     };

@@ -4,7 +4,6 @@
 // quiet, a name two machines seem to share.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/Text.h"
 #include "report/ReportValues.h"
@@ -24,16 +23,6 @@ const unsigned kRarePercent = 2, kRareMost = 3;
 const unsigned kLowFreePercent = 10;  // of drive C:
 
 }  // namespace
-
-std::uint64_t Figure(const std::string& digits)
-{
-    return text::AllDigits(digits) ? std::strtoull(digits.c_str(), nullptr, 10) : 0;
-}
-
-std::string Percent(std::uint64_t part, std::uint64_t whole)
-{
-    return whole ? std::to_string(part * 100 / whole) + "%" : std::string();
-}
 
 const std::vector<Site::Finding>& Site::FindingsOf(size_t row, const MachineReport& r) const
 {

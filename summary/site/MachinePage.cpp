@@ -44,13 +44,6 @@ page::Table Facts(values::Facts group, const MachineReport& r)
     return table;
 }
 
-// The programs held, in name order.
-std::vector<std::uint32_t> Held(std::vector<std::uint32_t> order, const std::vector<std::uint32_t>& rank)
-{
-    std::sort(order.begin(), order.end(), [&rank](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
-    return order;
-}
-
 }  // namespace
 
 page::Page Site::MachinePage(size_t row) const
@@ -110,7 +103,7 @@ page::Page Site::MachinePage(size_t row) const
     if (r.hasPrograms) {
         page::Table programs{values::Heading(values::Section::Programs), {RowOf(Id::Programs).name, txt::kMachineCount},
                              {}, {}};
-        programs.rowAt = [site = shared_from_this(), order = Held(store.ProgramsAt(row).copy(), fleet.rank)](
+        programs.rowAt = [site = shared_from_this(), order = store.InNameOrder(store.ProgramsAt(row).copy())](
                              size_t i, std::vector<page::Cell>* cells) {
             if (i >= order.size())
                 return false;

@@ -160,8 +160,7 @@ page::Section Site::ProgramsSection() const
     for (std::uint32_t id = 0; id < fleet.holders.size(); ++id)
         if (fleet.holders[id])
             order.push_back(id);
-    const std::vector<std::uint32_t>& rank = fleet.rank;
-    std::sort(order.begin(), order.end(), [&rank](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
+    order = store.InNameOrder(std::move(order));
     page::Table table{txt::kProgramList, {RowOf(Id::Programs).name, txt::kMachineCount}, {}, {}};
     table.rowAt = [site = shared_from_this(), order = std::move(order)](size_t i, std::vector<page::Cell>* row) {
         if (i >= order.size())

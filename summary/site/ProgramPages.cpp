@@ -108,7 +108,7 @@ bool Site::WritePages(const PageSink& sink, const PageWanted& wanted, const SipH
                                     .Value();
             Digest digest(key);
             DigestOf(row, digest);
-            if (!wanted(file, std::string(), digest.Value()))
+            if (!wanted(file, digest.Value()))
                 continue;
         }
         SitePage site{file, MachinePage(row), std::string()};
@@ -156,7 +156,7 @@ bool Site::WritePages(const PageSink& sink, const PageWanted& wanted, const SipH
         std::uint32_t id = holdings[at].program;
         bool make = fleet.holders[id] != 0;
         if (make && wanted)
-            make = wanted(files[id], store.ProgramName(id), programDigests[span]);
+            make = wanted(files[id], programDigests[span]);
         if (!make)
             continue;
         Rows having, removed;

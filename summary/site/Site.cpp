@@ -1,5 +1,7 @@
 #include "site/Site.h"
 
+#include <cstdlib>
+
 #include "core/Text.h"
 #include "site/PageTexts.h"
 
@@ -17,6 +19,16 @@ std::string MachineName(const MachineReport& r)
 std::string ToPage(const std::string& file)
 {
     return "../" + file;
+}
+
+std::string Percent(std::uint64_t part, std::uint64_t whole)
+{
+    return whole ? std::to_string(part * 100 / whole) + "%" : std::string();
+}
+
+std::uint64_t Figure(const std::string& digits)
+{
+    return text::AllDigits(digits) ? std::strtoull(digits.c_str(), nullptr, 10) : 0;
 }
 
 std::shared_ptr<const Site> Site::Make(const SummaryTable& store, int quietDays, const page::Naming& naming, bool linked)

@@ -32,7 +32,7 @@ using PageSink = std::function<bool(SitePage&)>;
 // with the digest of what it shows (its machine's or program's records,
 // the fleet's figures it prints and a program's licences).  A page not
 // wanted is neither made nor given to the sink.
-using PageWanted = std::function<bool(const std::string& file, const std::string& program, std::uint64_t digest)>;
+using PageWanted = std::function<bool(const std::string& file, std::uint64_t digest)>;
 
 // A run's site over the store, which outlives it.  Made shared: the lists
 // of a whole fleet make their rows as a page is written, from the site.

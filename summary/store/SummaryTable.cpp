@@ -494,12 +494,11 @@ const std::vector<unsigned>& SummaryTable::Holders() const
 bool SummaryTable::WritePrograms(const RowSink& row) const
 {
     const std::vector<unsigned>& held = Holders();
-    const std::vector<std::uint32_t>& rank = ProgramRanks();
     std::vector<std::uint32_t> order;
     for (std::uint32_t id = 0; id < held.size(); ++id)
         if (held[id])
             order.push_back(id);
-    std::sort(order.begin(), order.end(), [&rank](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
+    order = InNameOrder(std::move(order));
 
     if (!row({"プログラム名", "コンピュータ数"}))
         return false;
@@ -507,6 +506,13 @@ bool SummaryTable::WritePrograms(const RowSink& row) const
         if (!row({programNames[id], std::to_string(held[id])}))
             return false;
     return true;
+}
+
+std::vector<std::uint32_t> SummaryTable::InNameOrder(std::vector<std::uint32_t> ids) const
+{
+    const std::vector<std::uint32_t>& rank = ProgramRanks();
+    std::sort(ids.begin(), ids.end(), [&rank](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
+    return ids;
 }
 
 const std::vector<std::uint32_t>& SummaryTable::ProgramRanks() const
@@ -527,15 +533,13 @@ const std::vector<std::uint32_t>& SummaryTable::ProgramRanks() const
 bool SummaryTable::WriteInstalled(const RowSink& row) const
 {
     // Each machine's programs in the order of the program table.
-    const std::vector<std::uint32_t>& rank = ProgramRanks();
 
     if (!row({"コンピュータ", "プログラム名", "調査日時"}))
         return false;
     std::vector<std::uint32_t> ids;
     Row out(3);  // reused: its strings keep their room from row to row
     for (const Machine* m : RowOrder()) {
-        ids = Programs(*m).copy();
-        std::sort(ids.begin(), ids.end(), [&rank](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
+        ids = InNameOrder(Programs(*m).copy());
         out[0] = Plain(*m, Id::Identity);
         out[2] = DateOf(*m);
         for (std::uint32_t id : ids) {
@@ -597,7 +601,6 @@ SummaryTable::Figures SummaryTable::FiguresOf() const
 {
     Figures fleet;
     fleet.holders = Holders();
-    fleet.rank = ProgramRanks();
     for (const Machine& m : machines) {
         fleet.listing += Has(m, Id::HasPrograms);
         if (!DatedAhead(m.dateKey))

@@ -112,6 +112,8 @@ public:
     void DigestRow(size_t row, Digest& digest) const;
     size_t programCount() const { return programNames.size(); }
     const std::string& ProgramName(std::uint32_t id) const { return programNames[id]; }
+    // Programs' ids in the order of programs.csv (the names' in the locale).
+    std::vector<std::uint32_t> InNameOrder(std::vector<std::uint32_t> ids) const;
     // The id of a program's name; false for a name no report lists.
     bool ProgramIdOf(const std::string& name, std::uint32_t* id) const;
     // Days from the date to today; empty for a report without a date.
@@ -121,7 +123,6 @@ public:
     // What the fleet is like, to tell what is unusual about one machine.
     struct Figures {
         std::vector<unsigned> holders;       // machines having each program, by id
-        std::vector<std::uint32_t> rank;     // each program's place in name order, by id
         size_t listing = 0;                  // machines whose report lists programs
         std::vector<std::uint32_t> common;   // programs of 80 % of those or more
         std::string windows, ie;             // the most common Windows and IE ("IE 6")
