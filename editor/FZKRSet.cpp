@@ -19,20 +19,23 @@ TfrmZKRSet* frmZKRSet = nullptr;
 
 namespace {
 
-// The item tabs, in the order of the page control, before the entry list
-// tabs.  Their boxes are the rows of kBoxRows.
+// The item tabs, in the order of the page control: the first before the
+// entry list tabs, the machine's after the destination's tab.  Their boxes
+// are the rows of kBoxRows.
 struct ItemTab {
     TTabSheet TfrmZKRSet::*sheet;
     const char* name;
     const char* caption;
+    bool last;  // after the entry list tabs and the destination's
 };
 using F = TfrmZKRSet;
 constexpr ItemTab kItemTabs[] = {
-    {&F::tabOS, "tabOS", "ＯＳ関連"},
-    {&F::tabIdent, "tabIdent", "パソコン固有情報"},
-    {&F::tabHardware, "tabHardware", "ハードウエア"},
-    {&F::tabNetwork, "tabNetwork", "ネットワーク"},
-    {&F::tabSoftware, "tabSoftware", "ソフトウエア"},
+    {&F::tabOS, "tabOS", "ＯＳ関連", false},
+    {&F::tabIdent, "tabIdent", "パソコン固有情報", false},
+    {&F::tabHardware, "tabHardware", "ハードウエア", false},
+    {&F::tabNetwork, "tabNetwork", "ネットワーク", false},
+    {&F::tabSoftware, "tabSoftware", "ソフトウエア", false},
+    {&F::tabMachine, "tabMachine", "機器の詳細", true},
 };
 
 // The item boxes, one row each, in the order of ZKR.ini; the sections'
@@ -70,6 +73,14 @@ constexpr ItemBox kBoxRows[] = {
     {&F::chkStartMenu, "Software", "StartMenu", &F::tabSoftware, 2, {24, 104, 169, 25}, "スタートメニュー情報"},
     {&F::chkApplication, "Software", "Application", &F::tabSoftware, 3, {24, 144, 257, 25},
      "アプリケーションの追加と削除情報"},
+    {&F::chkFirmware, "Machine", "Firmware", &F::tabMachine, 0, {24, 24, 209, 25}, "本体、ＢＩＯＳ、ボード"},
+    {&F::chkProcessor, "Machine", "Processor", &F::tabMachine, 1, {24, 64, 209, 25}, "プロセッサ"},
+    {&F::chkMemoryModules, "Machine", "MemoryModules", &F::tabMachine, 2, {24, 104, 209, 25},
+     "メモリモジュール"},
+    {&F::chkDisks, "Machine", "Disks", &F::tabMachine, 3, {256, 24, 217, 25}, "物理ディスク"},
+    {&F::chkMonitors, "Machine", "Monitors", &F::tabMachine, 4, {256, 64, 217, 25}, "モニタとビデオアダプタ"},
+    {&F::chkNetAdapters, "Machine", "NetAdapters", &F::tabMachine, 5, {256, 104, 217, 25},
+     "ネットワークアダプタ"},
 };
 constexpr size_t kNoRow = std::size(kBoxRows);
 
@@ -264,7 +275,7 @@ TfrmZKRSet::TfrmZKRSet()
     // from their tables, then the rest.
     std::vector<ControlDef> layout = {{&page, nullptr, "page", "", {16, 16, 497, 313}, cpMultiLine}};
     std::string names[std::size(kBoxRows)];
-    for (const ItemTab& tab : kItemTabs) {
+    auto addItemTab = [&](const ItemTab& tab) {
         TTabSheet* parent = &(this->*tab.sheet);
         layout.push_back({parent, &page, tab.name, tab.caption, sheet});
         for (int order = 0;; ++order) {
@@ -275,7 +286,10 @@ TfrmZKRSet::TfrmZKRSet()
             names[row] = std::string("chk") + box.key;
             layout.push_back({&(this->*box.box), parent, names[row].c_str(), box.caption, box.place});
         }
-    }
+    };
+    for (const ItemTab& tab : kItemTabs)
+        if (!tab.last)
+            addItemTab(tab);
     const ControlDef rest[] = {
         {&tabDirectory, &page, "tabDirectory", "指定ディレクトリ情報", sheet},
         {&lstDirectory, &tabDirectory, "lstDirectory", "", {24, 16, 441, 153}, cpSorted},
@@ -314,12 +328,17 @@ TfrmZKRSet::TfrmZKRSet()
         {&cmdSaveClear, &tabSave, "cmdSaveClear", "クリア(&C)", {264, 176, 89, 33}},
         {&lblSaveFileName, &tabSave, "lblSaveFileName", "xxx", {24, 112, 225, 25}},
         {&lblSaveVar, &tabSave, "lblSaveVar", "特別な変数の埋込", {256, 72, 145, 25}},
-
+    };
+    layout.insert(layout.end(), std::begin(rest), std::end(rest));
+    for (const ItemTab& tab : kItemTabs)
+        if (tab.last)
+            addItemTab(tab);
+    const ControlDef buttons[] = {
         {&cmdOk, nullptr, "cmdOk", "ok", {424, 344, 89, 33}, cpDefault},
         {&cmdCancel, nullptr, "cmdCancel", "ｷｬﾝｾﾙ", {312, 344, 89, 33}, cpCancel},
         {&cmdAbout, nullptr, "cmdAbout", "About(&A)", {16, 344, 81, 33}},
     };
-    layout.insert(layout.end(), std::begin(rest), std::end(rest));
+    layout.insert(layout.end(), std::begin(buttons), std::end(buttons));
     CreateForm(kForm, layout.data(), layout.size());
 
     for (EntryTab& tab : entryTabs)

@@ -18,12 +18,14 @@ public:
     TPageControl page;
     TTabSheet tabOS, tabIdent, tabHardware, tabNetwork, tabSoftware;
     TTabSheet tabDirectory, tabFile, tabInclude, tabRegistry, tabSave;
+    TTabSheet tabMachine;
 
     TCheckBox chkOEMInfo, chkOSVer, chkOSDir, chkIEVer;
     TCheckBox chkComputerName, chkUserName;
     TCheckBox chkScreen, chkMemory, chkDrive, chkDriveN, chkPrinter, chkRas;
     TCheckBox chkTCPIPReg, chkWinsock, chkNetbios, chkWinipcfg, chkWorkgroup;
     TCheckBox chkRootDir, chkProgramFiles, chkStartMenu, chkApplication;
+    TCheckBox chkFirmware, chkProcessor, chkMemoryModules, chkDisks, chkMonitors, chkNetAdapters;
 
     TListBox lstDirectory, lstFile, lstInclude, lstRegistry;
     TButton cmdDirAdd, cmdDirMod, cmdDirDel, cmdDirDisp;

@@ -82,6 +82,13 @@ public:
     // The names of the programs registered for removal under root (in the
     // registry view given, 0 for the system's own), into WorkList.
     void AddUninstallNames(HKEY root, REGSAM view = 0);
+    // The machine's own parts, each a section of its own.
+    void CollectFirmware();       // Firmware.cpp: the system, its BIOS, board and chassis
+    void CollectProcessor();      // Processor.cpp
+    void CollectMemoryModules();  // Firmware.cpp: the memory modules and their total
+    void CollectDisks();          // Disks.cpp: the physical disks
+    void CollectMonitors();       // Monitors.cpp: the monitors and the video adapters
+    void CollectNetAdapters();    // NetAdapters.cpp
     void CollectDirectories();
     void CollectFiles();
     // A listing section of a pattern ending in "*": subdirectories with

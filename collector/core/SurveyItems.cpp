@@ -33,6 +33,12 @@ constexpr SurveyItem kRows[] = {
     {"ProgramFiles", "Software", &S::ProgramFiles, &C::CollectProgramFiles},
     {"StartMenu", "Software", &S::StartMenu, &C::CollectStartMenu},
     {"Application", "Software", &S::Application, &C::CollectApplication},
+    {"Firmware", "Machine", &S::Firmware, &C::CollectFirmware},
+    {"Processor", "Machine", &S::Processor, &C::CollectProcessor},
+    {"MemoryModules", "Machine", &S::MemoryModules, &C::CollectMemoryModules},
+    {"Disks", "Machine", &S::Disks, &C::CollectDisks},
+    {"Monitors", "Machine", &S::Monitors, &C::CollectMonitors},
+    {"NetAdapters", "Machine", &S::NetAdapters, &C::CollectNetAdapters},
 };
 
 constexpr bool EachRowHasAFlagOfItsOwn()

@@ -15,6 +15,9 @@ struct SurveyFlags {
     bool Printer = false, Ras = false;
     bool TCPIPReg = false, Winsock = false, Netbios = false, Winipcfg = false, Workgroup = false;
     bool RootDir = false, ProgramFiles = false, StartMenu = false, Application = false;
+    // The machine's own parts, each off unless its key is 1.
+    bool Firmware = false, Processor = false, MemoryModules = false, Disks = false, Monitors = false,
+         NetAdapters = false;
 };
 
 struct SurveySettings : SurveyFlags {

@@ -5,6 +5,7 @@
 
 namespace zkr {
 
+const char kUnavailable[] = "取得不能";
 const char kNTRefusal[] = "  WindowsNT ではこの機能は使えません\n\n";
 
 bool IsNTPlatform(const OSVERSIONINFOA& version)

@@ -12,6 +12,9 @@ namespace zkr {
 // terminator.
 const size_t kShortTextSize = 50;
 
+// The value of a line the system cannot give.
+extern const char kUnavailable[];
+
 // The Internet Explorer release named by the three registry values, "不明"
 // when no known release matches.  Later rows of the table override earlier
 // ones.  releaseName has size bytes (size > 0).

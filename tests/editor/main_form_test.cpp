@@ -144,7 +144,11 @@ TEST_F(MainFormTest, ThePlacesOfTheFormAndItsPageControl)
     EXPECT_EQ(form.Scale(16), page.top);
     EXPECT_EQ(form.Scale(497), page.right - page.left);
     EXPECT_EQ(form.Scale(313), page.bottom - page.top);
-    EXPECT_EQ(10, form.page.PageCount());
+    // The first ten tabs keep their places; the machine's tab comes last.
+    ASSERT_EQ(11, form.page.PageCount());
+    EXPECT_EQ(&form.tabOS, form.page.Page(0));
+    EXPECT_EQ(&form.tabSave, form.page.Page(9));
+    EXPECT_EQ(&form.tabMachine, form.page.Page(10));
     LONG style = GetWindowLongA(form.Handle(), GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
