@@ -40,6 +40,9 @@ ln -sfn "$tree" "$prefix/dosdevices/b:"
 # The tests' prefix knows no drive B: (the drives' tests list every drive).
 rm -f "$prefix/dosdevices/b:"
 
+# The survey, whole and item by item.
+"$root/bench/survey-bench.sh"
+
 # The editor: the key picker on a key of 10,000 sub-keys, a list tab of
 # 5,000 entries.
 "$root/tests/editor/import-picker-keys.sh"
