@@ -149,6 +149,23 @@ TEST_F(MainFormTest, ThePlacesOfTheFormAndItsPageControl)
     EXPECT_EQ(&form.tabOS, form.page.Page(0));
     EXPECT_EQ(&form.tabSave, form.page.Page(9));
     EXPECT_EQ(&form.tabMachine, form.page.Page(10));
+    // The tabs stand in three rows, as the ten did, so that every sheet
+    // keeps its place and size: what a tab shows below the strip is what it
+    // showed before the machine's tab.
+    EXPECT_EQ(3, SendMessageA(form.page.Handle(), TCM_GETROWCOUNT, 0, 0));
+    if (form.Scale(100) == 100) {
+        // The sheets' pixels on a screen of 96 pixels an inch, as the ten
+        // tabs placed them.
+        for (int i = 0; i < form.page.PageCount(); ++i) {
+            RECT sheet;
+            GetWindowRect(form.page.Page(i)->Handle(), &sheet);
+            MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&sheet), 2);
+            EXPECT_EQ(20, sheet.left) << i;
+            EXPECT_EQ(83, sheet.top) << i;
+            EXPECT_EQ(509, sheet.right) << i;
+            EXPECT_EQ(325, sheet.bottom) << i;
+        }
+    }
     LONG style = GetWindowLongA(form.Handle(), GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
