@@ -154,3 +154,31 @@ TEST(Editor, TheCollectorReadsWhatTheEditorWrote)
     EXPECT_EQ("C:\\out\\%ComputerName% 報告.txt", s.saveFileName);
     EXPECT_TRUE(s.saveAppend);
 }
+
+// The machine's tab: its boxes load their keys of [Machine] and write them
+// back under it, where the collector reads them.
+TEST(Editor, TheMachineTabReadsAndWritesItsKeys)
+{
+    Editor e("editor-machine", "[Machine]\r\nFirmware=1\r\nDisks=1\r\nNetAdapters=0\r\n");
+    ASSERT_TRUE(e.Start());
+    EXPECT_TRUE(e.Checked("本体、ＢＩＯＳ、ボード"));
+    EXPECT_TRUE(e.Checked("物理ディスク"));
+    EXPECT_FALSE(e.Checked("プロセッサ"));
+    for (const char* box : {"本体、ＢＩＯＳ、ボード", "プロセッサ", "モニタとビデオアダプタ"})
+        e.Toggle(box);
+    Click(e.Button("ok"));
+    ASSERT_EQ(0, e.process->WaitExit());
+    const std::string written = e.Written();
+    EXPECT_NE(std::string::npos,
+              written.find("[Machine]\r\nFirmware=0\r\nProcessor=1\r\nMemoryModules=0\r\nDisks=1\r\nMonitors=1\r\n"
+                           "NetAdapters=0\r\n[Directory]\r\n"))
+        << written;
+
+    SurveySettings s;
+    ASSERT_TRUE(s.Load(e.dir.File("ZKR.ini").c_str()));
+    std::vector<std::string> on;
+    for (const SurveyItem& f : kSurveyItems)
+        if (s.*f.flag)
+            on.push_back(f.key);
+    EXPECT_EQ((std::vector<std::string>{"Processor", "Disks", "Monitors"}), on);
+}
