@@ -86,6 +86,9 @@ const struct FigureColumn {
     int place;
     const char* header;
     std::string (*cell)(const MachineCells&);
+    // Only in a run that joined a machine's names: a fleet never renamed
+    // keeps the table it had.
+    bool whenJoined = false;
 } kFigureColumns[] = {
     {30, "最終調査からの日数", [](const MachineCells& c) { return c.days; }},
     // ○ (0x81 0x9B) is text to a spreadsheet; 〇 is the numeral zero.
@@ -94,7 +97,7 @@ const struct FigureColumn {
     {80, "前回からの変更",
      [](const MachineCells& c) { return c.figures.hasPair ? std::to_string(c.figures.newestChanges) : std::string(); }},
     {90, "名前の重複の疑い", [](const MachineCells& c) { return c.figures.sharedAdapters; }},
-    {500, "以前の名前", [](const MachineCells& c) { return c.former; }},
+    {500, "以前の名前", [](const MachineCells& c) { return c.former; }, true},
 };
 
 // machines.csv's columns, in order: a value's or a figure's; the drives'
@@ -134,9 +137,11 @@ const size_t kDriveColumnCount = std::size(values::kDriveParts);
 // Each column of machines.csv in order, the drives' group as each letter's
 // drive columns: the header and the rows are made by the same walk.
 template <typename Column, typename Drive>
-void EachColumn(const std::vector<char>& letters, Column column, Drive drive)
+void EachColumn(const std::vector<char>& letters, bool joined, Column column, Drive drive)
 {
     for (const MachineColumn& c : MachineColumns()) {
+        if (c.figure && c.figure->whenJoined && !joined)
+            continue;
         if (!c.drives()) {
             column(c);
             continue;
@@ -552,7 +557,7 @@ SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<c
     Row row;
     row.reserve(MachineColumns().size() + letters.size() * kDriveColumnCount);
     EachColumn(
-        letters, [&](const MachineColumn& column) { row.push_back(column.Cell(cells)); },
+        letters, !formerNames.empty(), [&](const MachineColumn& column) { row.push_back(column.Cell(cells)); },
         [&](char letter, const DriveColumn& column) {
             auto drive = std::find_if(r.drives.begin(), r.drives.end(),
                                       [letter](const DriveSpace& d) { return d.letter == letter; });
@@ -598,7 +603,7 @@ bool SummaryTable::WriteMachines(const RowSink& row) const
     std::vector<char> letters = DriveLetters();
     Row header;
     EachColumn(
-        letters, [&](const MachineColumn& column) { header.push_back(column.header); },
+        letters, !formerNames.empty(), [&](const MachineColumn& column) { header.push_back(column.header); },
         [&](char letter, const DriveColumn& column) { header.push_back(std::string(1, letter) + ":" + column.header); });
     if (!row(header))
         return false;

@@ -41,22 +41,29 @@ Rows Written(const SummaryTable& table, bool (SummaryTable::*write)(const Summar
     return rows;
 }
 
-std::string Cell(const Rows& rows, size_t row, const std::string& column)
+// The cell, or null when the table has no such column.
+const std::string* Cell(const Rows& rows, size_t row, const std::string& column)
 {
     for (size_t i = 0; i < rows[0].size(); ++i)
         if (rows[0][i] == column)
-            return rows.at(row).at(i);
-    ADD_FAILURE() << "no column " << column;
-    return std::string();
+            return &rows.at(row).at(i);
+    return nullptr;
 }
 
-// The machines' names, in row order.
+// The machines' names, in row order, each with its former names ("B < A");
+// the column of former names only in a table that has one.
 std::vector<std::string> Names(const SummaryTable& table)
 {
     std::vector<std::string> names;
     Rows rows = Written(table, &SummaryTable::WriteMachines);
-    for (size_t i = 1; i < rows.size(); ++i)
-        names.push_back(Cell(rows, i, "コンピュータ") + (Cell(rows, i, "以前の名前").empty() ? "" : " < " + Cell(rows, i, "以前の名前")));
+    bool joined = Cell(rows, 0, "以前の名前") != nullptr;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        names.push_back(*Cell(rows, i, "コンピュータ"));
+        if (joined && !Cell(rows, i, "以前の名前")->empty())
+            names.back() += " < " + *Cell(rows, i, "以前の名前");
+        else if (joined)
+            names.back() += " <";
+    }
     return names;
 }
 
@@ -106,7 +113,7 @@ TEST(HardwareIdentity, ARenamedMachineIsOneRowNamedByItsNewestReport)
     EXPECT_TRUE(table.JoinByHardware().empty());
 
     EXPECT_EQ(2u, table.machineCount());
-    EXPECT_EQ((std::vector<std::string>{"OTHER", "PC-NEW < PC-OLD"}), Names(table));
+    EXPECT_EQ((std::vector<std::string>{"OTHER <", "PC-NEW < PC-OLD"}), Names(table));
     // Counted once in programs.csv, installed.csv and the licences.
     Rows programs = Written(table, &SummaryTable::WritePrograms);
     EXPECT_EQ((Rows{{"プログラム名", "コンピュータ数"}, {"Office", "2"}, {"一太郎", "1"}}), programs);
