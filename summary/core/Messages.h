@@ -98,6 +98,9 @@ inline constexpr char kQuietHeading[] =
     "最新のレポート（%s）より %d 日以上前からレポートのないコンピュータ %u 台:";  // date, days, count
 inline constexpr char kQuietMachine[] = "  %s（最新の調査 %s、%ld 日前）";  // computer, date, days
 inline constexpr char kSharedName[] = "同じ名前の別のコンピュータがあるようです: %s（アダプタアドレス %s）";
+// A hardware identity of machines plainly different (SummaryTable::JoinByHardware): identity, names, day.
+inline constexpr char kSharedHardware[] =
+    "識別子「%s」は別々のコンピュータ（%s）が同じ日（%s）に名乗っているので、名前の変更を見分けるのに使いませんでした。";
 // computer, date, earlier path and line, later path and line
 inline constexpr char kSameTime[] =
     "%s の同じ調査日時（%s）に違うレポートがあります: %s の %d 行目と %s の %d 行目（後に読んだものを使いました）";

@@ -78,6 +78,10 @@ struct MachineReport {
     bool hasPrograms = false;
     std::vector<std::string> programs;  // display names as listed, duplicates included
 
+    // The firmware section's 識別子: what joins the machine's reports across
+    // a change of its name when it names a UUID or a serial number.
+    std::optional<std::string> hardwareId;
+
     // Who the machine is: its computer name, else what stands for it.
     IdentitySource identitySource = IdentitySource::None;
     std::string identity;

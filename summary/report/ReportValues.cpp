@@ -25,6 +25,7 @@ const struct {
     {Section::Winsock, "WinSock による情報取得"},
     {Section::Netbios, "Netbios によるＭａｃアドレスの列挙"},
     {Section::Programs, "アプリケーションの追加と削除情報"},
+    {Section::Firmware, "本体とＢＩＯＳの情報"},
 };
 static_assert(sizeof kSections / sizeof kSections[0] == static_cast<size_t>(Section::Count), "a row per section");
 
@@ -166,6 +167,10 @@ constexpr Row kRows[static_cast<size_t>(Id::Count)] = {
         .Column(260, "インストール済みプログラム数").Compared()
         .Example("アプリケーションの追加と削除情報\r\n  一太郎 10", "1",
                  "アプリケーションの追加と削除情報\r\n  Microsoft Office 2000\r\n  一太郎 10", "2"),
+    // The machine's hardware identity as the collector judges it: 「UUID 」 or
+    // 「シリアル番号 」 and the value, else 「なし」 or 「取得不能」 (HardwareIdOf).
+    // The section's last line, its last row.
+    Row{Id::HardwareId, "識別子"}.In(S::Firmware).Line("  識別子：").Field(&M::hardwareId).Kept(),
     // Who the machine is, made of the values above (Identify).
     Row{Id::Identity, "コンピュータ"}.Field(&M::identity).Kept().Column(10).Fact(F::Identity, 1)
         .Example("コンピュータ名：PC-A", "PC-A", "WinSock による情報取得\r\n  ホスト名：pc-b", "pc-b"),

@@ -40,7 +40,8 @@ inline constexpr char kReportDateEnd[] = "調査結果";
 
 // The report's sections: each is opened by its heading (Heading()) or by a
 // top-level line of its own (a row's `opens`), and closed by an empty line.
-enum class Section : unsigned char { None, OEM, OS, IE, Drives, Printers, DialUp, Winsock, Netbios, Programs, Count };
+enum class Section : unsigned char { None, OEM, OS, IE, Drives, Printers, DialUp, Winsock, Netbios, Programs,
+                                     Firmware, Count };
 
 // Each value, in the order of the rows.
 enum class Id : unsigned char {
@@ -48,6 +49,7 @@ enum class Id : unsigned char {
     CutValueCount, Manufacturer, Model, OsKind, Windows, Version, Service, IeRelease, Ie, IeVersion, ComputerName,
     UserName, Screen, Memory, HasDrives, Drives, HasPrinters, DefaultPrinter, PrinterCount, Printers, HasDialUp,
     DialUps, HasWinsock, HostName, HostAddresses, HasAdapters, Adapters, HasPrograms, Programs, ProgramCount,
+    HardwareId,
     Identity, IdentitySource, Count
 };
 
@@ -252,7 +254,7 @@ inline const Row& RowOf(Id id) { return kRows[static_cast<size_t>(id)]; }
 // The store keeps each machine's values in slots: a text slot for each kept
 // Text or Optional row, a list slot for each kept list (Texts, Drives),
 // a bit for each kept flag, in the rows' order (checked against the rows).
-inline constexpr size_t kTextSlots = 18, kListSlots = 4, kFlagSlots = 8;
+inline constexpr size_t kTextSlots = 19, kListSlots = 4, kFlagSlots = 8;
 inline constexpr unsigned char kNoSlot = 0xFF;
 using Slots = std::array<unsigned char, static_cast<size_t>(Id::Count)>;
 extern const Slots kTextSlotOf, kListSlotOf, kFlagSlotOf;

@@ -201,6 +201,7 @@ private:
     OutputFolder output;
     size_t pagesUnwritten = 0;  // of the tables' run: pages whose paths would be too long
     bool cacheUnwritten = false;  // of the tables' run: its cache could not be written
+    std::vector<SharedHardware> sharedHardware;  // identities that joined no machine's names
 };
 
 void Run::Tell()
@@ -263,6 +264,13 @@ void Run::TellHistory()
     for (const auto& name : changes.SharedNames())
         console.out(Format(msg::kSharedName, name.first.c_str(),
                            name.second.c_str()));
+    for (const SharedHardware& shared : sharedHardware) {
+        std::string names;
+        for (const std::string& name : shared.names)
+            names += (names.empty() ? "" : "、") + name;
+        console.out(Format(msg::kSharedHardware, shared.identity.c_str(), names.c_str(),
+                           history::DateText(shared.day).substr(0, 10).c_str()));
+    }
 }
 
 // The last run's cache, when usable, gives the pages that need not be written again.
@@ -285,6 +293,7 @@ int Run::Go()
         return kExitNoTables;
     timing::Mark("folder-taken");
     reading.ReadAll();
+    sharedHardware = table.JoinByHardware();
     timing::Mark("read");
     const RunCounts& counts = reading.totals();
     if (counts.reports == 0) {

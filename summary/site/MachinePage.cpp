@@ -52,7 +52,14 @@ page::Page Site::MachinePage(size_t row) const
     page::Page p;
     p.title = Format(txt::kMachineTitle, MachineName(r).c_str());
     p.home = page::kHomeFromPage;
-    p.sections.push_back({txt::kThisMachine, {}, {}, {Facts(values::Facts::Identity, r)}});
+    page::Table identity = Facts(values::Facts::Identity, r);
+    // A machine renamed: its names before, oldest first (in the digest by DigestRow).
+    std::string former;
+    for (const std::string& name : store.FormerNamesAt(row))
+        former += (former.empty() ? "" : " ") + name;
+    if (!former.empty())
+        identity.rows.push_back({txt::kFormerNames, former});
+    p.sections.push_back({txt::kThisMachine, {}, {}, {identity}});
 
     page::Section newest{txt::kNewestReport, {}, {}, {}};
     newest.paragraphs.push_back(

@@ -65,6 +65,7 @@ inline constexpr Band kFreeBands[] = {
 inline constexpr char kMachineTitle[] = "コンピュータ: %s";  // the machine's name
 inline constexpr char kThisMachine[] = "このコンピュータ";
 inline constexpr char kIdentityFacts[] = "識別";
+inline constexpr char kFormerNames[] = "以前の名前";  // a renamed machine's fact, as machines.csv's column
 inline constexpr char kMemoryAndScreen[] = "メモリーと画面";
 inline constexpr char kReportFrom[] = "調査日時 %s、%s の %d 行目から。";  // date, file, line
 inline constexpr char kUnknownDate[] = "不明";

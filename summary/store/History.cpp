@@ -15,6 +15,7 @@ namespace history {
 
 const char kProgramAdded[] = "プログラムの追加";
 const char kProgramRemoved[] = "プログラムの削除";
+const char kRenamed[] = "コンピュータ名";
 
 namespace {
 
@@ -191,6 +192,8 @@ Added History::Add(const std::string& machineKey, const Snapshot& snapshot)
                                  snapshot.line});
         *at = entry;
     } else {
+        if (!m.origins.empty())
+            m.origins.insert(m.origins.begin() + (at - m.entries.begin()), static_cast<std::uint32_t>(found->second));
         at = m.entries.insert(at, entry);
         ++reports;
     }
@@ -200,6 +203,51 @@ Added History::Add(const std::string& machineKey, const Snapshot& snapshot)
     if (!Ahead(entry.dateKey))
         newestAll = std::max(newestAll, entry.dateKey);
     return added;
+}
+
+void History::Join(const std::string& into, const std::vector<std::string>& others)
+{
+    auto target = byKey.find(into);
+    std::vector<size_t> joining;
+    for (const std::string& key : others) {
+        auto found = byKey.find(key);
+        if (found != byKey.end() && (target == byKey.end() || found->second != target->second))
+            joining.push_back(found->second);
+    }
+    if (joining.empty())
+        return;
+    if (target == byKey.end()) {
+        // Its row's report made no history (not sound, or undated): the
+        // history is named by the newest of the others.
+        target = byKey.emplace(into, joining.back()).first;
+        joining.pop_back();
+        if (joining.empty())
+            return;
+    }
+    size_t at = target->second;
+    Machine& m = machines[at];
+    if (m.origins.empty())
+        m.origins.assign(m.entries.size(), static_cast<std::uint32_t>(at));
+    for (size_t from : joining) {
+        Machine& other = machines[from];
+        for (size_t i = 0; i < other.entries.size(); ++i) {
+            std::uint32_t origin = other.origins.empty() ? static_cast<std::uint32_t>(from) : other.origins[i];
+            auto place = std::upper_bound(m.entries.begin(), m.entries.end(), other.entries[i].dateKey,
+                                          [](std::uint64_t date, const Entry& e) { return date < e.dateKey; });
+            m.origins.insert(m.origins.begin() + (place - m.entries.begin()), origin);
+            m.entries.insert(place, other.entries[i]);
+        }
+        other.entries.clear();
+        other.origins.clear();
+        other.joined = true;
+        ++joinedAway;
+    }
+    for (const std::string& key : others) {
+        auto found = byKey.find(key);
+        if (found != byKey.end())
+            found->second = at;
+    }
+    byComputer.clear();
 }
 
 // The value id of the entry's adapter set, or kNone when it has none
@@ -290,6 +338,13 @@ void History::PairChanges(const Machine& m, const Entry& before, const Entry& af
                    Change::Kind kind = Change::Kind::Value, std::uint32_t program = 0) {
         changes->push_back({pool.strings[m.computer], beforeDate, afterDate, item, was, is, kind, program});
     };
+    // A joined machine's reports of two names: the change of its name first.
+    if (!m.origins.empty()) {
+        const Machine& was = machines[m.origins[&before - m.entries.data()]];
+        const Machine& is = machines[m.origins[&after - m.entries.data()]];
+        if (&was != &is && pool.strings[was.computer] != pool.strings[is.computer])
+            add(kRenamed, pool.strings[was.computer], pool.strings[is.computer]);
+    }
     // An item only one of the two holds was not collected in the other:
     // that says nothing about the machine.
     Span old = pool.lists[before.values], now = pool.lists[after.values];
@@ -321,11 +376,13 @@ void History::PairChanges(const Machine& m, const Entry& before, const Entry& af
 
 const std::vector<const History::Machine*>& History::ByComputer() const
 {
-    if (byComputer.size() == machines.size())
+    if (byComputer.size() == machineCount())
         return byComputer;
-    std::vector<std::uint32_t> all(machines.size());
-    for (std::uint32_t i = 0; i < all.size(); ++i)
-        all[i] = i;
+    std::vector<std::uint32_t> all;
+    all.reserve(machineCount());
+    for (std::uint32_t i = 0; i < machines.size(); ++i)
+        if (!machines[i].joined)
+            all.push_back(i);
     byComputer.clear();
     for (std::uint32_t i : text::SortedBy(std::move(all), [this](std::uint32_t i) { return pool.strings[machines[i].computer]; }))
         byComputer.push_back(&machines[i]);
@@ -395,6 +452,8 @@ void History::DigestOf(const std::string& machineKey, Digest& digest,
     digest.Number(m->entries.size());
     for (const Entry& e : m->entries) {
         digest.Number(e.dateKey).Number(Ahead(e.dateKey)).Text(pool.strings[e.source]).Number(e.line);
+        if (!m->origins.empty())  // a joined machine's: the name of each report
+            digest.Text(pool.strings[machines[m->origins[&e - m->entries.data()]].computer]);
         Span values = pool.lists[e.values];
         digest.Number(values.size());
         for (std::uint32_t id : values)

@@ -37,6 +37,9 @@ struct Snapshot {
 // The items of changes.csv that the reports name.
 extern const char kProgramAdded[];     // プログラムの追加
 extern const char kProgramRemoved[];   // プログラムの削除
+// The item of a machine's change of name, between reports of its joined
+// names (History::Join): コンピュータ名.
+extern const char kRenamed[];
 
 // The snapshot of a complete report; programIds are its programs' ids in
 // any order, duplicates allowed.
@@ -141,6 +144,12 @@ public:
     // time: of two at one time, the one added later (as the table keeps the
     // one read later), so that no pair of reports is dated at one time.
     Added Add(const std::string& machineKey, const Snapshot& snapshot);
+    // Makes the machines known by `others` one with the machine known by
+    // `into` (a machine renamed: SummaryTable::JoinByHardware): their
+    // reports in one history, named as the reports of `into`, each pair of
+    // reports of two names a change of name; every key then finds it.
+    // Keys never added are passed over.  After the last Add.
+    void Join(const std::string& into, const std::vector<std::string>& others);
 
     // changes.csv, header first: rows by computer, then date, of the pairs
     // whose newer report is at or after `since` (0: all).  Stops at the
@@ -171,7 +180,7 @@ public:
     // Names flagged as used by two or more machines: (computer, adapter sets).
     std::vector<std::pair<std::string, std::string>> SharedNames() const;
 
-    size_t machineCount() const { return machines.size(); }
+    size_t machineCount() const { return machines.size() - joinedAway; }
     size_t reportCount() const { return reports; }
     // Every pair of differing reports at one time, in the order met.
     const std::vector<SameTime>& SameTimes() const { return sameTimes; }
@@ -194,6 +203,10 @@ private:
     struct Machine {
         std::uint32_t computer = kNone;  // as its newest report names it
         std::vector<Entry> entries;      // by date, each once
+        // A joined machine's: the machine each entry was added to, by
+        // entry; empty for one never joined.
+        std::vector<std::uint32_t> origins;
+        bool joined = false;  // joined into another (Join): its entries are that one's
     };
     using Line = std::vector<const Entry*>;
 
@@ -220,6 +233,7 @@ private:
     std::uint32_t adaptersItem;
     std::deque<Machine> machines;
     mutable std::vector<const Machine*> byComputer;  // ByComputer's, while it holds every machine
+    size_t joinedAway = 0;  // machines joined into another
     std::unordered_map<std::string, size_t> byKey;
     size_t reports = 0;
     std::uint64_t newestAll = 0;

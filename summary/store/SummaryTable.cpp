@@ -44,6 +44,19 @@ void Identify(MachineReport& report)
     }
 }
 
+std::string HardwareIdentity(const MachineReport& report)
+{
+    static const std::string_view kNamed[] = {"UUID ", "シリアル番号 "};
+    if (!report.hardwareId)
+        return std::string();
+    const std::string& id = *report.hardwareId;
+    for (std::string_view prefix : kNamed)
+        if (id.size() > prefix.size() && id.compare(0, prefix.size(), prefix) == 0 &&
+            id.find_first_not_of(' ', prefix.size()) != std::string::npos)
+            return id;
+    return std::string();
+}
+
 void IdentifyByFile(MachineReport& report, const std::string& path)
 {
     size_t slash = path.find_last_of("\\/:");
@@ -64,6 +77,7 @@ struct MachineCells {
     const history::Figures& figures;  // of its history
     std::string days;                 // since its report
     size_t programs;                  // the programs it has
+    std::string former;               // its former names, joined with blanks
 };
 
 // machines.csv's columns that no value of a report gives, by their place
@@ -72,6 +86,9 @@ const struct FigureColumn {
     int place;
     const char* header;
     std::string (*cell)(const MachineCells&);
+    // Only in a run that joined a machine's names: a fleet never renamed
+    // keeps the table it had.
+    bool whenJoined = false;
 } kFigureColumns[] = {
     {30, "最終調査からの日数", [](const MachineCells& c) { return c.days; }},
     // ○ (0x81 0x9B) is text to a spreadsheet; 〇 is the numeral zero.
@@ -80,6 +97,7 @@ const struct FigureColumn {
     {80, "前回からの変更",
      [](const MachineCells& c) { return c.figures.hasPair ? std::to_string(c.figures.newestChanges) : std::string(); }},
     {90, "名前の重複の疑い", [](const MachineCells& c) { return c.figures.sharedAdapters; }},
+    {500, "以前の名前", [](const MachineCells& c) { return c.former; }, true},
 };
 
 // machines.csv's columns, in order: a value's or a figure's; the drives'
@@ -119,9 +137,11 @@ const size_t kDriveColumnCount = std::size(values::kDriveParts);
 // Each column of machines.csv in order, the drives' group as each letter's
 // drive columns: the header and the rows are made by the same walk.
 template <typename Column, typename Drive>
-void EachColumn(const std::vector<char>& letters, Column column, Drive drive)
+void EachColumn(const std::vector<char>& letters, bool joined, Column column, Drive drive)
 {
     for (const MachineColumn& c : MachineColumns()) {
+        if (c.figure && c.figure->whenJoined && !joined)
+            continue;
         if (!c.drives()) {
             column(c);
             continue;
@@ -336,6 +356,8 @@ void SummaryTable::Add(MachineReport&& report)
         return;
     }
     std::string key = IdentityKey(report);
+    std::string hardwareId = report.sound() ? HardwareIdentity(report) : std::string();
+    long day = report.dateKey ? history::DayNumber(report.dateKey) : kNoDay;
     history::Added added = history::Added::New;
     if (keepHistory && report.sound()) {
         history::FromReport(report, ids, &snapshot);
@@ -344,36 +366,143 @@ void SummaryTable::Add(MachineReport&& report)
     copyCount += added == history::Added::Same;
     auto found = byIdentity.find(key);
     if (found == byIdentity.end()) {
-        byIdentity.emplace(std::move(key), machines.size());
+        found = byIdentity.emplace(std::move(key), machines.size()).first;
         machines.push_back(Pack(report, ids));
+        if (!hardwareId.empty())
+            hardware[hardwareId].push_back({static_cast<std::uint32_t>(found->second), day, report.dateKey});
         return;
+    }
+    if (!hardwareId.empty()) {
+        std::vector<Sighting>& seen = hardware[hardwareId];
+        Sighting here{static_cast<std::uint32_t>(found->second), day, report.dateKey};
+        if (seen.empty() || !(seen.back() == here))
+            seen.push_back(here);
     }
     // One row per machine: its best report.  The other, when sound, is in
     // the history only; a copy is counted as one, a report replaced at its
     // own time is named by the history, a cut one by the reader.
     Machine& kept = machines[found->second];
-    bool keptSound = Has(kept, Id::Complete) && !Has(kept, Id::Doubtful);
-    // A sound report beats a cut or doubtful one, and of two alike one
-    // dated now beats one dated ahead; then the newer, and of two of the
-    // same time the one read later.
-    auto standing = [this](bool sound, std::uint64_t dateKey) {
-        return (sound ? 2 : 0) + (DatedAhead(dateKey) ? 0 : 1);
-    };
-    int mine = standing(report.sound(), report.dateKey), theirs = standing(keptSound, kept.dateKey);
-    bool replaces = mine != theirs ? mine > theirs : report.dateKey >= kept.dateKey;
+    bool keptSound = Sound(kept);
+    bool replaces = Beats(report.sound(), report.dateKey, keptSound, kept.dateKey);
     bool otherSound = replaces ? keptSound : report.sound();
     supersededCount += added == history::Added::New && (otherSound || !keepHistory);
     if (replaces)
         kept = Pack(report, ids);
 }
 
+bool SummaryTable::Beats(bool sound, std::uint64_t dateKey, bool keptSound, std::uint64_t keptDate) const
+{
+    // A sound report beats a cut or doubtful one, and of two alike one
+    // dated now beats one dated ahead; then the newer, and of two of the
+    // same time the one read later.
+    auto standing = [this](bool sound, std::uint64_t dateKey) {
+        return (sound ? 2 : 0) + (DatedAhead(dateKey) ? 0 : 1);
+    };
+    int mine = standing(sound, dateKey), theirs = standing(keptSound, keptDate);
+    return mine != theirs ? mine > theirs : dateKey >= keptDate;
+}
+
+std::vector<SharedHardware> SummaryTable::JoinByHardware()
+{
+    // Each identity's rows, each group of rows one machine (rows that
+    // share an identity with a row that shares another are one too).
+    std::vector<std::uint32_t> parent(machines.size());
+    for (std::uint32_t i = 0; i < parent.size(); ++i)
+        parent[i] = i;
+    auto root = [&parent](std::uint32_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::vector<const std::string*> identities;
+    for (const auto& h : hardware)
+        identities.push_back(&h.first);
+    std::sort(identities.begin(), identities.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    std::vector<SharedHardware> shared;
+    for (const std::string* identity : identities) {
+        std::vector<Sighting> seen = hardware[*identity];
+        std::sort(seen.begin(), seen.end());
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        // Two names on one day are two machines answering to one identity
+        // (a cloned firmware, a maker's constant serial number).
+        const Sighting* sameDay = nullptr;
+        for (size_t i = 1; i < seen.size() && !sameDay; ++i)
+            if (seen[i].day == seen[i - 1].day && seen[i].day != kNoDay)
+                sameDay = &seen[i];
+        if (sameDay) {
+            std::vector<std::uint32_t> rows;
+            for (const Sighting& s : seen)
+                rows.push_back(s.row);
+            std::sort(rows.begin(), rows.end());
+            rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+            SharedHardware named{*identity, {}, sameDay->dateKey / 1000000 * 1000000};
+            for (std::uint32_t r : text::SortedBy(rows, [this](std::uint32_t r) { return Plain(machines[r], Id::Identity); }))
+                named.names.push_back(Plain(machines[r], Id::Identity));
+            shared.push_back(std::move(named));
+            continue;
+        }
+        for (size_t i = 1; i < seen.size(); ++i)
+            parent[root(seen[i].row)] = root(seen[0].row);
+    }
+    std::map<std::uint32_t, std::vector<std::uint32_t>> groups;
+    for (const auto& h : hardware)
+        for (const Sighting& s : h.second)
+            groups[root(s.row)].push_back(s.row);
+    for (auto& g : groups) {
+        std::vector<std::uint32_t>& rows = g.second;
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        if (rows.size() < 2)
+            continue;
+        // Its best report names the row, as of one name's reports.
+        std::uint32_t best = rows[0];
+        for (std::uint32_t r : rows)
+            if (r != best && Beats(Sound(machines[r]), machines[r].dateKey, Sound(machines[best]), machines[best].dateKey))
+                best = r;
+        std::vector<std::uint32_t> others;
+        for (std::uint32_t r : rows)
+            if (r != best)
+                others.push_back(r);
+        std::stable_sort(others.begin(), others.end(),
+                         [this](std::uint32_t a, std::uint32_t b) { return machines[a].dateKey < machines[b].dateKey; });
+        Machine& into = machines[best];
+        std::string intoKey = IdentityKey(Named(into));
+        std::vector<std::string> keys;
+        std::vector<std::uint32_t>& former = formerNames[&into];
+        for (std::uint32_t r : others) {
+            Machine& m = machines[r];
+            keys.push_back(IdentityKey(Named(m)));
+            byIdentity[keys.back()] = best;
+            former.push_back(m.texts[values::TextSlot(Id::Identity)]);
+            m.joined = true;
+            ++joinedAway;
+            supersededCount += Sound(m);
+        }
+        history.Join(intoKey, keys);
+    }
+    rowOrder.clear();
+    holders.clear();
+    figuresMade.reset();
+    return shared;
+}
+
+std::vector<std::string> SummaryTable::FormerNames(const Machine& m) const
+{
+    std::vector<std::string> names;
+    auto found = formerNames.find(&m);
+    if (found != formerNames.end())
+        for (std::uint32_t id : found->second)
+            names.push_back(pools().strings[id]);
+    return names;
+}
+
 const std::vector<const SummaryTable::Machine*>& SummaryTable::RowOrder() const
 {
-    if (rowOrder.size() == machines.size())
+    if (rowOrder.size() == machineCount())
         return rowOrder;
     std::vector<std::uint32_t> identified;
     for (std::uint32_t i = 0; i < machines.size(); ++i)
-        if (SourceOf(machines[i]) != IdentitySource::None)
+        if (SourceOf(machines[i]) != IdentitySource::None && !machines[i].joined)
             identified.push_back(i);
     identified = text::SortedBy(std::move(identified), [this](std::uint32_t i) { return Plain(machines[i], Id::Identity); });
     rowOrder.clear();
@@ -389,7 +518,8 @@ const std::vector<const SummaryTable::Machine*>& SummaryTable::RowOrder() const
 std::vector<char> SummaryTable::DriveLetters() const
 {
     bool seen[26] = {};
-    for (const Machine& m : machines) {
+    for (const Machine* row : RowOrder()) {
+        const Machine& m = *row;
         Span drives = List(m, Id::Drives);
         for (const std::uint32_t* d = drives.begin(); d < drives.end(); d += 3)
             if (*d >= 'A' && *d <= 'Z')
@@ -420,11 +550,14 @@ SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<c
     history::Figures figures;
     if (r.identitySource != IdentitySource::None)
         figures = history.FiguresOf(IdentityKey(r));
-    const MachineCells cells{r, figures, DaysSince(r), Programs(m).size()};
+    std::string former;
+    for (const std::string& name : FormerNames(m))
+        former += (former.empty() ? "" : " ") + name;
+    const MachineCells cells{r, figures, DaysSince(r), Programs(m).size(), std::move(former)};
     Row row;
     row.reserve(MachineColumns().size() + letters.size() * kDriveColumnCount);
     EachColumn(
-        letters, [&](const MachineColumn& column) { row.push_back(column.Cell(cells)); },
+        letters, !formerNames.empty(), [&](const MachineColumn& column) { row.push_back(column.Cell(cells)); },
         [&](char letter, const DriveColumn& column) {
             auto drive = std::find_if(r.drives.begin(), r.drives.end(),
                                       [letter](const DriveSpace& d) { return d.letter == letter; });
@@ -470,7 +603,7 @@ bool SummaryTable::WriteMachines(const RowSink& row) const
     std::vector<char> letters = DriveLetters();
     Row header;
     EachColumn(
-        letters, [&](const MachineColumn& column) { header.push_back(column.header); },
+        letters, !formerNames.empty(), [&](const MachineColumn& column) { header.push_back(column.header); },
         [&](char letter, const DriveColumn& column) { header.push_back(std::string(1, letter) + ":" + column.header); });
     if (!row(header))
         return false;
@@ -485,8 +618,8 @@ const std::vector<unsigned>& SummaryTable::Holders() const
     if (holders.size() == programNames.size() && !programNames.empty())
         return holders;
     holders.assign(programNames.size(), 0);
-    for (const Machine& m : machines)
-        for (std::uint32_t id : Programs(m))
+    for (const Machine* m : RowOrder())
+        for (std::uint32_t id : Programs(*m))
             ++holders[id];
     return holders;
 }
@@ -554,8 +687,8 @@ bool SummaryTable::WriteInstalled(const RowSink& row) const
 void SummaryTable::CheckLicences(const std::vector<licences::Product>& products)
 {
     licences::Counter counter(products, programNames);
-    for (const Machine& m : machines)
-        counter.AddMachine(Programs(m).copy());
+    for (const Machine* m : RowOrder())
+        counter.AddMachine(Programs(*m).copy());
     licenceLines = counter.check();
     hasLicences = true;
 }
@@ -601,7 +734,10 @@ SummaryTable::Figures SummaryTable::FiguresOf() const
 {
     Figures fleet;
     fleet.holders = Holders();
-    for (const Machine& m : machines) {
+    std::vector<std::reference_wrapper<const Machine>> rows;
+    for (const Machine* m : RowOrder())
+        rows.push_back(*m);
+    for (const Machine& m : rows) {
         fleet.listing += Has(m, Id::HasPrograms);
         if (!DatedAhead(m.dateKey))
             fleet.newest = std::max(fleet.newest, m.dateKey);
@@ -610,10 +746,10 @@ SummaryTable::Figures SummaryTable::FiguresOf() const
         if (fleet.listing > 1 && fleet.holders[id] * 100 >= kCommonPercent * fleet.listing)
             fleet.common.push_back(id);
     auto windows = MostCommon(
-        machines, [this](const Machine& m) { return WindowsName(Optional(m, Id::OsKind), Optional(m, Id::Version)); },
+        rows, [this](const Machine& m) { return WindowsName(Optional(m, Id::OsKind), Optional(m, Id::Version)); },
         [this](const Machine& m) { return VersionOf(Optional(m, Id::Version)); });
     auto ie = MostCommon(
-        machines, [this](const Machine& m) { return IeRelease(Optional(m, Id::IeRelease), Optional(m, Id::IeVersion)); },
+        rows, [this](const Machine& m) { return IeRelease(Optional(m, Id::IeRelease), Optional(m, Id::IeVersion)); },
         [this](const Machine& m) { return VersionOf(Optional(m, Id::IeVersion)); });
     fleet.windows = windows.first;
     fleet.windowsLeast = windows.second;
@@ -653,6 +789,12 @@ void SummaryTable::DigestRow(size_t row, Digest& digest) const
     }
     std::vector<DriveSpace> drives = Drives(m);
     digest.Number(drives.size());
+    auto former = formerNames.find(&m);
+    if (former != formerNames.end()) {  // only a joined row's: the others' digests stay as they were
+        digest.Text("former").Number(former->second.size());
+        for (std::uint32_t id : former->second)
+            digest.Text(pools().strings[id]);
+    }
     for (const DriveSpace& d : drives)
         digest.Number(static_cast<unsigned char>(d.letter)).Text(d.totalMB).Text(d.freeMB);
 }

@@ -28,6 +28,18 @@ void IdentifyByFile(MachineReport& report, const std::string& path);
 // The key the table and the history know an identified machine by: one
 // name space for computer and host names, one each for adapters and files.
 std::string IdentityKey(const MachineReport& report);
+// The hardware identity the report's 識別子 names (「UUID …」 or
+// 「シリアル番号 …」, as the collector writes it), or empty: 「なし」,
+// 「取得不能」, no firmware section.  The collector alone judges what is real.
+std::string HardwareIdentity(const MachineReport& report);
+
+// A hardware identity that machines plainly different share: reports of it
+// under different names on one survey day.  It joins nothing.
+struct SharedHardware {
+    std::string identity;            // as 識別子 writes it
+    std::vector<std::string> names;  // the machines' names, in name order
+    std::uint64_t day = 0;           // the first day two of them were surveyed (yyyymmdd000000)
+};
 
 class SummaryTable {
 public:
@@ -52,6 +64,17 @@ public:
     // SetToday (history::DatedAhead): kept, and in the history, but never
     // its machine's newest over one that is not, nor the newest of all.
     bool DatedAhead(std::uint64_t dateKey) const { return history::DatedAhead(dateKey, today); }
+
+    // Joins the rows of one machine known under several names (renamed,
+    // reinstalled) by the hardware identity its sound reports name
+    // (HardwareIdentity): one row, its best report's (as Add chooses), the
+    // others' names its former names, its history theirs too.  An identity
+    // that two rows name on one survey day joins nothing and is returned.
+    // Called once, after the last Add.
+    std::vector<SharedHardware> JoinByHardware();
+    // The names a joined machine's rows had besides its own, oldest first
+    // (by their newest report); none for a machine never renamed.
+    std::vector<std::string> FormerNamesAt(size_t row) const { return FormerNames(*RowOrder()[row]); }
 
     // The rows of machines.csv, programs.csv and installed.csv, header
     // first; stop at the first row the sink refuses and return false.
@@ -82,7 +105,7 @@ public:
     // Every identified machine's identifier, in row order.
     std::vector<std::string> Identifiers() const;
 
-    size_t machineCount() const { return machines.size(); }
+    size_t machineCount() const { return machines.size() - joinedAway; }
     // Sound reports that make no row, used for the history only.
     int superseded() const { return supersededCount; }
     // Reports equal to another of their machine and time: counted once.
@@ -97,7 +120,7 @@ public:
     // The store as the site reads it: a machine by its row, its place in
     // the order of machines.csv (by identity, then those without one in
     // the order read), a program by its id.
-    size_t rowCount() const { return machines.size(); }
+    size_t rowCount() const { return machineCount(); }
     // The machine's report (without its program names), whole; or only
     // what names it and its Windows, for the lists of a whole fleet.
     MachineReport ReportAt(size_t row) const { return Report(*RowOrder()[row]); }
@@ -150,7 +173,18 @@ private:
         std::uint32_t printerCount = 0;
         std::uint8_t identitySource = 0;  // an IdentitySource
         std::uint8_t flags = 0;           // a bit for each kept flag (values::kFlagSlotOf)
+        bool joined = false;              // joined into another row (JoinByHardware): no row of its own
     };
+    // Where a machine's hardware identity was seen: its row, and the day
+    // (a DayNumber; kNoDay without a date).
+    struct Sighting {
+        std::uint32_t row;
+        long day;
+        std::uint64_t dateKey;  // of the first report of the row and day
+        bool operator<(const Sighting& o) const { return day != o.day ? day < o.day : row < o.row; }
+        bool operator==(const Sighting& o) const { return day == o.day && row == o.row; }
+    };
+    static constexpr long kNoDay = -2147483647L - 1;
 
     Machine Pack(const MachineReport& report, const std::vector<std::uint32_t>& programIds);
     MachineReport Report(const Machine& m) const;
@@ -185,13 +219,24 @@ private:
     // and again after a name is added.
     const std::vector<std::uint32_t>& ProgramRanks() const;
     Figures FiguresOf() const;
+    std::vector<std::string> FormerNames(const Machine& m) const;
+    // Whether a report at (sound, dateKey) would be the row over one at
+    // (keptSound, keptDate): see Add.
+    bool Beats(bool sound, std::uint64_t dateKey, bool keptSound, std::uint64_t keptDate) const;
+    static bool Sound(const Machine& m) { return Has(m, values::Id::Complete) && !Has(m, values::Id::Doubtful); }
 
     std::deque<Machine> machines;  // in blocks: a million rows need no stretch of memory as large as all
     mutable std::vector<const Machine*> rowOrder;  // RowOrder's, while it holds every machine
     mutable std::vector<unsigned> holders;          // Holders', while it counts every name
     mutable std::vector<std::uint32_t> ranks;       // ProgramRanks', while it ranks every name
     mutable std::unique_ptr<Figures> figuresMade;   // figures()', while no machine is added
-    std::unordered_map<std::string, size_t> byIdentity;  // identity key → machine
+    std::unordered_map<std::string, size_t> byIdentity;  // identity key → machine (a joined one's: its row's)
+    // Each hardware identity's sightings in sound reports, each once in a
+    // row; only reports that name one.
+    std::unordered_map<std::string, std::vector<Sighting>> hardware;
+    // A joined row's former names (text ids), oldest first.
+    std::unordered_map<const Machine*, std::vector<std::uint32_t>> formerNames;
+    size_t joinedAway = 0;  // machines joined into another's row
     std::vector<std::string> programNames;
     std::unordered_map<std::string, std::uint32_t> programIds;
     // Add's and Pack's lists, kept for their room.

@@ -20,7 +20,7 @@ const char* const kIdNames[] = {
     "CutValues", "CutValueCount", "Manufacturer", "Model", "OsKind", "Windows", "Version", "Service", "IeRelease", "Ie",
     "IeVersion", "ComputerName", "UserName", "Screen", "Memory", "HasDrives", "Drives", "HasPrinters", "DefaultPrinter",
     "PrinterCount", "Printers", "HasDialUp", "DialUps", "HasWinsock", "HostName", "HostAddresses", "HasAdapters",
-    "Adapters", "HasPrograms", "Programs", "ProgramCount", "Identity", "IdentitySource",
+    "Adapters", "HasPrograms", "Programs", "ProgramCount", "HardwareId", "Identity", "IdentitySource",
 };
 static_assert(std::size(kIdNames) == static_cast<size_t>(Id::Count), "a name per id");
 
