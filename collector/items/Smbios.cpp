@@ -195,6 +195,20 @@ bool UuidIsPlaceholder(const Structure& system)
     return zeros || ones;
 }
 
+bool UuidTextIsPlaceholder(const std::string& text)
+{
+    std::string digits;
+    for (char c : Trimmed(text)) {
+        if (c == '-' || c == '{' || c == '}')
+            continue;
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return true;
+        digits += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return digits.size() != 32 || digits.find_first_not_of('0') == std::string::npos ||
+           digits.find_first_not_of('F') == std::string::npos;
+}
+
 bool IsPlaceholder(const std::string& value)
 {
     std::string text = Trimmed(value);
