@@ -313,7 +313,8 @@ bool ModulesFromSmbios(const smbios::Table& table, Memory* memory)
         if (kb == 0)
             continue;  // an empty slot
         Module module;
-        module.slot.Offer(device->String(0x10));
+        if (device->Byte(0x10) != 0)
+            module.slot.Offer(device->String(0x10));
         if (kb != smbios::kUnknownSize)
             OfferSize(&module, kb / 1024);
         if (device->Holds(0x12, 1))
@@ -325,7 +326,7 @@ bool ModulesFromSmbios(const smbios::Table& table, Memory* memory)
             Field Module::*field;
         } strings[] = {{0x17, &Module::maker}, {0x1A, &Module::part}, {0x18, &Module::serial}};
         for (const auto& s : strings)
-            if (device->Holds(s.offset, 1))
+            if (device->Byte(s.offset) != 0)  // 0: no string
                 (module.*s.field).Offer(device->String(s.offset));
         memory->modules.push_back(std::move(module));
     }
