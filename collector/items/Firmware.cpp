@@ -229,18 +229,15 @@ bool FirmwareFromWmi(const std::vector<wmi::Answer>& answers, Firmware* firmware
 
 bool FirmwareFromRegistry(HKEY key, Firmware* firmware)
 {
-    RegKey bios;
+    RegKey system, bios;
+    system.Open(key, nullptr);
     bios.Open(key, "BIOS");
     bool answered = false;
     for (const RegistryValue& r : kFirmwareRegistry) {
-        HKEY from = *r.subKey ? bios.get() : key;
-        DWORD type = REG_NONE;
-        std::string data;
-        if (!from || RegQueryValueExA(from, r.name, nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
+        const RegKey& from = *r.subKey ? bios : system;
+        if (!from.isOpen() || from.QueryValueSize(r.name) != ERROR_SUCCESS)
             continue;
-        RegKey view;
-        view.Open(from, nullptr);
-        Offer(firmware, r.value, view.ReadText(r.name));
+        Offer(firmware, r.value, from.ReadText(r.name));
         answered = true;
     }
     if (answered && firmware->source.empty())
@@ -350,7 +347,8 @@ bool ModulesFromWmi(const std::vector<wmi::Answer>& answers, Memory* memory)
         if (object.size() != sizeof kModuleProperties / sizeof kModuleProperties[0])
             continue;
         Module module;
-        module.slot.Offer(object[kLocator].present ? object[kLocator].text : std::string());
+        if (object[kLocator].present)
+            module.slot.Offer(object[kLocator].text);
         if (object[kCapacity].present && !object[kCapacity].text.empty())
             OfferSize(&module, std::strtoull(object[kCapacity].text.c_str(), nullptr, 10) >> 20);
         unsigned smbiosKind =
