@@ -185,14 +185,8 @@ std::string UuidText(const Structure& system, unsigned major, unsigned minor)
 
 bool UuidIsPlaceholder(const Structure& system)
 {
-    if (!system.Holds(8, 16))
-        return true;
-    bool zeros = true, ones = true;
-    for (int i = 0; i < 16; ++i) {
-        zeros = zeros && system.Byte(8 + i) == 0x00;
-        ones = ones && system.Byte(8 + i) == 0xFF;
-    }
-    return zeros || ones;
+    // The byte order does not change whether every digit is 0 or F.
+    return UuidTextIsPlaceholder(UuidText(system, 3, 0));
 }
 
 bool UuidTextIsPlaceholder(const std::string& text)
