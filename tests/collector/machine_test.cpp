@@ -294,6 +294,51 @@ TEST(MachineFirmware, TheSystemsOwnTables)
 
 namespace {
 
+// The bytes GetSystemFirmwareTable gave under this Wine with the DMI files of
+// tests/e2e/items-dmi.sh (SMBIOS 2.4: types 0, 1, 2, 3, 32 and 127; the
+// chassis' maker and kind from chassis_vendor and chassis_type, no asset
+// tag; a UUID of Wine's own).
+const std::string kWinesTable(
+    "\x00\x02\x04\x00\x21\x01\x00\x00\x00\x18\x00\x00\x01\x02\x00\x00\x03\x00\x04\x00\x00\x00\x00\x00"
+    "\x00\x00\x00\x00\xFF\xFF\xFF\xFF\x46\x55\x4A\x49\x54\x53\x55\x20\x2F\x2F\x20\x50\x68\x6F\x65\x6E"
+    "\x69\x78\x20\x54\x65\x63\x68\x6E\x6F\x6C\x6F\x67\x69\x65\x73\x20\x4C\x74\x64\x2E\x00\x56\x34\x2E"
+    "\x36\x2E\x35\x2E\x34\x20\x52\x31\x2E\x31\x31\x2E\x30\x20\x66\x6F\x72\x20\x44\x33\x32\x33\x30\x2D"
+    "\x41\x31\x78\x00\x30\x33\x2F\x31\x34\x2F\x32\x30\x31\x39\x00\x00\x01\x1B\x01\x00\x01\x02\x03\x04"
+    "\x3D\x12\x19\xC7\xC4\xC5\x40\x4A\xAA\x1F\x6D\x2A\x48\xAD\xFD\xA4\x02\x05\x06\x46\x55\x4A\x49\x54"
+    "\x53\x55\x00\x46\x4D\x56\x2D\x44\x35\x33\x35\x30\x00\x31\x2E\x30\x20\x52\x65\x76\x2E\x42\x00\x52"
+    "\x38\x5A\x30\x31\x32\x33\x34\x00\x46\x4D\x56\x44\x35\x33\x35\x30\x53\x4B\x55\x00\x45\x53\x50\x52"
+    "\x49\x4D\x4F\x00\x00\x03\x15\x02\x00\x01\x03\x00\x00\x00\x02\x02\x02\x02\x00\x00\x00\x00\x00\x00"
+    "\x00\x03\x46\x55\x4A\x49\x54\x53\x55\x00\x00\x02\x0F\x03\x00\x01\x02\x00\x03\x00\x05\x00\x02\x00"
+    "\x0A\x00\x46\x55\x4A\x49\x54\x53\x55\x00\x44\x33\x32\x33\x30\x2D\x41\x31\x00\x33\x38\x34\x30\x39"
+    "\x34\x32\x31\x00\x00\x20\x14\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x00\x7F\x04\x05\x00\x00\x00",
+    297);
+
+}  // namespace
+
+// Wine's own table of a DMI fixture, every line as the report writes it.
+TEST(MachineFirmware, TheTableWineBuildsOfDmiFiles)
+{
+    machine::Firmware firmware;
+    ASSERT_TRUE(machine::FirmwareFromSmbios(smbios::Parse(kWinesTable), &firmware));
+    EXPECT_EQ((Lines{"本体とＢＩＯＳの情報", "  取得元：SMBIOS 2.4", "  メーカ：FUJITSU", "  製品名：FMV-D5350",
+                     "  バージョン：1.0 Rev.B", "  シリアル番号：R8Z01234", "  UUID：3D1219C7-C4C5-404A-AA1F-6D2A48ADFDA4",
+                     "  SKU：FMVD5350SKU", "  ファミリ：ESPRIMO", "  ＢＩＯＳのベンダー：FUJITSU // Phoenix Technologies Ltd.",
+                     "  ＢＩＯＳのバージョン：V4.6.5.4 R1.11.0 for D3230-A1x", "  ＢＩＯＳの日付：2019/03/14",
+                     "  ボードのメーカ：FUJITSU", "  ボードの製品名：D3230-A1", "  ボードのシリアル番号：38409421",
+                     "  筐体の種類：デスクトップ", "  資産タグ：取得不能", "  識別子：UUID 3D1219C7-C4C5-404A-AA1F-6D2A48ADFDA4",
+                     ""}),
+              FirmwareLines(firmware));
+    EXPECT_FALSE(firmware.Complete()) << "the asset tag is left to the next source";
+    machine::Memory memory;
+    EXPECT_FALSE(machine::ModulesFromSmbios(smbios::Parse(kWinesTable), &memory)) << "no type 17: WMI's turn";
+    machine::Processor processor;
+    machine::ProcessorFromSmbios(smbios::Parse(kWinesTable), &processor);
+    EXPECT_FALSE(processor.packages.known) << "no type 4";
+}
+
+namespace {
+
 Lines ProcessorLines(const machine::Processor& processor)
 {
     ReportBuffer report;
@@ -516,3 +561,4 @@ TEST(Wmi, AQueryGivenUp)
     }
     EXPECT_TRUE(answered);
 }
+
