@@ -144,13 +144,15 @@ bool Firmware::Complete() const
 std::string BiosDate(const std::string& text)
 {
     size_t first = text.find_first_not_of(' ');
-    std::string date = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::string date =
+        first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
     // yyyy/mm/dd, yyyy-mm-dd.
     if (AllDigits(date, 0, 4) && date.size() == 10 && (date[4] == '/' || date[4] == '-') && date[7] == date[4] &&
         AllDigits(date, 5, 2) && AllDigits(date, 8, 2) && Plausible(Number(date, 5, 2), Number(date, 8, 2)))
         return DateText(Number(date, 0, 4), Number(date, 5, 2), Number(date, 8, 2));
     // CIM's datetime: yyyymmddHHMMSS.mmmmmm+UUU.
-    if (AllDigits(date, 0, 8) && (date.size() == 8 || date.size() == 25) && Plausible(Number(date, 4, 2), Number(date, 6, 2)))
+    if (AllDigits(date, 0, 8) && (date.size() == 8 || date.size() == 25) &&
+        Plausible(Number(date, 4, 2), Number(date, 6, 2)))
         return DateText(Number(date, 0, 4), Number(date, 4, 2), Number(date, 6, 2));
     // mm/dd/yyyy, mm/dd/yy (a year before 80 in this century).
     size_t at = 0;
@@ -291,6 +293,12 @@ std::string KindText(unsigned smbiosKind)
     return name ? name : "Unknown";
 }
 
+// A property's number; 0 when it is absent.
+unsigned NumberOf(const wmi::Property& property)
+{
+    return property.present ? static_cast<unsigned>(std::strtoul(property.text.c_str(), nullptr, 10)) : 0;
+}
+
 void OfferSize(Module* module, std::uint64_t megabytes)
 {
     module->megabytes = megabytes;
@@ -351,10 +359,8 @@ bool ModulesFromWmi(const std::vector<wmi::Answer>& answers, Memory* memory)
             module.slot.Offer(object[kLocator].text);
         if (object[kCapacity].present && !object[kCapacity].text.empty())
             OfferSize(&module, std::strtoull(object[kCapacity].text.c_str(), nullptr, 10) >> 20);
-        unsigned smbiosKind =
-            object[kSmbiosType].present ? static_cast<unsigned>(std::strtoul(object[kSmbiosType].text.c_str(), nullptr, 10)) : 0;
-        unsigned wmiKind =
-            object[kWmiType].present ? static_cast<unsigned>(std::strtoul(object[kWmiType].text.c_str(), nullptr, 10)) : 0;
+        unsigned smbiosKind = NumberOf(object[kSmbiosType]);
+        unsigned wmiKind = NumberOf(object[kWmiType]);
         if (smbiosKind > 2) {
             module.kind.Offer(KindText(smbiosKind));
         } else {

@@ -78,8 +78,9 @@ void ProcessorFromRegistry(HKEY key, Processor* processor)
     std::string mhz;
     DWORD type = REG_NONE;
     if (cpu.QueryValue("~MHz", mhz, &type) == ERROR_SUCCESS && type == REG_DWORD && mhz.size() == 4) {
-        DWORD value = static_cast<unsigned char>(mhz[0]) | static_cast<unsigned char>(mhz[1]) << 8 |
-                      static_cast<unsigned char>(mhz[2]) << 16 | static_cast<DWORD>(static_cast<unsigned char>(mhz[3])) << 24;
+        DWORD value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(mhz[i]);
         if (value)
             processor->clockMHz.Offer(Number(value) + "MHz");
     }

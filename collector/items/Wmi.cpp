@@ -25,8 +25,8 @@ const IID kIWbemLocator = {0xdc12a687, 0x737f, 0x11cf, {0x88, 0x4d, 0x00, 0xaa, 
 using SysAllocStringFunction = BSTR(WINAPI*)(const OLECHAR*);
 using SysFreeStringFunction = void(WINAPI*)(BSTR);
 using VariantClearFunction = HRESULT(WINAPI*)(VARIANTARG*);
-using CoSetProxyBlanketFunction = HRESULT(WINAPI*)(IUnknown*, DWORD, DWORD, OLECHAR*, DWORD, DWORD, RPC_AUTH_IDENTITY_HANDLE,
-                                                   DWORD);
+using CoSetProxyBlanketFunction = HRESULT(WINAPI*)(IUnknown*, DWORD, DWORD, OLECHAR*, DWORD, DWORD,
+                                                   RPC_AUTH_IDENTITY_HANDLE, DWORD);
 
 // A query's requests and answers, shared by the caller and the worker and
 // deleted by whichever lets go last: a worker given up keeps it.
@@ -162,7 +162,9 @@ std::string Narrow(const wchar_t* text, int length)
 std::string BstrText(BSTR text)
 {
     // A BSTR's length stands before its characters.
-    return text ? Narrow(text, static_cast<int>(reinterpret_cast<const UINT*>(text)[-1] / sizeof(wchar_t))) : std::string();
+    if (!text)
+        return std::string();
+    return Narrow(text, static_cast<int>(reinterpret_cast<const UINT*>(text)[-1] / sizeof(wchar_t)));
 }
 
 // One element of a type (VT_I4 and the like) at the address, as text; false
@@ -220,8 +222,8 @@ Property PropertyOf(const VARIANT& value)
     return property;
 }
 
-void Ask(const Automation& automation, IWbemServices* services, CoSetProxyBlanketFunction blanket, const Request& request,
-         Answer* answer)
+void Ask(const Automation& automation, IWbemServices* services, CoSetProxyBlanketFunction blanket,
+         const Request& request, Answer* answer)
 {
     std::string query = "SELECT * FROM " + request.className;
     Bstr language(automation, L"WQL"), text(automation, Wide(query));
@@ -261,7 +263,8 @@ void Run(Job* job)
     Automation automation;
     if (!automation.usable())
         return;
-    auto blanket = LookUpIn<CoSetProxyBlanketFunction>(GetModuleHandleA("ole32.dll"), RunTimeFunction::CoSetProxyBlanket);
+    // ole32 is imported: loaded already.
+    auto blanket = LookUpLoaded<CoSetProxyBlanketFunction>(RunTimeFunction::CoSetProxyBlanket);
     if (FAILED(CoInitialize(nullptr)))
         return;
     {
