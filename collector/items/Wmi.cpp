@@ -5,6 +5,8 @@
 #include <process.h>
 #include <wbemcli.h>
 
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -184,8 +186,8 @@ bool ElementText(VARTYPE type, const void* at, std::string* text)
     case VT_UINT:
         std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(*static_cast<const ULONG*>(at)));
         break;
-    case VT_I8: std::snprintf(number, sizeof number, "%lld", *static_cast<const long long*>(at)); break;
-    case VT_UI8: std::snprintf(number, sizeof number, "%llu", *static_cast<const unsigned long long*>(at)); break;
+    case VT_I8: std::snprintf(number, sizeof number, "%" PRId64, *static_cast<const std::int64_t*>(at)); break;
+    case VT_UI8: std::snprintf(number, sizeof number, "%" PRIu64, *static_cast<const std::uint64_t*>(at)); break;
     case VT_BOOL: std::snprintf(number, sizeof number, "%s", *static_cast<const VARIANT_BOOL*>(at) ? "1" : "0"); break;
     default: return false;
     }
