@@ -18,6 +18,10 @@ done
 # An embedded text file of 100,000 lines, list box attached.
 "$root/scripts/wine-run" "$root/build/bench/include_bench.exe" 100000
 
+# The machine's firmware, processor and memory modules (goal: each item
+# under a second when WMI answers, cold as warm).
+"$root/scripts/wine-run" "$root/build/bench/machine_bench.exe" 3
+
 # The directory scan: a drive of 100,000 files in 5,000 directories (50
 # folders of 100 each, 20 files in every one; two of the folders are its
 # Windows and Program Files folders), made once on the Unix side and

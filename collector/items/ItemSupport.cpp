@@ -27,6 +27,12 @@ constexpr RunTimeFunctionRow kRunTimeFunctions[] = {
     {RunTimeFunction::MemoryStatusEx, "kernel32.dll", "GlobalMemoryStatusEx"},
     {RunTimeFunction::IsWow64, "kernel32.dll", "IsWow64Process"},
     {RunTimeFunction::RasEntries, "RASAPI32.DLL", "RasEnumEntriesA"},
+    {RunTimeFunction::FirmwareTable, "kernel32.dll", "GetSystemFirmwareTable"},
+    {RunTimeFunction::LogicalProcessorInfo, "kernel32.dll", "GetLogicalProcessorInformation"},
+    {RunTimeFunction::CoSetProxyBlanket, "ole32.dll", "CoSetProxyBlanket"},
+    {RunTimeFunction::SysAllocString, "oleaut32.dll", "SysAllocString"},
+    {RunTimeFunction::SysFreeString, "oleaut32.dll", "SysFreeString"},
+    {RunTimeFunction::VariantClear, "oleaut32.dll", "VariantClear"},
 };
 
 constexpr bool RowsInOrder()
@@ -62,6 +68,26 @@ FARPROC RunTimeProcedure(RunTimeFunction function, HMODULE module)
 void HideRunTimeFunction(RunTimeFunction function, bool hidden)
 {
     hiddenFunctions = hidden ? hiddenFunctions | Bit(function) : hiddenFunctions & ~Bit(function);
+}
+
+using GlobalMemoryStatusExFunction = BOOL(WINAPI*)(LPMEMORYSTATUSEX);
+
+// GlobalMemoryStatus caps its 32-bit figure on machines with 2 GiB or more,
+// so the 64-bit call is preferred where the system has it (not on Windows
+// 95, 98 or NT 4).
+unsigned long long TotalPhysicalMemory()
+{
+    auto statusEx = LookUpLoaded<GlobalMemoryStatusExFunction>(RunTimeFunction::MemoryStatusEx);
+    if (statusEx) {
+        MEMORYSTATUSEX status = {};
+        status.dwLength = sizeof status;
+        if (statusEx(&status))
+            return status.ullTotalPhys;
+    }
+    MEMORYSTATUS status = {};
+    status.dwLength = sizeof status;
+    GlobalMemoryStatus(&status);
+    return status.dwTotalPhys;
 }
 
 std::string ReadProfileText(const char* path, const char* section, const char* key,

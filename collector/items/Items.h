@@ -42,6 +42,13 @@ enum class RunTimeFunction {
     MemoryStatusEx,   // GlobalMemoryStatusEx: from 2000
     IsWow64,          // IsWow64Process: from XP SP2
     RasEntries,       // RasEnumEntriesA, in the library that dial-up networking installs
+    // The machine's firmware, processor and WMI.
+    FirmwareTable,           // GetSystemFirmwareTable: from XP x64 and Vista
+    LogicalProcessorInfo,    // GetLogicalProcessorInformation: from XP SP3
+    CoSetProxyBlanket,       // ole32's, with DCOM: from NT 4.0 and 98
+    SysAllocString,          // oleaut32's strings and variants, which WMI's callers need
+    SysFreeString,
+    VariantClear,
     Count
 };
 
@@ -72,6 +79,10 @@ Function LookUpLoaded(RunTimeFunction function)
 {
     return LookUpIn<Function>(GetModuleHandleA(RunTimeFunctionModule(function)), function);
 }
+
+// Bytes of physical memory: GlobalMemoryStatusEx's where the system has
+// it, else GlobalMemoryStatus's (capped at 2 GiB).
+unsigned long long TotalPhysicalMemory();
 
 // A value of a private profile file, read whole however long it is.
 std::string ReadProfileText(const char* path, const char* section, const char* key,

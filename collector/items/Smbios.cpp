@@ -185,14 +185,22 @@ std::string UuidText(const Structure& system, unsigned major, unsigned minor)
 
 bool UuidIsPlaceholder(const Structure& system)
 {
-    if (!system.Holds(8, 16))
-        return true;
-    bool zeros = true, ones = true;
-    for (int i = 0; i < 16; ++i) {
-        zeros = zeros && system.Byte(8 + i) == 0x00;
-        ones = ones && system.Byte(8 + i) == 0xFF;
+    // The byte order does not change whether every digit is 0 or F.
+    return UuidTextIsPlaceholder(UuidText(system, 3, 0));
+}
+
+bool UuidTextIsPlaceholder(const std::string& text)
+{
+    std::string digits;
+    for (char c : Trimmed(text)) {
+        if (c == '-' || c == '{' || c == '}')
+            continue;
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return true;
+        digits += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    return zeros || ones;
+    return digits.size() != 32 || digits.find_first_not_of('0') == std::string::npos ||
+           digits.find_first_not_of('F') == std::string::npos;
 }
 
 bool IsPlaceholder(const std::string& value)

@@ -63,6 +63,9 @@ Table Parse(const std::string& bytes);
 std::string UuidText(const Structure& system, unsigned major, unsigned minor);
 // Whether a UUID's bytes tell no machine: all 00 (none) or all FF (not set).
 bool UuidIsPlaceholder(const Structure& system);
+// The same of a UUID as text (WMI's, "XXXXXXXX-XXXX-…"): all 0, all F, or
+// no UUID at all (not 32 hexadecimal digits).
+bool UuidTextIsPlaceholder(const std::string& text);
 // Whether a string is one firmware writes instead of a value ("To be
 // filled by O.E.M.", "Default string", "System Serial Number", blanks, one
 // character repeated, …): shown as it is, never taken for an identity.

@@ -192,3 +192,149 @@ TEST_F(RunTimeFunctions, ProgramsUnderWow64)
         EXPECT_EQ(c.ours, ours);
     }
 }
+
+namespace {
+
+// The value of a section's line with the label given ("  取得元"), or "" when
+// the section has no such line.
+std::string ValueOf(const Lines& lines, const std::string& label)
+{
+    const std::string start = label + "：";
+    for (const std::string& line : lines)
+        if (line.compare(0, start.size(), start) == 0)
+            return line.substr(start.size());
+    return std::string();
+}
+
+// Hides a set of functions for the scope of one case.
+class HiddenSet {
+public:
+    explicit HiddenSet(std::initializer_list<RunTimeFunction> functions) : functions(functions)
+    {
+        for (RunTimeFunction f : functions)
+            HideRunTimeFunction(f, true);
+    }
+    ~HiddenSet()
+    {
+        for (RunTimeFunction f : functions)
+            HideRunTimeFunction(f, false);
+    }
+    HiddenSet(const HiddenSet&) = delete;
+    HiddenSet& operator=(const HiddenSet&) = delete;
+
+private:
+    std::vector<RunTimeFunction> functions;
+};
+
+// oleaut32's functions, without any of which WMI is not asked.
+const RunTimeFunction kAutomation[] = {RunTimeFunction::SysAllocString, RunTimeFunction::SysFreeString,
+                                       RunTimeFunction::VariantClear};
+
+}  // namespace
+
+// The firmware's sources one after the other as the old systems lack them:
+// without GetSystemFirmwareTable (before Vista) WMI; without WMI (no
+// oleaut32 functions) NT's registry; on 9x, without both, nothing.  Without
+// CoSetProxyBlanket WMI still answers in-process.
+TEST_F(RunTimeFunctions, FirmwareSources)
+{
+    const struct {
+        const char* what;
+        OSVERSIONINFOA version;
+        std::vector<RunTimeFunction> hidden;
+        const char* source;  // its start
+    } cases[] = {
+        {"all there", Windows2000(), {}, "SMBIOS "},
+        {"no firmware table", Windows2000(), {RunTimeFunction::FirmwareTable}, "WMI"},
+        {"no proxy blanket", Windows2000(), {RunTimeFunction::FirmwareTable, RunTimeFunction::CoSetProxyBlanket}, "WMI"},
+        {"no SysAllocString", kNT40, {RunTimeFunction::FirmwareTable, kAutomation[0]}, "レジストリ"},
+        {"no SysFreeString", kNT40, {RunTimeFunction::FirmwareTable, kAutomation[1]}, "レジストリ"},
+        {"no VariantClear", kNT40, {RunTimeFunction::FirmwareTable, kAutomation[2]}, "レジストリ"},
+        {"95 without either", kWindows95, {RunTimeFunction::FirmwareTable, kAutomation[0]}, "取得不能"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (RunTimeFunction f : c.hidden)
+            HideRunTimeFunction(f, true);
+        survey.report.Clear();
+        survey.osVersion = c.version;
+        survey.CollectFirmware();
+        for (RunTimeFunction f : c.hidden)
+            HideRunTimeFunction(f, false);
+        Lines lines = ReportLines();
+        ASSERT_EQ(19u, lines.size());
+        EXPECT_EQ(0u, ValueOf(lines, "  取得元").rfind(c.source, 0)) << lines[1];
+        if (std::string(c.source) == "取得不能") {
+            for (size_t i = 1; i < 18; ++i)
+                EXPECT_EQ("取得不能", lines[i].substr(lines[i].find("：") + std::string("：").size())) << lines[i];
+        }
+        if (std::string(c.source) == "レジストリ") {
+            EXPECT_EQ("取得不能", ValueOf(lines, "  シリアル番号")) << "the registry holds none";
+            EXPECT_EQ("なし", ValueOf(lines, "  識別子"));
+        }
+    }
+}
+
+// The processor's counts: GetLogicalProcessorInformation's, else (this
+// Wine's tables have no processor) WMI's, else the logical processors
+// alone from GetSystemInfo.
+TEST_F(RunTimeFunctions, ProcessorCounts)
+{
+    SYSTEM_INFO system = {};
+    GetSystemInfo(&system);
+    const std::string logical = std::to_string(system.dwNumberOfProcessors);
+    survey.osVersion = Windows2000();
+    survey.CollectProcessor();
+    const Lines all = ReportLines();
+    ASSERT_EQ(9u, all.size());
+    EXPECT_EQ(logical, ValueOf(all, "  論理プロセッサ数"));
+    EXPECT_NE("取得不能", ValueOf(all, "  コア数"));
+    EXPECT_NE("取得不能", ValueOf(all, "  クロック"));
+    {
+        Hidden hidden(RunTimeFunction::LogicalProcessorInfo, true);
+        survey.report.Clear();
+        survey.CollectProcessor();
+        Lines lines = ReportLines();
+        EXPECT_EQ(all, lines) << "WMI's counts are the system's";
+    }
+    {
+        HiddenSet hidden({RunTimeFunction::LogicalProcessorInfo, kAutomation[0]});
+        survey.report.Clear();
+        survey.CollectProcessor();
+        Lines lines = ReportLines();
+        ASSERT_EQ(9u, lines.size());
+        EXPECT_EQ(ValueOf(all, "  名前"), ValueOf(lines, "  名前"));
+        EXPECT_EQ("取得不能", ValueOf(lines, "  パッケージ数"));
+        EXPECT_EQ("取得不能", ValueOf(lines, "  コア数"));
+        EXPECT_EQ(logical, ValueOf(lines, "  論理プロセッサ数"));
+    }
+    {
+        // On 9x the registry tells no clock: WMI's, and without WMI none.
+        HiddenSet hidden({kAutomation[0]});
+        survey.osVersion = Windows98();
+        survey.report.Clear();
+        survey.CollectProcessor();
+        EXPECT_EQ("取得不能", ValueOf(ReportLines(), "  クロック"));
+    }
+}
+
+// The modules: this Wine's tables have none, so WMI's; without WMI the one
+// line of no source; the system's memory by GlobalMemoryStatus without the
+// 64-bit call.
+TEST_F(RunTimeFunctions, MemoryModules)
+{
+    MEMORYSTATUS plain = {};
+    plain.dwLength = sizeof plain;
+    GlobalMemoryStatus(&plain);
+    survey.CollectMemoryModules();
+    Lines lines = ReportLines();
+    ASSERT_GE(lines.size(), 11u);
+    EXPECT_NE("取得不能", ValueOf(lines, "  スロット"));
+    EXPECT_NE("取得不能", ValueOf(lines, "  モジュールの合計"));
+    HiddenSet hidden({kAutomation[0], RunTimeFunction::MemoryStatusEx});
+    survey.report.Clear();
+    survey.CollectMemoryModules();
+    EXPECT_EQ((Lines{"メモリモジュールの情報", "  スロット：取得不能", "  モジュールの合計：取得不能",
+                     "  システムのメモリ：" + std::to_string(plain.dwTotalPhys >> 20) + "MB", ""}),
+              ReportLines());
+}
