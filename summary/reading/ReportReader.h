@@ -85,6 +85,8 @@ private:
     void TopLevel(std::string_view line);
     void Indented(std::string_view line);
     void Program(std::string_view line);
+    bool EntryLine(std::string_view line);
+    std::string PartValue(std::string_view value, std::string_view what);
     void TakeValue(const values::Row& row, std::string_view line);
     // The value as kept (cut when too long, the console told).
     std::string Keep(std::string value, std::string_view what);
@@ -117,6 +119,14 @@ private:
     int osLine = 0;
     char driveLetter = 0;
     size_t programBytes = 0;
+    // The entry list of the machine's parts being read (values::kEntryLists),
+    // the parts of its last entry while it is kept, and each list's entries.
+    const values::EntryList* entryList = nullptr;
+    bool entryKept = false;
+    std::vector<std::string> entryParts;
+    unsigned long entryCounts[std::size(values::kEntryLists)] = {};
+    // The most characters a part of an entry keeps.
+    static constexpr size_t kPartLimit = 256;
     // Of each joined list: whether it grew too long to take more.
     bool full[static_cast<size_t>(values::Id::Count)] = {};
     // The end of a report: its last section's empty line, after which only

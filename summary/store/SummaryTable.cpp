@@ -645,8 +645,10 @@ void SummaryTable::DigestRow(size_t row, Digest& digest) const
     digest.Number(m.identitySource).Number(m.flags);
     for (std::uint32_t text : m.texts)
         digest.Text(text == kNone ? std::string_view("\x01none") : std::string_view(pools().strings[text]));
-    for (Id list : {Id::Printers, Id::DialUps}) {
-        Span texts = List(m, list);
+    for (const values::Row& list : values::kRows) {
+        if (!list.kept || list.store != Store::Texts || list.id == Id::Programs)  // the programs: their ids
+            continue;
+        Span texts = List(m, list.id);
         digest.Number(texts.size());
         for (std::uint32_t id : texts)
             digest.Text(pools().strings[id]);
