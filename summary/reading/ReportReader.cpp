@@ -627,7 +627,7 @@ bool ReportReader::EntryLine(std::string_view line)
         if (entryKept) {
             entryParts.assign(list.partCount + 1, std::string());
             entryParts[0] = PartValue(line.substr(list.entry.size()), row.name);
-            entries.push_back(entryParts[0] + std::string(list.partCount, values::kPartSeparator));
+            entries.push_back(entryParts[0]);  // its parts follow as they are read
         }
         return true;
     }

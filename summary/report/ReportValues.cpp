@@ -119,6 +119,9 @@ Value Known(Value v)
 Value ModuleSet(const MachineReport& r) { return SetOf(r, Id::Modules, ModuleText, false); }
 Value DiskSet(const MachineReport& r) { return SetOf(r, Id::Disks, DiskText, true); }
 Value MonitorSet(const MachineReport& r) { return SetOf(r, Id::Monitors, MonitorText, true); }
+Value ModuleChange(const MachineReport& r) { return Known(ModuleSet(r)); }
+Value DiskChange(const MachineReport& r) { return Known(DiskSet(r)); }
+Value MonitorChange(const MachineReport& r) { return Known(MonitorSet(r)); }
 
 }  // namespace
 
@@ -351,7 +354,7 @@ constexpr Row kRows[static_cast<size_t>(Id::Count)] = {
         .Example(ZKR_MODULES "  システムのメモリ：16264MB", "16264MB", ZKR_MODULES "  システムのメモリ：8072MB", "8072MB"),
     Row{Id::ModuleSet, "メモリモジュールの組"}.In(S::Modules)
         .Made([](const Shown& s) { return ModuleSet(s.r); })
-        .Compared("メモリモジュール").Change(140, "メモリモジュール", ModuleSet)
+        .Compared("メモリモジュール").Change(140, "メモリモジュール", ModuleChange)
         .Example(ZKR_MODULES "  スロット：DIMM 0\r\n    容量：8192MB\r\n    種類：DDR4\r\n    速度：2400MHz\r\n"
                  "    メーカ：Samsung\r\n    部品番号：M471A1K43CB1-CRC\r\n    シリアル番号：12345678",
                  "DIMM 0：8192MB Samsung M471A1K43CB1-CRC 12345678",
@@ -373,7 +376,7 @@ constexpr Row kRows[static_cast<size_t>(Id::Count)] = {
         .Example(ZKR_DISKS "  ディスクの合計：476940MB", "476940MB", ZKR_DISKS "  ディスクの合計：1430809MB", "1430809MB"),
     Row{Id::DiskSet, "ディスクの組"}.In(S::Disks)
         .Made([](const Shown& s) { return DiskSet(s.r); })
-        .Compared("ディスク").Change(150, "ディスク", DiskSet)
+        .Compared("ディスク").Change(150, "ディスク", DiskChange)
         .Example(ZKR_DISKS "  ディスク：0\r\n    モデル：Samsung SSD 860 EVO 500GB\r\n    容量：476940MB\r\n"
                  "    シリアル番号：S3Z1NB0K123456A\r\n    接続：SATA",
                  "Samsung SSD 860 EVO 500GB (S3Z1NB0K123456A)",
@@ -409,7 +412,7 @@ constexpr Row kRows[static_cast<size_t>(Id::Count)] = {
                  "DELL U2415 / PL2492H"),
     Row{Id::MonitorSet, "モニタの組"}.In(S::Monitors)
         .Made([](const Shown& s) { return MonitorSet(s.r); })
-        .Compared("モニタ").Change(160, "モニタ", MonitorSet)
+        .Compared("モニタ").Change(160, "モニタ", MonitorChange)
         .Example(ZKR_MONITORS "  モニタ：1\r\n    メーカ：デル\r\n    モデル：DELL U2415\r\n"
                  "    シリアル番号：7MT0166B0ABC\r\n    サイズ：24.1インチ\r\n    製造年：2016",
                  "DELL U2415 (7MT0166B0ABC)",
