@@ -236,8 +236,12 @@ page::Page Site::Overview(const std::string& title) const
                 CountIn(txt::kFreeBands, d.freeMB, &freeC);
         if (store.ValueAt(row, Id::FirmwareSource)) {
             std::string maker = Known(store.ValueAt(row, Id::SystemMaker));
+            std::string model = Known(store.ValueAt(row, Id::SystemProduct));
             ++makers[maker];
-            ++models[Format(txt::kMakerModel, maker.c_str(), Known(store.ValueAt(row, Id::SystemProduct)).c_str())];
+            // Neither known: one unknown, not twice.
+            ++models[maker == txt::kUnknownMaker && model == txt::kUnknownMaker
+                         ? maker
+                         : Format(txt::kMakerModel, maker.c_str(), model.c_str())];
         }
         if (std::uint64_t dateKey = store.DateKeyAt(row)) {
             long age = store.DaysAgo(dateKey);

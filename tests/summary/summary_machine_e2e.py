@@ -207,7 +207,7 @@ class Machine(base.FolderTest):
         self.assertEqual({"LENOVO": "2", "不明": "2", "Dell Inc.": "1"},
                          {r[0]: r[-1] for r in overview.tables["メーカ"]})
         self.assertEqual({"LENOVO 20HRCTO1WW": "2", "Dell Inc. OptiPlex 7050": "1", "不明 20HRCTO1WW": "1",
-                          "不明 不明": "1"}, {r[0]: r[-1] for r in overview.tables["メーカと製品名"]})
+                          "不明": "1"}, {r[0]: r[-1] for r in overview.tables["メーカと製品名"]})
         check_in_browser(os.path.join(reports, "summary.html"), os.path.join(self.dir, "overview.png"))
         # A fleet without the sections has no such chart.
         plain = self.folder("plain")
