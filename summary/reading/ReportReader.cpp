@@ -1,6 +1,7 @@
 #include "reading/ReportReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -548,7 +549,15 @@ void ReportReader::Indented(std::string_view line)
             TakeValue(*row, line);
             return;
         }
-    if (EntryLine(line))
+    // Only the machine's sections hold lists of parts: the program lines
+    // of a long listing are not looked at for them.
+    static const auto hasLists = [] {
+        std::array<bool, static_cast<size_t>(Section::Count)> of{};
+        for (const values::EntryList& list : values::kEntryLists)
+            of[static_cast<size_t>(RowOf(list.list).section)] = true;
+        return of;
+    }();
+    if (hasLists[static_cast<size_t>(section)] && EntryLine(line))
         return;
     switch (section) {
     case Section::OS: {

@@ -259,8 +259,8 @@ constexpr Row kRows[static_cast<size_t>(Id::Count)] = {
         .Column(305).Fact(F::Firmware, 3).Compared()
         .Example(ZKR_FIRMWARE "  製品名：20HRCTO1WW", "20HRCTO1WW", ZKR_FIRMWARE "  製品名：OptiPlex 7050",
                  "OptiPlex 7050"),
-    Row{Id::SystemVersion, "バージョン"}.In(S::Firmware).Line("  バージョン：").Field(&M::systemVersion).Kept()
-        .Fact(F::Firmware, 4).Compared()
+    Row{Id::SystemVersion, "本体のバージョン"}.In(S::Firmware).Line("  バージョン：").Field(&M::systemVersion).Kept()
+        .Fact(F::Firmware, 4, "バージョン").Compared()
         .Example(ZKR_FIRMWARE "  バージョン：ThinkPad X1 Carbon 5th", "ThinkPad X1 Carbon 5th",
                  ZKR_FIRMWARE "  バージョン：", ""),
     Row{Id::SystemSerial, "シリアル番号"}.In(S::Firmware).Line("  シリアル番号：").Field(&M::systemSerial).Kept()
@@ -312,13 +312,13 @@ constexpr Row kRows[static_cast<size_t>(Id::Count)] = {
         .Example(ZKR_FIRMWARE "  資産タグ：No Asset Information", "No Asset Information",
                  ZKR_FIRMWARE "  資産タグ：総務-0042", "総務-0042"),
     Row{Id::ProcessorName, "プロセッサ"}.In(S::Processor).Line("  名前：").Field(&M::processorName).Kept()
-        .Column(330).Fact(F::Processor, 1, "名前").Compared("名前")
+        .Column(330).Fact(F::Processor, 1, "名前").Compared()
         .Change(130, nullptr, [](const MachineReport& r) { return Known(r.processorName); })
         .Example(ZKR_PROCESSOR "  名前：Intel(R) Core(TM) i5-7300U CPU @ 2.60GHz",
                  "Intel(R) Core(TM) i5-7300U CPU @ 2.60GHz", ZKR_PROCESSOR "  名前：AMD Ryzen 5 3600 6-Core Processor",
                  "AMD Ryzen 5 3600 6-Core Processor"),
     Row{Id::ProcessorMaker, "プロセッサのメーカ"}.In(S::Processor).Line("  メーカ：").Field(&M::processorMaker).Kept()
-        .Fact(F::Processor, 2, "メーカ").Compared("メーカ")
+        .Fact(F::Processor, 2, "メーカ").Compared()
         .Example(ZKR_PROCESSOR "  メーカ：GenuineIntel", "GenuineIntel", ZKR_PROCESSOR "  メーカ：AuthenticAMD",
                  "AuthenticAMD"),
     Row{Id::ProcessorClock, "クロック"}.In(S::Processor).Line("  クロック：").Field(&M::processorClock).Kept()

@@ -270,7 +270,7 @@ class Machine(base.FolderTest):
         code, said = summarize("/compare", "PC-FULL", "PC-STUB", win(reports))
         self.assertEqual(0, code, said)
         for line in ("  メーカ: PC-FULL「LENOVO」、PC-STUB「取得不能」",
-                     "  名前: PC-FULL「Intel(R) Core(TM) i5-7300U CPU @ 2.60GHz」、PC-STUB「取得不能」",
+                     "  プロセッサ: PC-FULL「Intel(R) Core(TM) i5-7300U CPU @ 2.60GHz」、PC-STUB「取得不能」",
                      "  ディスク: PC-FULL「Samsung SSD 860 EVO 500GB (S3Z1NB0K123456A)」、PC-STUB「取得不能」",
                      "  ネットワークアダプタ: PC-FULL「Intel(R) Ethernet Connection I219-LM (00-40-05-1A-2B-FF)」、"
                      "PC-STUB「取得不能」"):
