@@ -412,11 +412,12 @@ std::string ReportReader::Keep(std::string value, std::string_view what, int lin
     return Shortened(value, characters);
 }
 
-void ReportReader::NoteCut(int line, std::string_view what, size_t characters)
+void ReportReader::NoteCut(int line, std::string_view what, size_t characters, size_t limit)
 {
     const size_t kNamed = 20;  // the console names so many of one report's
     if (report.cutValues.size() < kNamed)
-        report.cutValues.push_back({line, std::string(what), static_cast<unsigned long>(characters)});
+        report.cutValues.push_back({line, std::string(what), static_cast<unsigned long>(characters),
+                                    static_cast<unsigned long>(limit)});
     ++report.cutValueCount;
 }
 
@@ -635,6 +636,7 @@ bool ReportReader::EntryLine(std::string_view line)
         entryKept = entries.size() < row.limit;
         if (entryKept) {
             entryParts.assign(list.partCount + 1, std::string());
+            partsFull.assign(list.partCount, false);
             entryParts[0] = PartValue(line.substr(list.entry.size()), row.name);
             entries.push_back(entryParts[0]);  // its parts follow as they are read
         }
@@ -652,10 +654,16 @@ bool ReportReader::EntryLine(std::string_view line)
         // those before, while it stays short enough to keep.
         std::string& part = entryParts[p + 1];
         std::string value = PartValue(line.substr(label.size()), values::Named(label));
-        if (part.empty())
+        if (part.empty()) {
             part = std::move(value);
-        else if (text::CharacterCount(part) + text::CharacterCount(value) + 1 <= kPartLimit)
+        } else if (text::CharacterCount(part) + text::CharacterCount(value) + 1 <= kPartLimit) {
             part.append(values::kRepeatSeparator).append(value);
+        } else {
+            if (!partsFull[p])  // told once for the entry's part: its whole length is not known then
+                NoteCut(lineNumber, values::Named(label), 0, kPartLimit);
+            partsFull[p] = true;
+            return true;
+        }
         std::string& entry = (report.*RowOf(entryList->list).texts).back();
         entry.clear();
         for (size_t i = 0; i < entryParts.size(); ++i)
@@ -674,7 +682,7 @@ std::string ReportReader::PartValue(std::string_view value, std::string_view wha
     if (part.size() > kPartLimit) {
         size_t characters = text::CharacterCount(part);
         if (characters > kPartLimit) {
-            NoteCut(lineNumber, what, characters);
+            NoteCut(lineNumber, what, characters, kPartLimit);
             part.resize(text::CharactersBytes(part, kPartLimit - 1));
             part += "…";
         }

@@ -91,7 +91,7 @@ private:
     // The value as kept (cut when too long, the console told).
     std::string Keep(std::string value, std::string_view what);
     std::string Keep(std::string value, std::string_view what, int line);
-    void NoteCut(int line, std::string_view what, size_t characters);
+    void NoteCut(int line, std::string_view what, size_t characters, size_t limit = 0);
     void Join(std::string* list, bool* full, std::string_view value, std::string_view what);
     // line is an error line of the collector (error).
     void NoteTail(std::string_view line, bool error);
@@ -124,6 +124,7 @@ private:
     const values::EntryList* entryList = nullptr;
     bool entryKept = false;
     std::vector<std::string> entryParts;
+    std::vector<bool> partsFull;  // a part written again that no longer fits, told
     unsigned long entryCounts[std::size(values::kEntryLists)] = {};
     // The most characters a part of an entry keeps.
     static constexpr size_t kPartLimit = 256;

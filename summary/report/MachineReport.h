@@ -41,6 +41,7 @@ struct MachineReport {
         int line;
         std::string what;
         unsigned long characters;  // of the whole value
+        unsigned long limit = 0;   // the characters kept: 0, a table's cell's (kCellLimit)
     };
     std::vector<CutValue> cutValues;
     unsigned long cutValueCount = 0;

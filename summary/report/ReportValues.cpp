@@ -794,6 +794,10 @@ std::uint32_t LayoutHash()
         mix(kind, sizeof kind);
         mix(&limit, sizeof limit);
         mix(r.name, std::char_traits<char>::length(r.name) + 1);
+        if (r.store == Store::CutValues) {  // a record of its own parts
+            static const char kCutValue[] = "line what characters limit";
+            mix(kCutValue, sizeof kCutValue);
+        }
     }
     return hash;
 }

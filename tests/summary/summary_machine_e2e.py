@@ -298,9 +298,12 @@ class Machine(base.FolderTest):
                              {HEADINGS[2]: modules, HEADINGS[5]: adapters})
         write_report(reports, "big.txt", text)
         out, full = self.folder("out"), self.folder("full")
-        for _ in range(2):  # the second through the cache
+        for run in range(2):  # the second through the cache
             code, said = summarize(win(reports), "/o:" + win(out))
             self.assertEqual(0, code, said)
+            if run == 0:  # the addresses that no longer fit are told, once for each adapter's
+                cuts = [l for l in said if l.startswith("長すぎる一覧は 256 文字までにしました: ")]
+                self.assertTrue(cuts and all(l.endswith("「ＩＰアドレス」") for l in cuts), said)
         code, said = summarize(win(reports), "/o:" + win(full), "/full")
         self.assertEqual(0, code, said)
         pages = tree(os.path.join(out, "pages"))
