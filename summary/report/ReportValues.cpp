@@ -60,12 +60,6 @@ using M = MachineReport;
 // order or sorted (a set however the system numbers them), " / " between.
 const char kSetSeparator[] = " / ";
 
-// Whether the system could not give the list: its one entry says so.
-bool Unavailable(const std::vector<std::string>& entries)
-{
-    return entries.size() == 1 && entries[0] == kUnavailable;
-}
-
 // "model (serial)", or the model alone.
 std::string ModelAndSerial(const std::vector<std::string>& parts, size_t model, size_t serial)
 {
@@ -593,6 +587,11 @@ constexpr EntryList kEntryLists[5] = {
      6},
 };
 const char kUnavailable[] = "取得不能";
+
+bool Unavailable(const std::vector<std::string>& entries)
+{
+    return entries.size() == 1 && entries[0] == kUnavailable;
+}
 
 namespace {
 // Each list is a kept list of its section, its count a kept number of the

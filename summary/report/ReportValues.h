@@ -332,8 +332,10 @@ const EntryList* EntryListOf(Id list);
 // An entry's name and its parts, as many as the list has (empty when the
 // report did not write it).
 std::vector<std::string> EntryParts(const EntryList& list, const std::string& entry);
-// The text every value of a section is when the system could not give it.
+// The text every value of a section is when the system could not give it;
+// a list the system could not give is its one entry of that name.
 extern const char kUnavailable[];
+bool Unavailable(const std::vector<std::string>& entries);
 
 // The version's parts, major.minor.build, as the OS section writes them.
 extern const std::string_view kVersionParts[3];

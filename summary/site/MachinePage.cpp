@@ -1,6 +1,7 @@
 // A machine's page: who it is, its newest sound report section by section
 // (the values' facts, then its drives, printers, dial-ups and programs),
-// its history, and what is unusual about it against the fleet.
+// a section for each of the machine's parts its report gives, its
+// history, and what is unusual about it against the fleet.
 #include <algorithm>
 #include <cstdlib>
 
@@ -79,7 +80,7 @@ void AddParts(const MachineReport& r, std::vector<page::Section>* sections)
                 section.paragraphs.push_back(Format(txt::kNoEntries, title));
                 continue;
             }
-            if (entries.size() == 1 && entries[0] == values::kUnavailable) {
+            if (values::Unavailable(entries)) {
                 section.paragraphs.push_back(Format(txt::kEntriesUnavailable, title));
                 continue;
             }
