@@ -176,6 +176,7 @@ void PutReport(std::string* out, const MachineReport& r)
                 Put32(out, static_cast<std::uint32_t>(cut.line));
                 PutText(out, cut.what);
                 Put32(out, cut.characters);
+                Put32(out, static_cast<std::uint32_t>(cut.limit));
             }
             break;
         case Store::Source:
@@ -238,11 +239,12 @@ void GetReport(In& in, MachineReport* r)
             }
             break;
         case Store::CutValues:
-            (r->*row.cutValues).resize(in.Items(kCutValuesLimit, 12));
+            (r->*row.cutValues).resize(in.Items(kCutValuesLimit, 16));
             for (MachineReport::CutValue& cut : r->*row.cutValues) {
                 cut.line = in.Count();
                 in.Text(&cut.what);
                 cut.characters = in.Get32();
+                cut.limit = in.Get32();
             }
             break;
         case Store::Source:

@@ -83,11 +83,11 @@ void Reading::TellDoubts(MachineReport& report)
     if (report.programsPassedOver)
         console.out(Format(msg::kProgramsPassedOver, report.programsPassedOver,
                            static_cast<unsigned>(report.programs.size()), path, report.line));
-    for (const MachineReport::CutValue& c : report.cutValues)
-        console.out(c.characters ? Format(msg::kValueCut, c.characters, static_cast<unsigned>(kCellLimit), path,
-                                          c.line, c.what.c_str())
-                                 : Format(msg::kListCut, static_cast<unsigned>(kCellLimit), path, c.line,
-                                          c.what.c_str()));
+    for (const MachineReport::CutValue& c : report.cutValues) {
+        unsigned limit = static_cast<unsigned>(c.limit ? c.limit : kCellLimit);
+        console.out(c.characters ? Format(msg::kValueCut, c.characters, limit, path, c.line, c.what.c_str())
+                                 : Format(msg::kListCut, limit, path, c.line, c.what.c_str()));
+    }
     if (report.cutValueCount > report.cutValues.size())
         console.out(Format(msg::kMoreValuesCut, report.cutValueCount - report.cutValues.size(), path, report.line));
     report.cutValues = std::vector<MachineReport::CutValue>();

@@ -1,6 +1,7 @@
 #include "reading/ReportReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -326,6 +327,8 @@ void ReportReader::Begin(bool doubtful)
     osLine = 0;
     driveLetter = 0;
     programBytes = 0;
+    entryList = nullptr;
+    std::fill(std::begin(entryCounts), std::end(entryCounts), 0ul);
     std::fill(std::begin(full), std::end(full), false);
     ended = false;
     cut = false;
@@ -409,11 +412,12 @@ std::string ReportReader::Keep(std::string value, std::string_view what, int lin
     return Shortened(value, characters);
 }
 
-void ReportReader::NoteCut(int line, std::string_view what, size_t characters)
+void ReportReader::NoteCut(int line, std::string_view what, size_t characters, size_t limit)
 {
     const size_t kNamed = 20;  // the console names so many of one report's
     if (report.cutValues.size() < kNamed)
-        report.cutValues.push_back({line, std::string(what), static_cast<unsigned long>(characters)});
+        report.cutValues.push_back({line, std::string(what), static_cast<unsigned long>(characters),
+                                    static_cast<unsigned long>(limit)});
     ++report.cutValueCount;
 }
 
@@ -499,6 +503,16 @@ void ReportReader::TopLevel(std::string_view line)
             for (const values::Row& row : values::kRows)
                 if (row.read == Read::Heading && row.section == static_cast<Section>(s))
                     report.*row.flag = true;
+            // A list of parts counts from its heading: none listed is 0.
+            for (size_t e = 0; e < std::size(values::kEntryLists); ++e) {
+                const values::Row& count = RowOf(values::kEntryLists[e].count);
+                if (count.section == static_cast<Section>(s)) {
+                    entryCounts[e] = 0;
+                    report.*count.optional = "0";
+                    (report.*RowOf(values::kEntryLists[e].list).texts).clear();
+                }
+            }
+            entryList = nullptr;
             driveLetter = 0;
             section = static_cast<Section>(s);
             return;
@@ -536,6 +550,16 @@ void ReportReader::Indented(std::string_view line)
             TakeValue(*row, line);
             return;
         }
+    // Only the machine's sections hold lists of parts: the program lines
+    // of a long listing are not looked at for them.
+    static const auto hasLists = [] {
+        std::array<bool, static_cast<size_t>(Section::Count)> of{};
+        for (const values::EntryList& list : values::kEntryLists)
+            of[static_cast<size_t>(RowOf(list.list).section)] = true;
+        return of;
+    }();
+    if (hasLists[static_cast<size_t>(section)] && EntryLine(line))
+        return;
     switch (section) {
     case Section::OS: {
         std::string* const parts[] = {&major, &minor, &build};
@@ -595,6 +619,75 @@ void ReportReader::Indented(std::string_view line)
     default:
         return;
     }
+}
+
+// An entry's line or a part's of the lists of the section (kEntryLists):
+// true when it was one.
+bool ReportReader::EntryLine(std::string_view line)
+{
+    for (size_t e = 0; e < std::size(values::kEntryLists); ++e) {
+        const values::EntryList& list = values::kEntryLists[e];
+        const values::Row& row = RowOf(list.list);
+        if (row.section != section || !StartsWith(line, list.entry))
+            continue;
+        entryList = &list;
+        std::vector<std::string>& entries = report.*row.texts;
+        report.*RowOf(list.count).optional = std::to_string(++entryCounts[e]);
+        entryKept = entries.size() < row.limit;
+        if (entryKept) {
+            entryParts.assign(list.partCount + 1, std::string());
+            partsFull.assign(list.partCount, false);
+            entryParts[0] = PartValue(line.substr(list.entry.size()), row.name);
+            entries.push_back(entryParts[0]);  // its parts follow as they are read
+        }
+        return true;
+    }
+    if (!entryList || RowOf(entryList->list).section != section)
+        return false;
+    for (size_t p = 0; p < entryList->partCount; ++p) {
+        std::string_view label = entryList->parts[p];
+        if (!StartsWith(line, label))
+            continue;
+        if (!entryKept)
+            return true;
+        // A part written again (each address, each server) is joined to
+        // those before, while it stays short enough to keep.
+        std::string& part = entryParts[p + 1];
+        std::string value = PartValue(line.substr(label.size()), values::Named(label));
+        if (part.empty()) {
+            part = std::move(value);
+        } else if (text::CharacterCount(part) + text::CharacterCount(value) + 1 <= kPartLimit) {
+            part.append(values::kRepeatSeparator).append(value);
+        } else {
+            if (!partsFull[p])  // told once for the entry's part: its whole length is not known then
+                NoteCut(lineNumber, values::Named(label), 0, kPartLimit);
+            partsFull[p] = true;
+            return true;
+        }
+        std::string& entry = (report.*RowOf(entryList->list).texts).back();
+        entry.clear();
+        for (size_t i = 0; i < entryParts.size(); ++i)
+            entry.append(i ? 1 : 0, values::kPartSeparator).append(entryParts[i]);
+        return true;
+    }
+    return false;
+}
+
+// A part as an entry keeps it: no separator in it, at most kPartLimit
+// characters (a longer one cut and told).
+std::string ReportReader::PartValue(std::string_view value, std::string_view what)
+{
+    std::string part(value);
+    std::replace(part.begin(), part.end(), values::kPartSeparator, ' ');
+    if (part.size() > kPartLimit) {
+        size_t characters = text::CharacterCount(part);
+        if (characters > kPartLimit) {
+            NoteCut(lineNumber, what, characters, kPartLimit);
+            part.resize(text::CharactersBytes(part, kPartLimit - 1));
+            part += "…";
+        }
+    }
+    return part;
 }
 
 void ReportReader::Program(std::string_view line)

@@ -85,11 +85,13 @@ private:
     void TopLevel(std::string_view line);
     void Indented(std::string_view line);
     void Program(std::string_view line);
+    bool EntryLine(std::string_view line);
+    std::string PartValue(std::string_view value, std::string_view what);
     void TakeValue(const values::Row& row, std::string_view line);
     // The value as kept (cut when too long, the console told).
     std::string Keep(std::string value, std::string_view what);
     std::string Keep(std::string value, std::string_view what, int line);
-    void NoteCut(int line, std::string_view what, size_t characters);
+    void NoteCut(int line, std::string_view what, size_t characters, size_t limit = 0);
     void Join(std::string* list, bool* full, std::string_view value, std::string_view what);
     // line is an error line of the collector (error).
     void NoteTail(std::string_view line, bool error);
@@ -117,6 +119,15 @@ private:
     int osLine = 0;
     char driveLetter = 0;
     size_t programBytes = 0;
+    // The entry list of the machine's parts being read (values::kEntryLists),
+    // the parts of its last entry while it is kept, and each list's entries.
+    const values::EntryList* entryList = nullptr;
+    bool entryKept = false;
+    std::vector<std::string> entryParts;
+    std::vector<bool> partsFull;  // a part written again that no longer fits, told
+    unsigned long entryCounts[std::size(values::kEntryLists)] = {};
+    // The most characters a part of an entry keeps.
+    static constexpr size_t kPartLimit = 256;
     // Of each joined list: whether it grew too long to take more.
     bool full[static_cast<size_t>(values::Id::Count)] = {};
     // The end of a report: its last section's empty line, after which only

@@ -41,6 +41,7 @@ struct MachineReport {
         int line;
         std::string what;
         unsigned long characters;  // of the whole value
+        unsigned long limit = 0;   // the characters kept: 0, a table's cell's (kCellLimit)
     };
     std::vector<CutValue> cutValues;
     unsigned long cutValueCount = 0;
@@ -78,9 +79,28 @@ struct MachineReport {
     bool hasPrograms = false;
     std::vector<std::string> programs;  // display names as listed, duplicates included
 
+    // The machine's firmware and parts (docs/MACHINE-SECTIONS.md): each
+    // text none when its section is not in the report.
+    std::optional<std::string> firmwareSource, systemMaker, systemProduct, systemVersion, systemSerial, systemUuid,
+        systemSku, systemFamily, biosVendor, biosVersion, biosDate, boardMaker, boardProduct, boardSerial, chassis,
+        assetTag;
     // The firmware section's 識別子: what joins the machine's reports across
     // a change of its name when it names a UUID or a serial number.
     std::optional<std::string> hardwareId;
+    std::optional<std::string> processorName, processorMaker, processorClock, processorPackages, processorCores,
+        processorThreads, processorLongMode;
+    // Each list's first entries (values::kEntryLists), and how many its
+    // section listed.
+    std::vector<std::string> modules;
+    std::optional<std::string> moduleCount, moduleTotal, systemMemory;
+    std::vector<std::string> disks;
+    std::optional<std::string> diskCount, diskTotal;
+    std::vector<std::string> monitors;
+    std::optional<std::string> monitorCount;
+    std::vector<std::string> videoAdapters;
+    std::optional<std::string> videoAdapterCount;
+    std::vector<std::string> netAdapters;
+    std::optional<std::string> netAdapterCount;
 
     // Who the machine is: its computer name, else what stands for it.
     IdentitySource identitySource = IdentitySource::None;

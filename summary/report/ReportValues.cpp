@@ -26,6 +26,11 @@ const struct {
     {Section::Netbios, "Netbios によるＭａｃアドレスの列挙"},
     {Section::Programs, "アプリケーションの追加と削除情報"},
     {Section::Firmware, "本体とＢＩＯＳの情報"},
+    {Section::Processor, "プロセッサの情報"},
+    {Section::Modules, "メモリモジュールの情報"},
+    {Section::Disks, "物理ディスクの情報"},
+    {Section::Monitors, "モニタとビデオアダプタの情報"},
+    {Section::NetAdapters, "ネットワークアダプタの情報"},
 };
 static_assert(sizeof kSections / sizeof kSections[0] == static_cast<size_t>(Section::Count), "a row per section");
 
@@ -51,7 +56,77 @@ using F = Facts;
 using S = Section;
 using M = MachineReport;
 
+// The sets of parts: a list's entries each as a short text, in the list's
+// order or sorted (a set however the system numbers them), " / " between.
+const char kSetSeparator[] = " / ";
+
+// "model (serial)", or the model alone.
+std::string ModelAndSerial(const std::vector<std::string>& parts, size_t model, size_t serial)
+{
+    std::string text = parts[model];
+    if (!parts[serial].empty())
+        text.append(text.empty() ? "(" : " (").append(parts[serial]).append(")");
+    return text;
+}
+std::string ModuleText(const std::vector<std::string>& parts)
+{
+    std::string text = parts[0] + "：";  // its slot
+    bool first = true;
+    for (size_t part : {1, 4, 5, 6})  // size, maker, part number, serial number
+        if (!parts[part].empty()) {
+            text.append(first ? "" : " ").append(parts[part]);
+            first = false;
+        }
+    return text;
+}
+std::string DiskText(const std::vector<std::string>& parts) { return ModelAndSerial(parts, 1, 3); }
+std::string MonitorText(const std::vector<std::string>& parts) { return ModelAndSerial(parts, 2, 3); }
+std::string MonitorModel(const std::vector<std::string>& parts) { return parts[2]; }
+std::string AdapterText(const std::vector<std::string>& parts) { return ModelAndSerial(parts, 0, 1); }
+
+// The list as a set of such texts: none without its section, 取得不能 when
+// the system could not give it.
+Value SetOf(const MachineReport& r, Id list, std::string (*text)(const std::vector<std::string>&), bool sorted)
+{
+    const EntryList& of = *EntryListOf(list);
+    if (!(r.*RowOf(of.count).optional))
+        return std::nullopt;
+    const std::vector<std::string>& entries = r.*RowOf(list).texts;
+    if (Unavailable(entries))
+        return Value(kUnavailable);
+    std::vector<std::string> texts;
+    for (const std::string& entry : entries)
+        texts.push_back(text(EntryParts(of, entry)));
+    if (sorted)
+        std::sort(texts.begin(), texts.end());
+    std::string set;
+    for (const std::string& t : texts)
+        set.append(set.empty() ? "" : kSetSeparator).append(t);
+    return set;
+}
+// As changes.csv compares it: a part the system could not give, or a blank,
+// is no change of the part.
+Value Known(Value v)
+{
+    return v && !v->empty() && *v != kUnavailable ? v : std::nullopt;
+}
+Value ModuleSet(const MachineReport& r) { return SetOf(r, Id::Modules, ModuleText, false); }
+Value DiskSet(const MachineReport& r) { return SetOf(r, Id::Disks, DiskText, true); }
+Value MonitorSet(const MachineReport& r) { return SetOf(r, Id::Monitors, MonitorText, true); }
+Value ModuleChange(const MachineReport& r) { return Known(ModuleSet(r)); }
+Value DiskChange(const MachineReport& r) { return Known(DiskSet(r)); }
+Value MonitorChange(const MachineReport& r) { return Known(MonitorSet(r)); }
+
 }  // namespace
+
+// The reports' lines of the machine's sections' examples begin with their
+// headings.
+#define ZKR_FIRMWARE "本体とＢＩＯＳの情報\r\n"
+#define ZKR_PROCESSOR "プロセッサの情報\r\n"
+#define ZKR_MODULES "メモリモジュールの情報\r\n"
+#define ZKR_DISKS "物理ディスクの情報\r\n"
+#define ZKR_MONITORS "モニタとビデオアダプタの情報\r\n"
+#define ZKR_ADAPTERS "ネットワークアダプタの情報\r\n"
 
 constexpr Row kRows[static_cast<size_t>(Id::Count)] = {
     // What the reader knows of a report besides its lines.
@@ -167,10 +242,200 @@ constexpr Row kRows[static_cast<size_t>(Id::Count)] = {
         .Column(260, "インストール済みプログラム数").Compared()
         .Example("アプリケーションの追加と削除情報\r\n  一太郎 10", "1",
                  "アプリケーションの追加と削除情報\r\n  Microsoft Office 2000\r\n  一太郎 10", "2"),
+    // The machine's firmware (its system, BIOS, board and chassis) and parts.
+    Row{Id::FirmwareSource, "取得元"}.In(S::Firmware).Line("  取得元：").Field(&M::firmwareSource).Kept()
+        .Fact(F::Firmware, 1).Compared()
+        .Example(ZKR_FIRMWARE "  取得元：レジストリ", "レジストリ", ZKR_FIRMWARE "  取得元：SMBIOS 3.2", "SMBIOS 3.2"),
+    Row{Id::SystemMaker, "メーカ"}.In(S::Firmware).Line("  メーカ：").Field(&M::systemMaker).Kept()
+        .Column(300).Fact(F::Firmware, 2).Compared()
+        .Example(ZKR_FIRMWARE "  メーカ：LENOVO", "LENOVO", ZKR_FIRMWARE "  メーカ：Dell Inc.", "Dell Inc."),
+    Row{Id::SystemProduct, "製品名"}.In(S::Firmware).Line("  製品名：").Field(&M::systemProduct).Kept()
+        .Column(305).Fact(F::Firmware, 3).Compared()
+        .Example(ZKR_FIRMWARE "  製品名：20HRCTO1WW", "20HRCTO1WW", ZKR_FIRMWARE "  製品名：OptiPlex 7050",
+                 "OptiPlex 7050"),
+    Row{Id::SystemVersion, "本体のバージョン"}.In(S::Firmware).Line("  バージョン：").Field(&M::systemVersion).Kept()
+        .Fact(F::Firmware, 4, "バージョン").Compared()
+        .Example(ZKR_FIRMWARE "  バージョン：ThinkPad X1 Carbon 5th", "ThinkPad X1 Carbon 5th",
+                 ZKR_FIRMWARE "  バージョン：", ""),
+    Row{Id::SystemSerial, "シリアル番号"}.In(S::Firmware).Line("  シリアル番号：").Field(&M::systemSerial).Kept()
+        .Column(310).Fact(F::Firmware, 5).Compared()
+        .Change(120, "本体のシリアル番号", [](const MachineReport& r) { return Known(r.systemSerial); })
+        .Example(ZKR_FIRMWARE "  シリアル番号：PF0ABCDE", "PF0ABCDE", ZKR_FIRMWARE "  シリアル番号：5CG7301XYZ",
+                 "5CG7301XYZ"),
+    Row{Id::SystemUuid, "UUID"}.In(S::Firmware).Line("  UUID：").Field(&M::systemUuid).Kept()
+        .Column(315).Fact(F::Firmware, 6).Compared()
+        .Example(ZKR_FIRMWARE "  UUID：4C4C4544-0042-3510-8052-B4C04F4B4E32", "4C4C4544-0042-3510-8052-B4C04F4B4E32",
+                 ZKR_FIRMWARE "  UUID：00000000-0000-0000-0000-000000000000", "00000000-0000-0000-0000-000000000000"),
+    Row{Id::SystemSku, "SKU"}.In(S::Firmware).Line("  SKU：").Field(&M::systemSku).Kept()
+        .Fact(F::Firmware, 7).Compared()
+        .Example(ZKR_FIRMWARE "  SKU：LENOVO_MT_20HR", "LENOVO_MT_20HR", ZKR_FIRMWARE "  SKU：Default string",
+                 "Default string"),
+    Row{Id::SystemFamily, "ファミリ"}.In(S::Firmware).Line("  ファミリ：").Field(&M::systemFamily).Kept()
+        .Fact(F::Firmware, 8).Compared()
+        .Example(ZKR_FIRMWARE "  ファミリ：ThinkPad X1 Carbon 5th", "ThinkPad X1 Carbon 5th",
+                 ZKR_FIRMWARE "  ファミリ：OptiPlex", "OptiPlex"),
+    Row{Id::BiosVendor, "ＢＩＯＳのベンダー"}.In(S::Firmware).Line("  ＢＩＯＳのベンダー：").Field(&M::biosVendor)
+        .Kept().Fact(F::Firmware, 9).Compared()
+        .Example(ZKR_FIRMWARE "  ＢＩＯＳのベンダー：LENOVO", "LENOVO",
+                 ZKR_FIRMWARE "  ＢＩＯＳのベンダー：American Megatrends Inc.", "American Megatrends Inc."),
+    Row{Id::BiosVersion, "ＢＩＯＳのバージョン"}.In(S::Firmware).Line("  ＢＩＯＳのバージョン：").Field(&M::biosVersion)
+        .Kept().Column(320).Fact(F::Firmware, 10).Compared()
+        .Example(ZKR_FIRMWARE "  ＢＩＯＳのバージョン：N1MET52W (1.37 )", "N1MET52W (1.37 )",
+                 ZKR_FIRMWARE "  ＢＩＯＳのバージョン：取得不能", "取得不能"),
+    Row{Id::BiosDate, "ＢＩＯＳの日付"}.In(S::Firmware).Line("  ＢＩＯＳの日付：").Field(&M::biosDate).Kept()
+        .Column(325).Fact(F::Firmware, 11).Compared()
+        .Example(ZKR_FIRMWARE "  ＢＩＯＳの日付：2018/09/20", "2018/09/20", ZKR_FIRMWARE "  ＢＩＯＳの日付：13/45/2018",
+                 "13/45/2018"),
+    Row{Id::BoardMaker, "ボードのメーカ"}.In(S::Firmware).Line("  ボードのメーカ：").Field(&M::boardMaker).Kept()
+        .Fact(F::Firmware, 12).Compared()
+        .Example(ZKR_FIRMWARE "  ボードのメーカ：LENOVO", "LENOVO", ZKR_FIRMWARE "  ボードのメーカ：ASUSTeK COMPUTER INC.",
+                 "ASUSTeK COMPUTER INC."),
+    Row{Id::BoardProduct, "ボードの製品名"}.In(S::Firmware).Line("  ボードの製品名：").Field(&M::boardProduct).Kept()
+        .Fact(F::Firmware, 13).Compared()
+        .Example(ZKR_FIRMWARE "  ボードの製品名：20HRCTO1WW", "20HRCTO1WW", ZKR_FIRMWARE "  ボードの製品名：PRIME B450M-A",
+                 "PRIME B450M-A"),
+    Row{Id::BoardSerial, "ボードのシリアル番号"}.In(S::Firmware).Line("  ボードのシリアル番号：").Field(&M::boardSerial)
+        .Kept().Fact(F::Firmware, 14).Compared()
+        .Example(ZKR_FIRMWARE "  ボードのシリアル番号：L1HF7AB01CD", "L1HF7AB01CD",
+                 ZKR_FIRMWARE "  ボードのシリアル番号：To be filled by O.E.M.", "To be filled by O.E.M."),
+    Row{Id::Chassis, "筐体の種類"}.In(S::Firmware).Line("  筐体の種類：").Field(&M::chassis).Kept()
+        .Fact(F::Firmware, 15).Compared()
+        .Example(ZKR_FIRMWARE "  筐体の種類：ノート", "ノート", ZKR_FIRMWARE "  筐体の種類：デスクトップ", "デスクトップ"),
+    Row{Id::AssetTag, "資産タグ"}.In(S::Firmware).Line("  資産タグ：").Field(&M::assetTag).Kept()
+        .Fact(F::Firmware, 16).Compared()
+        .Example(ZKR_FIRMWARE "  資産タグ：No Asset Information", "No Asset Information",
+                 ZKR_FIRMWARE "  資産タグ：総務-0042", "総務-0042"),
     // The machine's hardware identity as the collector judges it: 「UUID 」 or
     // 「シリアル番号 」 and the value, else 「なし」 or 「取得不能」 (HardwareIdOf).
     // The section's last line, its last row.
     Row{Id::HardwareId, "識別子"}.In(S::Firmware).Line("  識別子：").Field(&M::hardwareId).Kept(),
+    Row{Id::ProcessorName, "プロセッサ"}.In(S::Processor).Line("  名前：").Field(&M::processorName).Kept()
+        .Column(330).Fact(F::Processor, 1, "名前").Compared()
+        .Change(130, nullptr, [](const MachineReport& r) { return Known(r.processorName); })
+        .Example(ZKR_PROCESSOR "  名前：Intel(R) Core(TM) i5-7300U CPU @ 2.60GHz",
+                 "Intel(R) Core(TM) i5-7300U CPU @ 2.60GHz", ZKR_PROCESSOR "  名前：AMD Ryzen 5 3600 6-Core Processor",
+                 "AMD Ryzen 5 3600 6-Core Processor"),
+    Row{Id::ProcessorMaker, "プロセッサのメーカ"}.In(S::Processor).Line("  メーカ：").Field(&M::processorMaker).Kept()
+        .Fact(F::Processor, 2, "メーカ").Compared()
+        .Example(ZKR_PROCESSOR "  メーカ：GenuineIntel", "GenuineIntel", ZKR_PROCESSOR "  メーカ：AuthenticAMD",
+                 "AuthenticAMD"),
+    Row{Id::ProcessorClock, "クロック"}.In(S::Processor).Line("  クロック：").Field(&M::processorClock).Kept()
+        .Fact(F::Processor, 3).Compared()
+        .Example(ZKR_PROCESSOR "  クロック：2712MHz", "2712MHz", ZKR_PROCESSOR "  クロック：166MHz", "166MHz"),
+    Row{Id::ProcessorPackages, "パッケージ数"}.In(S::Processor).Line("  パッケージ数：").Field(&M::processorPackages)
+        .Kept().Fact(F::Processor, 4).Compared()
+        .Example(ZKR_PROCESSOR "  パッケージ数：1", "1", ZKR_PROCESSOR "  パッケージ数：2", "2"),
+    Row{Id::ProcessorCores, "コア数"}.In(S::Processor).Line("  コア数：").Field(&M::processorCores).Kept()
+        .Column(335).Fact(F::Processor, 5).Compared()
+        .Example(ZKR_PROCESSOR "  コア数：2", "2", ZKR_PROCESSOR "  コア数：6", "6"),
+    Row{Id::ProcessorThreads, "論理プロセッサ数"}.In(S::Processor).Line("  論理プロセッサ数：")
+        .Field(&M::processorThreads).Kept().Fact(F::Processor, 6).Compared()
+        .Example(ZKR_PROCESSOR "  論理プロセッサ数：4", "4", ZKR_PROCESSOR "  論理プロセッサ数：12", "12"),
+    Row{Id::ProcessorLongMode, "64ビット対応"}.In(S::Processor).Line("  64ビット対応：").Field(&M::processorLongMode)
+        .Kept().Fact(F::Processor, 7).Compared()
+        .Example(ZKR_PROCESSOR "  64ビット対応：なし", "なし", ZKR_PROCESSOR "  64ビット対応：あり", "あり"),
+    // A list's entries: its table on the page, each named first (kEntryLists).
+    Row{Id::Modules, "スロット"}.In(S::Modules).Listed().Field(&M::modules, kPartEntryLimit).Kept()
+        .Example(ZKR_MODULES "  スロット：DIMM 0\r\n    容量：8192MB\r\n    種類：DDR4\r\n    速度：2400MHz\r\n"
+                 "    メーカ：Samsung\r\n    部品番号：M471A1K43CB1-CRC\r\n    シリアル番号：12345678",
+                 "DIMM 0",
+                 ZKR_MODULES "  スロット：ChannelB-DIMM0\r\n    容量：4096MB\r\n    種類：DDR3\r\n    速度：1600MHz\r\n"
+                 "    メーカ：Kingston\r\n    部品番号：99U5471-012.A00LF\r\n    シリアル番号：2A0B4C1D",
+                 "ChannelB-DIMM0"),
+    Row{Id::ModuleCount, "モジュールの数"}.In(S::Modules).Parts().Field(&M::moduleCount).Kept(),
+    Row{Id::ModuleTotal, "モジュールの合計"}.In(S::Modules).Line("  モジュールの合計：").Field(&M::moduleTotal).Kept()
+        .Column(340).Fact(F::Modules, 1).Compared()
+        .Example(ZKR_MODULES "  モジュールの合計：16384MB", "16384MB", ZKR_MODULES "  モジュールの合計：取得不能",
+                 "取得不能"),
+    Row{Id::SystemMemory, "システムのメモリ"}.In(S::Modules).Line("  システムのメモリ：").Field(&M::systemMemory).Kept()
+        .Fact(F::Modules, 2).Compared()
+        .Example(ZKR_MODULES "  システムのメモリ：16264MB", "16264MB", ZKR_MODULES "  システムのメモリ：8072MB", "8072MB"),
+    Row{Id::ModuleSet, "メモリモジュールの組"}.In(S::Modules)
+        .Made([](const Shown& s) { return ModuleSet(s.r); })
+        .Compared("メモリモジュール").Change(140, "メモリモジュール", ModuleChange)
+        .Example(ZKR_MODULES "  スロット：DIMM 0\r\n    容量：8192MB\r\n    種類：DDR4\r\n    速度：2400MHz\r\n"
+                 "    メーカ：Samsung\r\n    部品番号：M471A1K43CB1-CRC\r\n    シリアル番号：12345678",
+                 "DIMM 0：8192MB Samsung M471A1K43CB1-CRC 12345678",
+                 ZKR_MODULES "  スロット：DIMM 0\r\n    容量：8192MB\r\n    種類：DDR4\r\n    速度：2400MHz\r\n"
+                 "    メーカ：Samsung\r\n    部品番号：M471A1K43CB1-CRC\r\n    シリアル番号：9ABCDEF0\r\n"
+                 "  スロット：DIMM 1\r\n    容量：8192MB\r\n    種類：DDR4\r\n    速度：2400MHz\r\n"
+                 "    メーカ：Samsung\r\n    部品番号：M471A1K43CB1-CRC\r\n    シリアル番号：12345678",
+                 "DIMM 0：8192MB Samsung M471A1K43CB1-CRC 9ABCDEF0 / DIMM 1：8192MB Samsung M471A1K43CB1-CRC 12345678"),
+    Row{Id::Disks, "ディスク"}.In(S::Disks).Listed().Field(&M::disks, kPartEntryLimit).Kept()
+        .Example(ZKR_DISKS "  ディスク：0\r\n    モデル：Samsung SSD 860 EVO 500GB\r\n    容量：476940MB\r\n"
+                 "    シリアル番号：S3Z1NB0K123456A\r\n    接続：SATA",
+                 "0",
+                 ZKR_DISKS "  ディスク：1\r\n    モデル：WDC WD10EZEX-08WN4A0\r\n    容量：953869MB\r\n"
+                 "    シリアル番号：WD-WCC6Y0ABCDEF\r\n    接続：SATA",
+                 "1"),
+    Row{Id::DiskCount, "ディスクの数"}.In(S::Disks).Parts().Field(&M::diskCount).Kept(),
+    Row{Id::DiskTotal, "ディスクの合計"}.In(S::Disks).Line("  ディスクの合計：").Field(&M::diskTotal).Kept()
+        .Column(345).Fact(F::Disks, 1).Compared()
+        .Example(ZKR_DISKS "  ディスクの合計：476940MB", "476940MB", ZKR_DISKS "  ディスクの合計：1430809MB", "1430809MB"),
+    Row{Id::DiskSet, "ディスクの組"}.In(S::Disks)
+        .Made([](const Shown& s) { return DiskSet(s.r); })
+        .Compared("ディスク").Change(150, "ディスク", DiskChange)
+        .Example(ZKR_DISKS "  ディスク：0\r\n    モデル：Samsung SSD 860 EVO 500GB\r\n    容量：476940MB\r\n"
+                 "    シリアル番号：S3Z1NB0K123456A\r\n    接続：SATA",
+                 "Samsung SSD 860 EVO 500GB (S3Z1NB0K123456A)",
+                 ZKR_DISKS "  ディスク：0\r\n    モデル：WDC WD10EZEX-08WN4A0\r\n    容量：953869MB\r\n"
+                 "    シリアル番号：WD-WCC6Y0ABCDEF\r\n    接続：SATA\r\n"
+                 "  ディスク：1\r\n    モデル：Samsung SSD 860 EVO 500GB\r\n    容量：476940MB\r\n"
+                 "    シリアル番号：S3Z1NB0K123456A\r\n    接続：USB",
+                 "Samsung SSD 860 EVO 500GB (S3Z1NB0K123456A) / WDC WD10EZEX-08WN4A0 (WD-WCC6Y0ABCDEF)"),
+    Row{Id::Monitors, "モニタ"}.In(S::Monitors).Listed().Field(&M::monitors, kPartEntryLimit).Kept().Table("モニタ")
+        .Example(ZKR_MONITORS "  モニタ：1\r\n    メーカ：デル\r\n    モデル：DELL U2415\r\n"
+                 "    シリアル番号：7MT0166B0ABC\r\n    サイズ：24.1インチ\r\n    製造年：2016",
+                 "1",
+                 ZKR_MONITORS "  モニタ：2\r\n    メーカ：イーヤマ\r\n    モデル：PL2492H\r\n"
+                 "    シリアル番号：11049A0812345\r\n    サイズ：23.8インチ\r\n    製造年：2019",
+                 "2"),
+    Row{Id::MonitorCount, "モニタの数"}.In(S::Monitors).Parts().Field(&M::monitorCount).Kept(),
+    Row{Id::VideoAdapters, "ビデオアダプタ"}.In(S::Monitors).Listed().Field(&M::videoAdapters, kPartEntryLimit).Kept()
+        .Table("ビデオアダプタ")
+        .Example(ZKR_MONITORS "  ビデオアダプタ：Intel(R) HD Graphics 620\r\n    ビデオメモリ：1024MB",
+                 "Intel(R) HD Graphics 620", ZKR_MONITORS "  ビデオアダプタ：S3 Trio64V+\r\n    ビデオメモリ：2MB",
+                 "S3 Trio64V+"),
+    Row{Id::VideoAdapterCount, "ビデオアダプタの数"}.In(S::Monitors).Parts().Field(&M::videoAdapterCount).Kept(),
+    Row{Id::MonitorModels, "モニタのモデル"}.In(S::Monitors)
+        .Made([](const Shown& s) { return SetOf(s.r, Id::Monitors, MonitorModel, false); })
+        .Column(350, "モニタ")
+        .Example(ZKR_MONITORS "  モニタ：1\r\n    メーカ：デル\r\n    モデル：DELL U2415\r\n"
+                 "    シリアル番号：7MT0166B0ABC\r\n    サイズ：24.1インチ\r\n    製造年：2016",
+                 "DELL U2415",
+                 ZKR_MONITORS "  モニタ：1\r\n    メーカ：デル\r\n    モデル：DELL U2415\r\n"
+                 "    シリアル番号：7MT0166B0ABC\r\n    サイズ：24.1インチ\r\n    製造年：2016\r\n"
+                 "  モニタ：2\r\n    メーカ：イーヤマ\r\n    モデル：PL2492H\r\n"
+                 "    シリアル番号：11049A0812345\r\n    サイズ：23.8インチ\r\n    製造年：2019",
+                 "DELL U2415 / PL2492H"),
+    Row{Id::MonitorSet, "モニタの組"}.In(S::Monitors)
+        .Made([](const Shown& s) { return MonitorSet(s.r); })
+        .Compared("モニタ").Change(160, "モニタ", MonitorChange)
+        .Example(ZKR_MONITORS "  モニタ：1\r\n    メーカ：デル\r\n    モデル：DELL U2415\r\n"
+                 "    シリアル番号：7MT0166B0ABC\r\n    サイズ：24.1インチ\r\n    製造年：2016",
+                 "DELL U2415 (7MT0166B0ABC)",
+                 ZKR_MONITORS "  モニタ：1\r\n    メーカ：デル\r\n    モデル：DELL U2415\r\n"
+                 "    シリアル番号：7MT0177C0XYZ\r\n    サイズ：24.1インチ\r\n    製造年：2017",
+                 "DELL U2415 (7MT0177C0XYZ)"),
+    Row{Id::NetAdapters, "アダプタ"}.In(S::NetAdapters).Listed().Field(&M::netAdapters, kPartEntryLimit).Kept()
+        .Example(ZKR_ADAPTERS "  アダプタ：Intel(R) Ethernet Connection I219-LM\r\n"
+                 "    アダプタアドレス：00-40-05-1A-2B-FF\r\n    ＩＰアドレス：192.168.0.10 255.255.255.0\r\n"
+                 "    ゲートウエイ：192.168.0.1\r\n    ＤＨＣＰ：有効\r\n    ＤＨＣＰサーバ：192.168.0.1\r\n"
+                 "    ＤＮＳサーバ：192.168.0.1",
+                 "Intel(R) Ethernet Connection I219-LM",
+                 ZKR_ADAPTERS "  アダプタ：Realtek PCIe GbE Family Controller\r\n"
+                 "    アダプタアドレス：52-54-00-12-34-56\r\n    ＩＰアドレス：10.0.0.5 255.0.0.0\r\n"
+                 "    ゲートウエイ：10.0.0.1\r\n    ＤＨＣＰ：無効\r\n    ＤＮＳサーバ：10.0.0.1\r\n"
+                 "    ＤＮＳサーバ：10.0.0.2",
+                 "Realtek PCIe GbE Family Controller"),
+    Row{Id::NetAdapterCount, "アダプタの数"}.In(S::NetAdapters).Parts().Field(&M::netAdapterCount).Kept(),
+    Row{Id::NetAdapterSet, "ネットワークアダプタ"}.In(S::NetAdapters)
+        .Made([](const Shown& s) { return SetOf(s.r, Id::NetAdapters, AdapterText, false); })
+        .Compared()
+        .Example(ZKR_ADAPTERS "  アダプタ：Intel(R) Ethernet Connection I219-LM\r\n"
+                 "    アダプタアドレス：00-40-05-1A-2B-FF",
+                 "Intel(R) Ethernet Connection I219-LM (00-40-05-1A-2B-FF)",
+                 ZKR_ADAPTERS "  アダプタ：取得不能", "取得不能"),
     // Who the machine is, made of the values above (Identify).
     Row{Id::Identity, "コンピュータ"}.Field(&M::identity).Kept().Column(10).Fact(F::Identity, 1)
         .Example("コンピュータ名：PC-A", "PC-A", "WinSock による情報取得\r\n  ホスト名：pc-b", "pc-b"),
@@ -179,6 +444,13 @@ constexpr Row kRows[static_cast<size_t>(Id::Count)] = {
         .Column(50).Fact(F::Identity, 3)
         .Example("コンピュータ名：WS-01", "コンピュータ名", "WinSock による情報取得\r\n  ホスト名：vm", "ホスト名"),
 };
+
+#undef ZKR_FIRMWARE
+#undef ZKR_PROCESSOR
+#undef ZKR_MODULES
+#undef ZKR_DISKS
+#undef ZKR_MONITORS
+#undef ZKR_ADAPTERS
 
 namespace {
 
@@ -306,6 +578,70 @@ const DrivePart kDriveParts[2] = {
 const std::string_view kDriveLine = "ドライブ：";
 const std::string_view kVersionParts[3] = {"  MajorVersion：", "  MinorVersion：", "  BuildNumber："};
 
+constexpr EntryList kEntryLists[5] = {
+    {Id::Modules, Id::ModuleCount, "  スロット：",
+     {"    容量：", "    種類：", "    速度：", "    メーカ：", "    部品番号：", "    シリアル番号："}, 6},
+    {Id::Disks, Id::DiskCount, "  ディスク：", {"    モデル：", "    容量：", "    シリアル番号：", "    接続："}, 4},
+    {Id::Monitors, Id::MonitorCount, "  モニタ：",
+     {"    メーカ：", "    モデル：", "    シリアル番号：", "    サイズ：", "    製造年："}, 5},
+    {Id::VideoAdapters, Id::VideoAdapterCount, "  ビデオアダプタ：", {"    ビデオメモリ："}, 1},
+    {Id::NetAdapters, Id::NetAdapterCount, "  アダプタ：",
+     {"    アダプタアドレス：", "    ＩＰアドレス：", "    ゲートウエイ：", "    ＤＨＣＰ：", "    ＤＨＣＰサーバ：",
+      "    ＤＮＳサーバ："},
+     6},
+};
+const char kUnavailable[] = "取得不能";
+
+bool Unavailable(const std::vector<std::string>& entries)
+{
+    return entries.size() == 1 && entries[0] == kUnavailable;
+}
+
+namespace {
+// Each list is a kept list of its section, its count a kept number of the
+// same section, and no part's label is an entry's.
+constexpr bool ListsOfTheirRows()
+{
+    for (const EntryList& e : kEntryLists) {
+        const Row &list = kRows[static_cast<size_t>(e.list)], &count = kRows[static_cast<size_t>(e.count)];
+        if (list.store != Store::Texts || list.read != Read::Listed || !list.kept || count.store != Store::Optional ||
+            !count.kept || count.section != list.section || e.partCount > e.parts.size() || e.partCount == 0)
+            return false;
+    }
+    return true;
+}
+static_assert(ListsOfTheirRows(), "every entry list is a kept list with its count");
+}  // namespace
+
+const EntryList* EntryListOf(Id list)
+{
+    for (const EntryList& e : kEntryLists)
+        if (e.list == list)
+            return &e;
+    return nullptr;
+}
+
+std::vector<std::string> EntryParts(const EntryList& list, const std::string& entry)
+{
+    std::vector<std::string> parts;
+    parts.reserve(list.partCount + 1);
+    for (size_t i = 0, at = 0; i <= list.partCount; ++i) {
+        if (at > entry.size()) {
+            parts.emplace_back();
+            continue;
+        }
+        size_t end = std::min(entry.find(kPartSeparator, at), entry.size());
+        parts.push_back(entry.substr(at, end - at));
+        at = end + 1;
+    }
+    return parts;
+}
+
+const char* TableTitle(const Row& row)
+{
+    return row.table ? row.table : Heading(row.section);
+}
+
 const char* Heading(Section section)
 {
     return kSections[static_cast<size_t>(section)].heading;
@@ -376,10 +712,10 @@ const std::vector<const Row*>& Columns()
 
 const std::vector<const Row*>& FactsOf(Facts group)
 {
-    static const std::array<std::vector<const Row*>, 6> groups = [] {
-        std::array<std::vector<const Row*>, 6> all;
-        for (F g : {F::Identity, F::OEM, F::OS, F::IE, F::MemoryAndScreen})
-            all[static_cast<size_t>(g)] = ByPlace(&Row::fact, g);
+    static const std::array<std::vector<const Row*>, static_cast<size_t>(F::Count)> groups = [] {
+        std::array<std::vector<const Row*>, static_cast<size_t>(F::Count)> all;
+        for (size_t g = 1; g < all.size(); ++g)
+            all[g] = ByPlace(&Row::fact, static_cast<F>(g));
         return all;
     }();
     return groups[static_cast<size_t>(group)];
@@ -461,6 +797,10 @@ std::uint32_t LayoutHash()
         mix(kind, sizeof kind);
         mix(&limit, sizeof limit);
         mix(r.name, std::char_traits<char>::length(r.name) + 1);
+        if (r.store == Store::CutValues) {  // a record of its own parts
+            static const char kCutValue[] = "line what characters limit";
+            mix(kCutValue, sizeof kCutValue);
+        }
     }
     return hash;
 }

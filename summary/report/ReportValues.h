@@ -40,8 +40,12 @@ inline constexpr char kReportDateEnd[] = "調査結果";
 
 // The report's sections: each is opened by its heading (Heading()) or by a
 // top-level line of its own (a row's `opens`), and closed by an empty line.
-enum class Section : unsigned char { None, OEM, OS, IE, Drives, Printers, DialUp, Winsock, Netbios, Programs,
-                                     Firmware, Count };
+enum class Section : unsigned char {
+    None, OEM, OS, IE, Drives, Printers, DialUp, Winsock, Netbios, Programs, Firmware,
+    // The machine's parts (docs/MACHINE-SECTIONS.md), after its firmware's.
+    Processor, Modules, Disks, Monitors, NetAdapters,
+    Count
+};
 
 // Each value, in the order of the rows.
 enum class Id : unsigned char {
@@ -49,7 +53,14 @@ enum class Id : unsigned char {
     CutValueCount, Manufacturer, Model, OsKind, Windows, Version, Service, IeRelease, Ie, IeVersion, ComputerName,
     UserName, Screen, Memory, HasDrives, Drives, HasPrinters, DefaultPrinter, PrinterCount, Printers, HasDialUp,
     DialUps, HasWinsock, HostName, HostAddresses, HasAdapters, Adapters, HasPrograms, Programs, ProgramCount,
-    HardwareId,
+    // The machine's firmware and parts.
+    FirmwareSource, SystemMaker, SystemProduct, SystemVersion, SystemSerial, SystemUuid, SystemSku, SystemFamily,
+    BiosVendor, BiosVersion, BiosDate, BoardMaker, BoardProduct, BoardSerial, Chassis, AssetTag,
+    HardwareId,  // the last of the firmware's section
+    ProcessorName, ProcessorMaker, ProcessorClock, ProcessorPackages, ProcessorCores, ProcessorThreads,
+    ProcessorLongMode, Modules, ModuleCount, ModuleTotal, SystemMemory, ModuleSet, Disks, DiskCount, DiskTotal, DiskSet,
+    Monitors, MonitorCount, VideoAdapters, VideoAdapterCount, MonitorModels, MonitorSet, NetAdapters, NetAdapterCount,
+    NetAdapterSet,
     Identity, IdentitySource, Count
 };
 
@@ -80,7 +91,11 @@ enum class Store : unsigned char {
 };
 
 // The groups of facts on a machine's page, in their order there.
-enum class Facts : unsigned char { None, Identity, OEM, OS, IE, MemoryAndScreen };
+enum class Facts : unsigned char {
+    None, Identity, OEM, OS, IE, MemoryAndScreen,
+    Firmware, Processor, Modules, Disks,  // each of its section of the page
+    Count
+};
 
 // What a value is shown from: the report, and the programs its machine
 // has (counted each once; a stored row keeps only their ids).
@@ -126,6 +141,9 @@ struct Row {
     // section was collected.
     Value (*shown)(const Shown&) = nullptr;
     bool asSet = false;  // compared and changed as a set of blank-joined addresses
+    // The machine page's table of a listed value (ListedOnPage): its caption
+    // when not its section's heading.
+    const char* table = nullptr;
     // machines.csv: its column's place (0: none) and header (else name).
     int column = 0;
     const char* header = nullptr;
@@ -198,6 +216,7 @@ struct Row {
     // Where it is shown.
     constexpr Row Shows(Value (*f)(const Shown&)) const { Row r = *this; r.shown = f; return r; }
     constexpr Row AsSet() const { Row r = *this; r.asSet = true; return r; }
+    constexpr Row Table(const char* caption) const { Row r = *this; r.table = caption; return r; }
     constexpr Row Column(int place, const char* h = nullptr) const { Row r = *this; r.column = place; r.header = h; return r; }
     constexpr Row Fact(Facts group, int place, const char* l = nullptr) const
     {
@@ -240,6 +259,8 @@ constexpr bool ListedOnPage(const Row& row)
 {
     return row.kept && row.read == Read::Listed && (row.store == Store::Texts || row.store == Store::Drives);
 }
+// The caption of a listed value's table on the machine page.
+const char* TableTitle(const Row& row);
 // Whether any view shows the value: machines.csv, the machine page, /compare
 // or changes.csv.
 constexpr bool Viewed(const Row& row)
@@ -254,7 +275,7 @@ inline const Row& RowOf(Id id) { return kRows[static_cast<size_t>(id)]; }
 // The store keeps each machine's values in slots: a text slot for each kept
 // Text or Optional row, a list slot for each kept list (Texts, Drives),
 // a bit for each kept flag, in the rows' order (checked against the rows).
-inline constexpr size_t kTextSlots = 19, kListSlots = 4, kFlagSlots = 8;
+inline constexpr size_t kTextSlots = 50, kListSlots = 9, kFlagSlots = 8;
 inline constexpr unsigned char kNoSlot = 0xFF;
 using Slots = std::array<unsigned char, static_cast<size_t>(Id::Count)>;
 extern const Slots kTextSlotOf, kListSlotOf, kFlagSlotOf;
@@ -290,6 +311,33 @@ struct DrivePart {
 };
 extern const DrivePart kDriveParts[2];
 extern const std::string_view kDriveLine;  // "  C ドライブ：": the letter's line ends so
+// The lists of entries of the machine's parts (docs/MACHINE-SECTIONS.md):
+// an entry's line ("  スロット：DIMM 0") and the indented lines of its
+// parts, each in its place of the entry.  A list keeps its first
+// kPartEntryLimit entries and counts them all (its `count` row, a number,
+// there when the section stood in the report).  An entry is kept as one
+// text, its name and then each part, kPartSeparator between them; a part
+// written on several lines (the addresses, the DNS servers) is their
+// values joined by kRepeatSeparator.
+inline constexpr size_t kPartEntryLimit = 16;
+inline constexpr char kPartSeparator = '\t';
+inline constexpr char kRepeatSeparator[] = "、";
+struct EntryList {
+    Id list, count;
+    std::string_view entry;
+    std::array<std::string_view, 6> parts;
+    size_t partCount;
+};
+extern const EntryList kEntryLists[5];
+const EntryList* EntryListOf(Id list);
+// An entry's name and its parts, as many as the list has (empty when the
+// report did not write it).
+std::vector<std::string> EntryParts(const EntryList& list, const std::string& entry);
+// The text every value of a section is when the system could not give it;
+// a list the system could not give is its one entry of that name.
+extern const char kUnavailable[];
+bool Unavailable(const std::vector<std::string>& entries);
+
 // The version's parts, major.minor.build, as the OS section writes them.
 extern const std::string_view kVersionParts[3];
 // The name of what made a machine's identity.

@@ -114,16 +114,23 @@ std::string ReportTable(const Side& a, const Side& b)
     return html + kTableEnd;
 }
 
-// A table per section of the items.
+// A table per section of the items; none for a section neither report
+// holds (a survey item neither machine ran).
 std::string ItemTables(const Side& a, const Side& b, const std::vector<Item>& items)
 {
     std::string html;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i == 0 || items[i].section != items[i - 1].section)
-            html += (i ? kTableEnd : "") + TableStart(items[i].section, a, b, txt::kCompareItem);
-        html += Row(items[i].name, items[i].a, items[i].b);
+    for (size_t first = 0, end; first < items.size(); first = end) {
+        bool held = false;
+        for (end = first; end < items.size() && items[end].section == items[first].section; ++end)
+            held = held || items[end].a || items[end].b;
+        if (!held)
+            continue;
+        html += TableStart(items[first].section, a, b, txt::kCompareItem);
+        for (size_t i = first; i < end; ++i)
+            html += Row(items[i].name, items[i].a, items[i].b);
+        html += kTableEnd;
     }
-    return items.empty() ? html : html + kTableEnd;
+    return html;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // A machine's page: who it is, its newest sound report section by section
 // (the values' facts, then its drives, printers, dial-ups and programs),
-// its history, and what is unusual about it against the fleet.
+// a section for each of the machine's parts its report gives, its
+// history, and what is unusual about it against the fleet.
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/Text.h"
 #include "report/ReportValues.h"
@@ -31,6 +33,10 @@ page::Table Facts(values::Facts group, const MachineReport& r)
         {values::Facts::OS, values::Title(RowOf(Id::OsKind))},
         {values::Facts::IE, values::Title(RowOf(Id::IeRelease))},
         {values::Facts::MemoryAndScreen, txt::kMemoryAndScreen},
+        {values::Facts::Firmware, values::Heading(values::Section::Firmware)},
+        {values::Facts::Processor, values::Heading(values::Section::Processor)},
+        {values::Facts::Modules, txt::kModuleTotals},
+        {values::Facts::Disks, txt::kDiskTotals},
     };
     page::Table table;
     for (const auto& g : kGroups)
@@ -42,6 +48,58 @@ page::Table Facts(values::Facts group, const MachineReport& r)
             table.rows.push_back({row->FactLabel(), *v});
     }
     return table;
+}
+
+// The machine's parts, a section of the page each as the report has it:
+// its facts, then each of its lists as a table, an entry a row.
+void AddParts(const MachineReport& r, std::vector<page::Section>* sections)
+{
+    static const struct {
+        values::Section section;
+        values::Facts facts;
+    } kParts[] = {
+        {values::Section::Firmware, values::Facts::Firmware}, {values::Section::Processor, values::Facts::Processor},
+        {values::Section::Modules, values::Facts::Modules},   {values::Section::Disks, values::Facts::Disks},
+        {values::Section::Monitors, values::Facts::None},     {values::Section::NetAdapters, values::Facts::None},
+    };
+    for (const auto& part : kParts) {
+        page::Section section{values::Heading(part.section), {}, {}, {}};
+        if (part.facts != values::Facts::None) {
+            page::Table facts = Facts(part.facts, r);
+            if (!facts.rows.empty())
+                section.tables.push_back(std::move(facts));
+        }
+        for (const values::EntryList& list : values::kEntryLists) {
+            const values::Row& row = RowOf(list.list);
+            const std::optional<std::string>& count = r.*RowOf(list.count).optional;
+            if (row.section != part.section || !count)
+                continue;
+            const std::vector<std::string>& entries = r.*row.texts;
+            const char* title = values::TableTitle(row);
+            if (entries.empty()) {
+                section.paragraphs.push_back(Format(txt::kNoEntries, title));
+                continue;
+            }
+            if (values::Unavailable(entries)) {
+                section.paragraphs.push_back(Format(txt::kEntriesUnavailable, title));
+                continue;
+            }
+            unsigned long all = std::strtoul(count->c_str(), nullptr, 10);
+            if (all > entries.size())
+                section.paragraphs.push_back(
+                    Format(txt::kFirstEntries, title, all, static_cast<unsigned long>(entries.size())));
+            page::Table table{title, {row.name}, {}};
+            for (size_t p = 0; p < list.partCount; ++p)
+                table.header.push_back(std::string(values::Named(list.parts[p])));
+            for (const std::string& entry : entries) {
+                std::vector<std::string> parts = values::EntryParts(list, entry);
+                table.rows.emplace_back(parts.begin(), parts.end());
+            }
+            section.tables.push_back(std::move(table));
+        }
+        if (!section.tables.empty() || !section.paragraphs.empty())
+            sections->push_back(std::move(section));
+    }
 }
 
 }  // namespace
@@ -125,6 +183,7 @@ page::Page Site::MachinePage(size_t row) const
                                        [](const page::Table& t) { return t.header.empty() && t.rows.empty() && !t.rowAt; }),
                         newest.tables.end());
     p.sections.push_back(newest);
+    AddParts(r, &p.sections);
 
     page::Section past{txt::kHistory, {}, {}, {}};
     if (r.identitySource != IdentitySource::None) {

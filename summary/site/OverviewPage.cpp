@@ -66,6 +66,36 @@ page::Chart CountChart(const char* title, const std::map<std::string, std::uint6
     return chart;
 }
 
+// The machines of each maker, and of each maker's model: of the machines
+// whose reports give their firmware (none: no chart).  The models' chart
+// shows the most common and counts the rest in one bar.
+std::vector<page::Chart> MakerCharts(const std::map<std::string, std::uint64_t>& makers,
+                                     const std::map<std::string, std::uint64_t>& models)
+{
+    if (makers.empty())
+        return {};
+    const size_t kMostModels = 20;
+    page::Chart byModel = CountChart(txt::kMakerModelChart, models);
+    if (byModel.bars.size() > kMostModels) {
+        std::uint64_t rest = 0;
+        for (size_t i = kMostModels; i < byModel.bars.size(); ++i)
+            rest += byModel.bars[i].count;
+        unsigned long others = static_cast<unsigned long>(byModel.bars.size() - kMostModels);
+        byModel.bars.resize(kMostModels);
+        byModel.bars.push_back({text::Format(txt::kOtherModels, others), rest});
+    }
+    return {CountChart(txt::kMakerChart, makers), byModel};
+}
+
+// A firmware's text as the chart names it: blanks and what the system
+// could not give are unknown.
+std::string Known(const std::string* value)
+{
+    if (!value || value->find_first_not_of(' ') == std::string::npos || *value == values::kUnavailable)
+        return txt::kUnknownMaker;
+    return Trimmed(*value);
+}
+
 std::optional<std::string> Optional(const std::string* value)
 {
     return value ? std::optional<std::string>(*value) : std::nullopt;
@@ -184,6 +214,7 @@ page::Page Site::Overview(const std::string& title) const
     // Counted as the machines are met: a fleet's figures are never listed.
     std::map<std::string, std::uint64_t> windows, ies;
     std::vector<std::uint64_t> memory, freeC;
+    std::map<std::string, std::uint64_t> makers, models;
     for (size_t row = 0; row < rows; ++row)
         if (!store.DatedAhead(store.DateKeyAt(row)))  // a wrong clock's date is no one's newest
             newest = std::max(newest, store.DateKeyAt(row));
@@ -203,6 +234,15 @@ page::Page Site::Overview(const std::string& title) const
         for (const DriveSpace& d : store.DrivesAt(row))
             if (d.letter == 'C')
                 CountIn(txt::kFreeBands, d.freeMB, &freeC);
+        if (store.ValueAt(row, Id::FirmwareSource)) {
+            std::string maker = Known(store.ValueAt(row, Id::SystemMaker));
+            std::string model = Known(store.ValueAt(row, Id::SystemProduct));
+            ++makers[maker];
+            // Neither known: one unknown, not twice.
+            ++models[maker == txt::kUnknownMaker && model == txt::kUnknownMaker
+                         ? maker
+                         : Format(txt::kMakerModel, maker.c_str(), model.c_str())];
+        }
         if (std::uint64_t dateKey = store.DateKeyAt(row)) {
             long age = store.DaysAgo(dateKey);
             ++days[age < recentDays ? 0 : age < quietDays ? 1 : 2];
@@ -220,6 +260,8 @@ page::Page Site::Overview(const std::string& title) const
                      ProgramChart()};
     if (recentDays == quietDays)
         charts.charts[4].bars.erase(charts.charts[4].bars.begin() + 1);
+    for (page::Chart& chart : MakerCharts(makers, models))
+        charts.charts.push_back(std::move(chart));
 
     // The quiet rule counts from the newest report, as its caption says;
     // every count of days, from today.

@@ -35,6 +35,12 @@ inline constexpr char kRecentDays[] = "%d 日未満";     // days
 inline constexpr char kLaterDays[] = "%d～%d 日";      // from, to
 inline constexpr char kQuietDays[] = "%d 日以上";      // days
 inline constexpr char kProgramChart[] = "インストール台数の多いプログラム";
+// The makers' chart, of the machines whose firmware the reports give.
+inline constexpr char kMakerChart[] = "メーカ";
+inline constexpr char kMakerModelChart[] = "メーカと製品名";
+inline constexpr char kMakerModel[] = "%s %s";  // maker, model
+inline constexpr char kUnknownMaker[] = "不明";
+inline constexpr char kOtherModels[] = "その他 %lu 機種";  // models
 inline constexpr char kQuietCaption[] = "最新のレポートより %d 日以上前からレポートのないコンピュータ";  // days
 inline constexpr char kNewestSurvey[] = "最新の調査日時";
 inline constexpr char kDaysSince[] = "最終調査からの日数";
@@ -75,6 +81,12 @@ inline constexpr char kUsed[] = "使用 %s";  // per cent
 inline constexpr char kDefaultMark[] = "○";
 inline constexpr char kFirstPrinters[] = "プリンタ %lu 台のうち、最初の %lu 台を示します。";  // all, shown
 inline constexpr char kDialUpHeader[] = "接続";
+// The machine's parts.
+inline constexpr char kModuleTotals[] = "メモリの合計";
+inline constexpr char kDiskTotals[] = "ディスクの合計";
+inline constexpr char kFirstEntries[] = "%s %lu 件のうち、最初の %lu 件を示します。";  // list, all, shown
+inline constexpr char kEntriesUnavailable[] = "%s：取得不能";                        // list
+inline constexpr char kNoEntries[] = "%s：なし";                                    // list
 inline constexpr char kHistory[] = "履歴";
 inline constexpr char kReportsTable[] = "レポート";
 inline constexpr char kChangesTable[] = "前回からの変更";

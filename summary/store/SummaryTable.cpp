@@ -86,9 +86,6 @@ const struct FigureColumn {
     int place;
     const char* header;
     std::string (*cell)(const MachineCells&);
-    // Only in a run that joined a machine's names: a fleet never renamed
-    // keeps the table it had.
-    bool whenJoined = false;
 } kFigureColumns[] = {
     {30, "最終調査からの日数", [](const MachineCells& c) { return c.days; }},
     // ○ (0x81 0x9B) is text to a spreadsheet; 〇 is the numeral zero.
@@ -97,7 +94,8 @@ const struct FigureColumn {
     {80, "前回からの変更",
      [](const MachineCells& c) { return c.figures.hasPair ? std::to_string(c.figures.newestChanges) : std::string(); }},
     {90, "名前の重複の疑い", [](const MachineCells& c) { return c.figures.sharedAdapters; }},
-    {500, "以前の名前", [](const MachineCells& c) { return c.former; }, true},
+    // Empty but for a machine whose hardware identity joined other names.
+    {500, "以前の名前", [](const MachineCells& c) { return c.former; }},
 };
 
 // machines.csv's columns, in order: a value's or a figure's; the drives'
@@ -137,11 +135,9 @@ const size_t kDriveColumnCount = std::size(values::kDriveParts);
 // Each column of machines.csv in order, the drives' group as each letter's
 // drive columns: the header and the rows are made by the same walk.
 template <typename Column, typename Drive>
-void EachColumn(const std::vector<char>& letters, bool joined, Column column, Drive drive)
+void EachColumn(const std::vector<char>& letters, Column column, Drive drive)
 {
     for (const MachineColumn& c : MachineColumns()) {
-        if (c.figure && c.figure->whenJoined && !joined)
-            continue;
         if (!c.drives()) {
             column(c);
             continue;
@@ -557,7 +553,7 @@ SummaryTable::Row SummaryTable::MachineRow(const Machine& m, const std::vector<c
     Row row;
     row.reserve(MachineColumns().size() + letters.size() * kDriveColumnCount);
     EachColumn(
-        letters, !formerNames.empty(), [&](const MachineColumn& column) { row.push_back(column.Cell(cells)); },
+        letters, [&](const MachineColumn& column) { row.push_back(column.Cell(cells)); },
         [&](char letter, const DriveColumn& column) {
             auto drive = std::find_if(r.drives.begin(), r.drives.end(),
                                       [letter](const DriveSpace& d) { return d.letter == letter; });
@@ -603,7 +599,7 @@ bool SummaryTable::WriteMachines(const RowSink& row) const
     std::vector<char> letters = DriveLetters();
     Row header;
     EachColumn(
-        letters, !formerNames.empty(), [&](const MachineColumn& column) { header.push_back(column.header); },
+        letters, [&](const MachineColumn& column) { header.push_back(column.header); },
         [&](char letter, const DriveColumn& column) { header.push_back(std::string(1, letter) + ":" + column.header); });
     if (!row(header))
         return false;
@@ -781,8 +777,10 @@ void SummaryTable::DigestRow(size_t row, Digest& digest) const
     digest.Number(m.identitySource).Number(m.flags);
     for (std::uint32_t text : m.texts)
         digest.Text(text == kNone ? std::string_view("\x01none") : std::string_view(pools().strings[text]));
-    for (Id list : {Id::Printers, Id::DialUps}) {
-        Span texts = List(m, list);
+    for (const values::Row& list : values::kRows) {
+        if (!list.kept || list.store != Store::Texts || list.id == Id::Programs)  // the programs: their ids
+            continue;
+        Span texts = List(m, list.id);
         digest.Number(texts.size());
         for (std::uint32_t id : texts)
             digest.Text(pools().strings[id]);

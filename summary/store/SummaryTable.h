@@ -157,7 +157,7 @@ public:
 
 private:
     // A machine's row: what the tables, the pages and the history show of
-    // its best report, some 112 bytes and the values no other row shares.
+    // its best report, some 250 bytes and the values no other row shares.
     // What only the console tells of a report (its cut values, a misplaced
     // header) is told before, not kept.
     struct Machine {

@@ -56,13 +56,10 @@ std::vector<std::string> Names(const SummaryTable& table)
 {
     std::vector<std::string> names;
     Rows rows = Written(table, &SummaryTable::WriteMachines);
-    bool joined = Cell(rows, 0, "以前の名前") != nullptr;
     for (size_t i = 1; i < rows.size(); ++i) {
         names.push_back(*Cell(rows, i, "コンピュータ"));
-        if (joined && !Cell(rows, i, "以前の名前")->empty())
+        if (!Cell(rows, i, "以前の名前")->empty())
             names.back() += " < " + *Cell(rows, i, "以前の名前");
-        else if (joined)
-            names.back() += " <";
     }
     return names;
 }
@@ -113,7 +110,7 @@ TEST(HardwareIdentity, ARenamedMachineIsOneRowNamedByItsNewestReport)
     EXPECT_TRUE(table.JoinByHardware().empty());
 
     EXPECT_EQ(2u, table.machineCount());
-    EXPECT_EQ((std::vector<std::string>{"OTHER <", "PC-NEW < PC-OLD"}), Names(table));
+    EXPECT_EQ((std::vector<std::string>{"OTHER", "PC-NEW < PC-OLD"}), Names(table));
     // Counted once in programs.csv, installed.csv and the licences.
     Rows programs = Written(table, &SummaryTable::WritePrograms);
     EXPECT_EQ((Rows{{"プログラム名", "コンピュータ数"}, {"Office", "2"}, {"一太郎", "1"}}), programs);

@@ -3,8 +3,9 @@
 // be, on a prefix copy (items-prefix.sh) given printers and installed
 // programs whose names hold commas, quotes, Japanese text and leading zeros.
 // Then once more, as hostile.txt, with a program and a dumped registry
-// value that hold the report header's three lines.
-//   make_reports OUTPUT-FOLDER    (writes <version>.txt and hostile.txt there)
+// value that hold the report header's three lines; and as machine.txt,
+// under Windows 10 with the machine's six items on as well.
+//   make_reports OUTPUT-FOLDER    (writes <version>.txt, hostile.txt and machine.txt there)
 #include <windows.h>
 
 #include <cstdio>
@@ -139,5 +140,7 @@ int main(int argc, char** argv)
         return 1;
     }
     failed += !MakeReport("win2k", argv[1], "hostile", std::string("Registry2=HKEY_LOCAL_MACHINE\\") + kHostileKey + "\r\n");
+    failed += !MakeReport("win10", argv[1], "machine",
+                          "Firmware=1\r\nProcessor=1\r\nMemoryModules=1\r\nDisks=1\r\nMonitors=1\r\nNetAdapters=1\r\n");
     return failed ? 1 : 0;
 }

@@ -661,3 +661,51 @@ TEST(ReportReader, TheOldWinsockLineEndsAReportAfterAnyLine)
         EXPECT_FALSE(reports[1].misplaced) << before;
     }
 }
+
+// The lists of the machine's parts: each entry's parts its own, whatever
+// stands between; bounded; told apart from the lines around them.
+TEST(ReportReader, ReadsTheListsOfTheMachinesPartsEntryByEntry)
+{
+    using values::kPartSeparator;
+    const std::string sep(1, kPartSeparator);
+    std::vector<std::string> lines = {"ネットワークアダプタの情報",
+                                      "    アダプタアドレス：00-00-00-00-00-99",  // no entry yet: no one's
+                                      "  アダプタ：LAN\tcard",                     // a tab is no separator
+                                      "    ＩＰアドレス：10.0.0.5 255.0.0.0",
+                                      "    ＤＮＳサーバ：10.0.0.1",
+                                      "    ＩＰアドレス：10.0.0.6 255.0.0.0",  // a part again: joined
+                                      "  アダプタ：WLAN",
+                                      "    ＤＨＣＰ：有効",
+                                      "",
+                                      "    アダプタアドレス：00-00-00-00-00-98",  // after the section: no one's
+                                      "モニタとビデオアダプタの情報",
+                                      "  ビデオアダプタ：VGA",
+                                      "    モデル：not a video adapter's part",
+                                      "    ビデオメモリ：4MB",
+                                      "",
+                                      "メモリモジュールの情報"};
+    for (int i = 0; i < 20; ++i) {
+        lines.push_back("  スロット：S" + std::to_string(i));
+        lines.push_back("    シリアル番号：" + std::to_string(i));
+    }
+    lines.push_back("");
+    auto reports = Read(fixture::Header() + fixture::Lines(lines));
+    ASSERT_EQ(1u, reports.size());
+    const MachineReport& r = reports[0];
+    EXPECT_EQ((std::vector<std::string>{"LAN card" + sep + sep + "10.0.0.5 255.0.0.0、10.0.0.6 255.0.0.0" + sep +
+                                            sep + sep + sep + "10.0.0.1",
+                                        "WLAN" + sep + sep + sep + sep + "有効" + sep + sep}),
+              r.netAdapters);
+    EXPECT_EQ("2", Or(r.netAdapterCount));
+    EXPECT_EQ((std::vector<std::string>{"VGA" + sep + "4MB"}), r.videoAdapters);
+    // The section stood without a monitor: none, counted.
+    EXPECT_TRUE(r.monitors.empty());
+    EXPECT_EQ("0", Or(r.monitorCount));
+    // The first so many modules, each with its own serial number; all counted.
+    ASSERT_EQ(values::kPartEntryLimit, r.modules.size());
+    EXPECT_EQ("S15" + std::string(6, kPartSeparator) + "15", r.modules.back());
+    EXPECT_EQ("20", Or(r.moduleCount));
+    // Sections the report lacks: nothing, not even a count.
+    EXPECT_EQ("<none>", Or(r.diskCount));
+    EXPECT_EQ("<none>", Or(r.systemMaker));
+}

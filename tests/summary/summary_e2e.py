@@ -32,6 +32,12 @@ FIXED_COLUMNS = ["コンピュータ", "調査日時", "最終調査からの日
                  "OSの種類", "Windows", "バージョン", "サービス情報", "IEバージョン", "画面の解像度", "メモリー(MB)"]
 TAIL_COLUMNS = ["通常使うプリンタ", "プリンタ数", "ホスト名", "IPアドレス", "アダプタアドレス",
                 "インストール済みプログラム数", "レポートファイル"]
+# The asset ledger's columns, after every other: empty for a report without
+# the machine's sections.
+LEDGER_COLUMNS = ["メーカ", "製品名", "シリアル番号", "UUID", "ＢＩＯＳのバージョン", "ＢＩＯＳの日付", "プロセッサ", "コア数",
+                  "モジュールの合計", "ディスクの合計", "モニタ"]
+# The last column: the former names of a machine its hardware identity joined.
+FORMER_COLUMN = ["以前の名前"]
 TABLES = ["machines.csv", "programs.csv", "installed.csv", "changes.csv"]
 OUTPUT_AMONG_REPORTS = ("表をレポートのフォルダに書きました: %s。ここにレポートを書ける利用者は、みな表を読めます"
                         "（置き換えることもできます）。/o で、管理者だけが書けるフォルダに書いてください。")
@@ -183,8 +189,9 @@ class Summary(FolderTest):
         rows = read_table(os.path.join(reports, "machines.csv"))
         header = rows[0]
         self.assertEqual(FIXED_COLUMNS, header[:len(FIXED_COLUMNS)])
-        self.assertEqual(TAIL_COLUMNS, header[-len(TAIL_COLUMNS):])
-        letters = [c[0] for c in header[len(FIXED_COLUMNS):-len(TAIL_COLUMNS):2]]
+        self.assertEqual(TAIL_COLUMNS + LEDGER_COLUMNS + FORMER_COLUMN,
+                         header[-len(TAIL_COLUMNS + LEDGER_COLUMNS + FORMER_COLUMN):])
+        letters = [c[0] for c in header[len(FIXED_COLUMNS):-len(TAIL_COLUMNS + LEDGER_COLUMNS + FORMER_COLUMN):2]]
         self.assertIn("C", letters)
         self.assertEqual(sorted(letters), letters)
         self.assertEqual(sorted("PC-" + v.upper() for v in VERSIONS), cells_of(rows, "コンピュータ名"))
@@ -194,6 +201,7 @@ class Summary(FolderTest):
             with self.subTest(version=version):
                 self.assertEqual(len(header), len(row))
                 cell = dict(zip(header, row))
+                self.assertEqual([""] * len(LEDGER_COLUMNS), [cell[c] for c in LEDGER_COLUMNS])
                 self.assertEqual(VERSIONS[version], (cell["OSの種類"], cell["Windows"], cell["バージョン"],
                                                      cell["サービス情報"]))
                 self.assertEqual("コンピュータ名", cell["識別"])

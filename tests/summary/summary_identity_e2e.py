@@ -141,7 +141,7 @@ class Identity(base.FolderTest):
                 reports, out = self.fleet(old, new), self.folder("out-%s-%s" % (old, new))
                 said = self.tables_of(reports, out, "/days", "30")
                 machines = self.table(out, "machines.csv")
-                self.assertNotIn(FORMER, machines[0], "no column in a fleet never renamed")
+                self.assertEqual([""] * 3, [row[-1] for row in machines[1:]], "no former name in a fleet never renamed")
                 self.assertEqual(["OTHER", "PC-NEW", "PC-OLD"], sorted(by_column(machines, "コンピュータ")))
                 self.assertEqual([PROGRAM, "1", "3", "-2"], self.table(out, "license-check.csv")[1])
                 self.assertTrue([line for line in said if line.startswith("  PC-OLD（")], said)
@@ -155,7 +155,7 @@ class Identity(base.FolderTest):
                 "名前の変更を見分けるのに使いませんでした。" % (UUID, date_of(50).strftime("%Y/%m/%d")))
         self.assertEqual(1, said.count(line), said)
         machines = self.table(out, "machines.csv")
-        self.assertNotIn(FORMER, machines[0])
+        self.assertEqual([""] * 3, [row[-1] for row in machines[1:]])
         self.assertEqual(["OTHER", "PC-NEW", "PC-OLD"], sorted(by_column(machines, "コンピュータ")))
 
     def test_a_days_rerun_from_the_cache_writes_what_a_full_run_writes(self):
@@ -167,7 +167,8 @@ class Identity(base.FolderTest):
         reports, out, full = self.fleet(UUID, UUID), self.folder("out"), self.folder("full")
         os.remove(os.path.join(reports, "new.txt"))
         self.tables_of(reports, out)
-        self.assertNotIn(FORMER, self.table(out, "machines.csv")[0])
+        self.assertEqual(FORMER, self.table(out, "machines.csv")[0][-1])
+        self.assertEqual([""] * 2, [row[-1] for row in self.table(out, "machines.csv")[1:]])
         # The next day: the rename's report among the others, read from the cache.
         write_report(reports, "new.txt", machine("PC-NEW", 0, UUID))
         said = self.tables_of(reports, out)

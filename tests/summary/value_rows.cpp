@@ -20,7 +20,13 @@ const char* const kIdNames[] = {
     "CutValues", "CutValueCount", "Manufacturer", "Model", "OsKind", "Windows", "Version", "Service", "IeRelease", "Ie",
     "IeVersion", "ComputerName", "UserName", "Screen", "Memory", "HasDrives", "Drives", "HasPrinters", "DefaultPrinter",
     "PrinterCount", "Printers", "HasDialUp", "DialUps", "HasWinsock", "HostName", "HostAddresses", "HasAdapters",
-    "Adapters", "HasPrograms", "Programs", "ProgramCount", "HardwareId", "Identity", "IdentitySource",
+    "Adapters", "HasPrograms", "Programs", "ProgramCount", "FirmwareSource", "SystemMaker", "SystemProduct",
+    "SystemVersion", "SystemSerial", "SystemUuid", "SystemSku", "SystemFamily", "BiosVendor", "BiosVersion", "BiosDate",
+    "BoardMaker", "BoardProduct", "BoardSerial", "Chassis", "AssetTag", "HardwareId", "ProcessorName", "ProcessorMaker",
+    "ProcessorClock", "ProcessorPackages", "ProcessorCores", "ProcessorThreads", "ProcessorLongMode", "Modules",
+    "ModuleCount", "ModuleTotal", "SystemMemory", "ModuleSet", "Disks", "DiskCount", "DiskTotal", "DiskSet", "Monitors",
+    "MonitorCount", "VideoAdapters", "VideoAdapterCount", "MonitorModels", "MonitorSet", "NetAdapters",
+    "NetAdapterCount", "NetAdapterSet", "Identity", "IdentitySource",
 };
 static_assert(std::size(kIdNames) == static_cast<size_t>(Id::Count), "a name per id");
 
@@ -77,7 +83,7 @@ int main()
         line += Field("compare", Json(row.compared ? row.CompareLabel() : ""));
         line += Field("change", Json(row.change ? row.ChangeItem() : ""));
         line += Field("ownChange", row.changed ? "true" : "false");
-        line += Field("table", Json(values::ListedOnPage(row) ? values::Heading(row.section) : ""));
+        line += Field("table", Json(values::ListedOnPage(row) ? values::TableTitle(row) : ""));
         for (const char* version : {"before", "after"}) {
             const values::Sample& s = *version == 'b' ? row.before : row.after;
             line += Field(version, s.lines ? "{" + Json("lines") + ": " + Json(s.lines) + ", " + Json("shown") + ": " +
