@@ -27,6 +27,11 @@ constexpr RunTimeFunctionRow kRunTimeFunctions[] = {
     {RunTimeFunction::MemoryStatusEx, "kernel32.dll", "GlobalMemoryStatusEx"},
     {RunTimeFunction::IsWow64, "kernel32.dll", "IsWow64Process"},
     {RunTimeFunction::RasEntries, "RASAPI32.DLL", "RasEnumEntriesA"},
+    // The monitors' and network adapters' items.
+    {RunTimeFunction::DisplayDevices, "user32.dll", "EnumDisplayDevicesA"},
+    {RunTimeFunction::AdaptersInfo, "iphlpapi.dll", "GetAdaptersInfo"},
+    {RunTimeFunction::PerAdapterInfo, "iphlpapi.dll", "GetPerAdapterInfo"},
+    {RunTimeFunction::NetworkParams, "iphlpapi.dll", "GetNetworkParams"},
 };
 
 constexpr bool RowsInOrder()

@@ -42,6 +42,11 @@ enum class RunTimeFunction {
     MemoryStatusEx,   // GlobalMemoryStatusEx: from 2000
     IsWow64,          // IsWow64Process: from XP SP2
     RasEntries,       // RasEnumEntriesA, in the library that dial-up networking installs
+    // The monitors' and network adapters' items.
+    DisplayDevices,  // EnumDisplayDevicesA: from 98 and 2000
+    AdaptersInfo,    // GetAdaptersInfo of the IP helper library: from 98 and 2000
+    PerAdapterInfo,  // GetPerAdapterInfo: from 98 and 2000
+    NetworkParams,   // GetNetworkParams: from 98 and 2000
     Count
 };
 
