@@ -7,7 +7,7 @@
 #   none  no interface but the loopback, down
 #   routed  the pair again, zkr9-a with a second address and the default
 #         route through 192.0.2.254, and a resolver file naming two DNS
-#         servers (never asked)
+#         servers
 # unshare needs root (as in CI); elsewhere the tests are skipped, saying so.
 #   items-netns.sh PROGRAM.exe
 set -euo pipefail
@@ -54,7 +54,13 @@ if [ "$layout" = two ] || [ "$layout" = routed ]; then
 fi
 if [ "$layout" = routed ]; then
     ip addr add 203.0.113.9/26 dev zkr9-a
+    # The default route that Wine reports as the gateway, and the two halves
+    # of the address space unreachable over it: a program that tries to
+    # reach out (one does, at every start) is refused at once instead of
+    # waiting 30 s for a gateway that is not there.
     ip route add default via 192.0.2.254 dev zkr9-a
+    ip route add unreachable 0.0.0.0/1
+    ip route add unreachable 128.0.0.0/1
 fi
 exec "$@"
 SCRIPT
