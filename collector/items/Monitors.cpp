@@ -282,8 +282,8 @@ void SurveyContext::CollectMonitors()
     report.Append("モニタとビデオアダプタの情報\n");
     std::vector<devices::VideoAdapter> adapters;
     std::vector<std::string> connected;
-    auto enumDevices = LookUpIn<EnumDisplayDevicesFunction>(GetModuleHandleA(RunTimeFunctionModule(RunTimeFunction::DisplayDevices)),
-                                                            RunTimeFunction::DisplayDevices);
+    // user32 is loaded with the program's window.
+    auto enumDevices = LookUpLoaded<EnumDisplayDevicesFunction>(RunTimeFunction::DisplayDevices);
     if (enumDevices) {
         EnumeratedDevices(enumDevices, &adapters, &connected);
     } else {
