@@ -18,6 +18,9 @@ done
 # An embedded text file of 100,000 lines, list box attached.
 "$root/scripts/wine-run" "$root/build/bench/include_bench.exe" 100000
 
+# The disks', monitors' and network adapters' items, 20 calls each.
+"$root/scripts/wine-run" "$root/build/bench/devices_bench.exe" 20
+
 # The directory scan: a drive of 100,000 files in 5,000 directories (50
 # folders of 100 each, 20 files in every one; two of the folders are its
 # Windows and Program Files folders), made once on the Unix side and
