@@ -433,3 +433,70 @@ TEST(NetAdapterLines, Records)
     EXPECT_EQ((std::vector<std::string>{"192.0.2.53", "198.51.100.53"}), devices::AddressesOf(servers));
     EXPECT_EQ(std::vector<std::string>{}, devices::AddressesOf(nullptr));
 }
+
+namespace {
+
+// Wine's own monitor: the one EnumDisplayDevicesA names, its Driver
+// matching the monitor's DeviceID.  Wine writes the key anew when its
+// server starts, so an EDID given it lasts for the session.
+std::string WineMonitorParameters()
+{
+    DISPLAY_DEVICEA adapter = {}, monitor = {};
+    adapter.cb = sizeof adapter;
+    monitor.cb = sizeof monitor;
+    if (!EnumDisplayDevicesA(nullptr, 0, &adapter, 0) || !EnumDisplayDevicesA(adapter.DeviceName, 0, &monitor, 0))
+        return std::string();
+    const std::string driver = devices::DriverOfMonitorId(monitor.DeviceID);
+    std::string id = monitor.DeviceID;  // MONITOR\<device>\<driver>
+    size_t first = id.find('\\');
+    std::string device = id.substr(first + 1, id.size() - first - 2 - driver.size());
+    HKEY tree = nullptr;
+    std::string found;
+    const std::string deviceKey = std::string(kMonitorTree) + "\\" + device;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, deviceKey.c_str(), 0, KEY_READ, &tree) != ERROR_SUCCESS)
+        return found;
+    char instance[256];
+    for (DWORD i = 0; found.empty() && RegEnumKeyA(tree, i, instance, sizeof instance) == ERROR_SUCCESS; ++i) {
+        char value[256] = {};
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(tree, instance, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            continue;
+        DWORD bytes = sizeof value - 1;
+        if (RegQueryValueExA(key, "Driver", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &bytes) == ERROR_SUCCESS &&
+            _stricmp(value, driver.c_str()) == 0)
+            found = deviceKey + "\\" + instance + "\\Device Parameters";
+        RegCloseKey(key);
+    }
+    RegCloseKey(tree);
+    return found;
+}
+
+}  // namespace
+
+// Once the connected monitor has an EDID, it alone is shown: the tree's
+// others were connected once and are not now.
+TEST_F(MonitorItem, TheConnectedMonitor)
+{
+    const std::string parameters = WineMonitorParameters();
+    ASSERT_NE("", parameters) << "Wine names its monitor and its key";
+    TestMonitors monitors;
+    monitors.Add("DEL4058", "{4d36e96e-e325-11ce-bfc1-08002be10318}\\0101", Block().Bytes());
+    Block connected;
+    connected.id = "MEL";
+    connected.name = "RDT233WX";
+    connected.serial = "9X012345";
+    const std::string edid = connected.Bytes();
+    ASSERT_EQ(ERROR_SUCCESS, registry::SetValue(HKEY_LOCAL_MACHINE, parameters, "EDID", REG_BINARY, edid.data(),
+                                                static_cast<DWORD>(edid.size())));
+    survey.osVersion = kWindows10;
+    survey.CollectMonitors();
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, parameters.c_str(), 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueA(key, "EDID");
+        RegCloseKey(key);
+    }
+    EXPECT_EQ((Lines{"モニタとビデオアダプタの情報", "  モニタ：1", "    メーカ：三菱電機", "    モデル：RDT233WX",
+                     "    シリアル番号：9X012345", "    サイズ：24.0インチ", "    製造年：2011",
+                     "  ビデオアダプタ：Wine Adapter", "    ビデオメモリ：取得不能", ""}),
+              ReportLines());
+}
