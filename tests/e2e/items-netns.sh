@@ -54,10 +54,11 @@ if [ "$layout" = two ] || [ "$layout" = routed ]; then
 fi
 if [ "$layout" = routed ]; then
     ip addr add 203.0.113.9/26 dev zkr9-a
-    # The default route that Wine reports as the gateway, and the two halves
-    # of the address space unreachable over it: a program that tries to
-    # reach out (one does, at every start) is refused at once instead of
-    # waiting 30 s for a gateway that is not there.
+    # The default route that Wine reports as the gateway (it reports no
+    # other route's), and the two halves of the address space unreachable:
+    # with the default route alone, every run of ZKR.exe here took 30 s
+    # longer (measured; something reaches out through a gateway that is
+    # not there), refused at once this way.
     ip route add default via 192.0.2.254 dev zkr9-a
     ip route add unreachable 0.0.0.0/1
     ip route add unreachable 128.0.0.0/1
