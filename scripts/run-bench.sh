@@ -21,6 +21,8 @@ done
 # The machine's firmware, processor and memory modules (goal: each item
 # under a second when WMI answers, cold as warm).
 "$root/scripts/wine-run" "$root/build/bench/machine_bench.exe" 3
+# The disks', monitors' and network adapters' items, 20 calls each.
+"$root/scripts/wine-run" "$root/build/bench/devices_bench.exe" 20
 
 # The directory scan: a drive of 100,000 files in 5,000 directories (50
 # folders of 100 each, 20 files in every one; two of the folders are its

@@ -33,6 +33,11 @@ constexpr RunTimeFunctionRow kRunTimeFunctions[] = {
     {RunTimeFunction::SysAllocString, "oleaut32.dll", "SysAllocString"},
     {RunTimeFunction::SysFreeString, "oleaut32.dll", "SysFreeString"},
     {RunTimeFunction::VariantClear, "oleaut32.dll", "VariantClear"},
+    // The monitors' and network adapters' items.
+    {RunTimeFunction::DisplayDevices, "user32.dll", "EnumDisplayDevicesA"},
+    {RunTimeFunction::AdaptersInfo, "iphlpapi.dll", "GetAdaptersInfo"},
+    {RunTimeFunction::PerAdapterInfo, "iphlpapi.dll", "GetPerAdapterInfo"},
+    {RunTimeFunction::NetworkParams, "iphlpapi.dll", "GetNetworkParams"},
 };
 
 constexpr bool RowsInOrder()

@@ -49,6 +49,11 @@ enum class RunTimeFunction {
     SysAllocString,          // oleaut32's strings and variants, which WMI's callers need
     SysFreeString,
     VariantClear,
+    // The monitors' and network adapters' items.
+    DisplayDevices,  // EnumDisplayDevicesA: from 98 and 2000
+    AdaptersInfo,    // GetAdaptersInfo of the IP helper library: from 98 and 2000
+    PerAdapterInfo,  // GetPerAdapterInfo: from 98 and 2000
+    NetworkParams,   // GetNetworkParams: from 98 and 2000
     Count
 };
 

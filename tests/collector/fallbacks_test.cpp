@@ -3,10 +3,13 @@
 // them all under every version it pretends), against the same item with the
 // function there.
 #include <gtest/gtest.h>
+#include <winsock2.h>
+#include <iphlpapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Items.h"
 #include "registry.h"
@@ -337,4 +340,129 @@ TEST_F(RunTimeFunctions, MemoryModules)
     EXPECT_EQ((Lines{"メモリモジュールの情報", "  スロット：取得不能", "  モジュールの合計：取得不能",
                      "  システムのメモリ：" + std::to_string(plain.dwTotalPhys >> 20) + "MB", ""}),
               ReportLines());
+}
+
+namespace {
+
+const char kDisplayClass[] = "System\\CurrentControlSet\\Services\\Class\\Display";
+
+// The key of Wine's adapter, which its video map names as NT 4.0's does.
+std::string MappedVideoKey()
+{
+    HKEY map = nullptr;
+    char path[512] = {};
+    DWORD size = sizeof path - 1;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\VIDEO", 0, KEY_READ, &map) != ERROR_SUCCESS)
+        return std::string();
+    RegQueryValueExA(map, "\\Device\\Video0", nullptr, nullptr, reinterpret_cast<BYTE*>(path), &size);
+    RegCloseKey(map);
+    const char kMachine[] = "\\Registry\\Machine\\";
+    return _strnicmp(path, kMachine, sizeof kMachine - 1) == 0 ? path + sizeof kMachine - 1 : std::string();
+}
+
+void DeleteValue(const std::string& key, const char* name)
+{
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE, &k) == ERROR_SUCCESS) {
+        RegDeleteValueA(k, name);
+        RegCloseKey(k);
+    }
+}
+
+}  // namespace
+
+// Without EnumDisplayDevicesA the primary adapter comes from the registry:
+// on 95 the display class key's first DriverDesc, on NT 4.0 the first
+// video device's key, whose AdapterString Wine writes in UTF-16 as NT's
+// drivers do.
+TEST_F(RunTimeFunctions, VideoAdapters)
+{
+    const std::string videoKey = MappedVideoKey();
+    ASSERT_NE("", videoKey);
+    const DWORD fourMB = 4u << 20;
+    ASSERT_EQ(ERROR_SUCCESS, registry::SetValue(HKEY_LOCAL_MACHINE, videoKey, "HardwareInformation.MemorySize",
+                                                REG_BINARY, &fourMB, sizeof fourMB));
+    const struct {
+        const char* what;
+        OSVERSIONINFOA version;
+        bool hidden;
+        bool classKey;
+        Lines adapter;
+    } cases[] = {
+        {"98 with the function", Windows98(), false, true, {"  ビデオアダプタ：Wine Adapter", "    ビデオメモリ：4MB"}},
+        {"95", kWindows95, true, true, {"  ビデオアダプタ：S3 Trio64V+ (日本語)", "    ビデオメモリ：取得不能"}},
+        {"95 without a class key", kWindows95, true, false, {"  ビデオアダプタ：取得不能"}},
+        {"NT 4.0", kNT40, true, true, {"  ビデオアダプタ：Wine Adapter", "    ビデオメモリ：4MB"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        registry::DeleteTree(HKEY_LOCAL_MACHINE, kDisplayClass);
+        if (c.classKey) {
+            // A key without a description first, as an old driver's can be.
+            ASSERT_EQ(ERROR_SUCCESS, registry::CreateKey(HKEY_LOCAL_MACHINE, std::string(kDisplayClass) + "\\0000"));
+            ASSERT_EQ(ERROR_SUCCESS, registry::SetText(HKEY_LOCAL_MACHINE, std::string(kDisplayClass) + "\\0001",
+                                                       "DriverDesc", "S3 Trio64V+ (日本語)"));
+        }
+        Hidden hidden(RunTimeFunction::DisplayDevices, c.hidden);
+        survey.report.Clear();
+        survey.osVersion = c.version;
+        survey.CollectMonitors();
+        Lines expected = {"モニタとビデオアダプタの情報", "  モニタ：取得不能"};
+        expected.insert(expected.end(), c.adapter.begin(), c.adapter.end());
+        expected.push_back("");
+        EXPECT_EQ(expected, ReportLines());
+    }
+    registry::DeleteTree(HKEY_LOCAL_MACHINE, kDisplayClass);
+    DeleteValue(videoKey, "HardwareInformation.MemorySize");
+}
+
+// Without GetAdaptersInfo nothing is known; each adapter's DNS servers are
+// its own (GetPerAdapterInfo), else the machine's (GetNetworkParams), else
+// 取得不能.  Wine gives every adapter the machine's, so the lines are the
+// same until both are hidden.
+TEST_F(RunTimeFunctions, NetworkAdapters)
+{
+    {
+        Hidden hidden(RunTimeFunction::AdaptersInfo, true);
+        survey.CollectNetAdapters();
+        EXPECT_EQ((Lines{"ネットワークアダプタの情報", "  アダプタ：取得不能", ""}), ReportLines());
+    }
+    ULONG size = 0;
+    ASSERT_EQ(ERROR_BUFFER_OVERFLOW, GetNetworkParams(nullptr, &size));
+    std::vector<unsigned long long> fixed(size / 8 + 1);
+    ASSERT_EQ(ERROR_SUCCESS, GetNetworkParams(reinterpret_cast<FIXED_INFO*>(fixed.data()), &size));
+    Lines machineDns;
+    for (const IP_ADDR_STRING* s = &reinterpret_cast<FIXED_INFO*>(fixed.data())->DnsServerList; s; s = s->Next)
+        machineDns.push_back(std::string("    ＤＮＳサーバ：") + s->IpAddress.String);
+    ASSERT_FALSE(machineDns.empty() || machineDns[0] == "    ＤＮＳサーバ：") << "the host names a DNS server";
+
+    const struct {
+        bool perAdapterHidden, networkParamsHidden;
+        Lines dns;
+    } cases[] = {
+        {false, false, machineDns},
+        {true, false, machineDns},
+        {false, true, machineDns},
+        {true, true, {"    ＤＮＳサーバ：取得不能"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.perAdapterHidden ? "without" : "with") + " GetPerAdapterInfo, " +
+                     (c.networkParamsHidden ? "without" : "with") + " GetNetworkParams");
+        Hidden perAdapter(RunTimeFunction::PerAdapterInfo, c.perAdapterHidden);
+        Hidden networkParams(RunTimeFunction::NetworkParams, c.networkParamsHidden);
+        survey.report.Clear();
+        survey.CollectNetAdapters();
+        Lines lines = ReportLines();
+        // Each adapter's DNS lines stand at its end, before the next adapter.
+        std::vector<Lines> dnsOfAdapters;
+        for (const std::string& line : lines) {
+            if (line.rfind("  アダプタ：", 0) == 0)
+                dnsOfAdapters.emplace_back();
+            else if (line.rfind("    ＤＮＳサーバ：", 0) == 0 && !dnsOfAdapters.empty())
+                dnsOfAdapters.back().push_back(line);
+        }
+        ASSERT_FALSE(dnsOfAdapters.empty()) << "Wine lists the host's interfaces";
+        for (const Lines& dns : dnsOfAdapters)
+            EXPECT_EQ(c.dns, dns);
+    }
 }
