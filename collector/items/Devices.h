@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Edid.h"
+#include "Wmi.h"
 
 namespace zkr {
 
@@ -39,6 +40,12 @@ bool ReadDescriptor(const std::string& bytes, bool hexSerial, Disk* disk);
 // The section's lines after its heading: each disk and the total, or the
 // lines of no source when disks is empty.
 std::string DiskLines(const std::vector<Disk>& disks);
+
+// WMI's Win32_DiskDrive, where no disk opens (9x with WMI installed): the
+// request, and the disks of its answer in the order of their numbers (each
+// described, its bus by InterfaceType; sized when it gives a size).
+wmi::Request DiskRequest();
+std::vector<Disk> DisksFromWmi(const wmi::Answer& answer);
 
 // A monitor of the registry's tree (Enum\DISPLAY\<device>\<instance>): the
 // value Driver that ties it to EnumDisplayDevices' monitor, and its EDID.

@@ -2,7 +2,9 @@
 #include <windows.h>
 #include <winioctl.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +14,7 @@
 #include "Devices.h"
 #include "Handles.h"
 #include "Items.h"
+#include "Machine.h"
 #include "SurveyContext.h"
 #include "TextUtil.h"
 
@@ -146,6 +149,61 @@ std::string DiskLines(const std::vector<Disk>& disks)
     return lines;
 }
 
+namespace {
+
+// Win32_DiskDrive's properties, in the order read, and its InterfaceType
+// as the report names buses.
+enum DiskProperty { kIndex, kModel, kSize, kSerial, kInterface };
+const char* const kDiskProperties[] = {"Index", "Model", "Size", "SerialNumber", "InterfaceType"};
+const struct {
+    const char* type;
+    const char* name;
+} kInterfaces[] = {{"IDE", "ATA"}, {"HDC", "ATA"}, {"SCSI", "SCSI"}, {"USB", "USB"}, {"1394", "1394"}};
+
+// The leading decimal digits of a text as a number; false when none.
+bool Number(const std::string& text, unsigned long long* value)
+{
+    size_t i = 0;
+    unsigned long long n = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && i < 20; ++i)
+        n = n * 10 + static_cast<unsigned>(text[i] - '0');
+    *value = n;
+    return i > 0;
+}
+
+}  // namespace
+
+wmi::Request DiskRequest()
+{
+    wmi::Request request{"Win32_DiskDrive", {}};
+    for (const char* name : kDiskProperties)
+        request.properties.push_back(name);
+    return request;
+}
+
+std::vector<Disk> DisksFromWmi(const wmi::Answer& answer)
+{
+    std::vector<Disk> disks;
+    for (const wmi::Object& object : answer.objects) {
+        if (object.size() != std::size(kDiskProperties))
+            continue;
+        Disk disk;
+        unsigned long long number = 0;
+        disk.number = Number(object[kIndex].text, &number) ? static_cast<unsigned>(number) : disks.size();
+        disk.described = true;
+        disk.model = object[kModel].present ? object[kModel].text : kUnavailable;
+        disk.serial = object[kSerial].present ? object[kSerial].text : kUnavailable;
+        disk.bus = object[kInterface].present ? kOtherBus : kUnavailable;
+        for (const auto& i : kInterfaces)
+            if (object[kInterface].present && object[kInterface].text == i.type)
+                disk.bus = i.name;
+        disk.sized = object[kSize].present && Number(object[kSize].text, &disk.bytes);
+        disks.push_back(disk);
+    }
+    std::stable_sort(disks.begin(), disks.end(), [](const Disk& a, const Disk& b) { return a.number < b.number; });
+    return disks;
+}
+
 }  // namespace devices
 
 namespace {
@@ -231,6 +289,12 @@ void SurveyContext::CollectDisks()
         }
         found.sized = DiskSize(disk.get(), &found.bytes);
         disks.push_back(found);
+    }
+    // No disk opens (9x, or a system that refuses): WMI, where it is there.
+    if (disks.empty()) {
+        std::vector<wmi::Answer> answers = machine::AskWmi(*this, {devices::DiskRequest()});
+        if (!answers.empty())
+            disks = devices::DisksFromWmi(answers.front());
     }
     report.Append(devices::DiskLines(disks)).Append("\n");
 }

@@ -170,15 +170,51 @@ TEST_F(DiskItem, WhatWineReports)
          kNT40,
          {"物理ディスクの情報", "  ディスク：0", "    モデル：取得不能", "    容量：78442MB", "    シリアル番号：取得不能",
           "    接続：取得不能", "  ディスクの合計：78442MB", ""}},
-        {"98", Windows98(), {"物理ディスクの情報", "  ディスク：取得不能", "  ディスクの合計：取得不能", ""}},
+        // 9x opens no disk: WMI's, where it is installed (Wine's answers),
+        // else nothing.
+        {"98 with WMI",
+         Windows98(),
+         {"物理ディスクの情報", "  ディスク：0", "    モデル：Wine Disk Drive", "    容量：78442MB",
+          "    シリアル番号：WINEHDISK", "    接続：ATA", "  ディスク：1", "    モデル：Wine Disk Drive",
+          "    容量：78442MB", "    シリアル番号：WINEHDISK", "    接続：ATA", "  ディスクの合計：156884MB", ""}},
+        {"98 without WMI", Windows98(), {"物理ディスクの情報", "  ディスク：取得不能", "  ディスクの合計：取得不能", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.system);
+        const bool noWmi = std::strstr(c.system, "without WMI") != nullptr;
+        HideRunTimeFunction(RunTimeFunction::SysAllocString, noWmi);
         survey.report.Clear();
         survey.osVersion = c.version;
         survey.CollectDisks();
+        HideRunTimeFunction(RunTimeFunction::SysAllocString, false);
         EXPECT_EQ(c.lines, ReportLines());
     }
+}
+
+// Win32_DiskDrive's objects as disks: in the order of their numbers, the
+// bus by its interface, what an object lacks unknown.
+TEST(DiskLines, FromWmi)
+{
+    auto text = [](const char* t) {
+        wmi::Property p;
+        p.present = t != nullptr;
+        p.text = t ? t : "";
+        return p;
+    };
+    wmi::Answer answer;
+    answer.answered = true;
+    // Index, Model, Size, SerialNumber, InterfaceType.
+    answer.objects = {
+        {text("1"), text("ST3500418AS"), text("500105249280"), text("            5VM1ABCD"), text("IDE")},
+        {text("0"), text("USB Flash"), text(nullptr), text(nullptr), text("USB")},
+        {text("2"), text("Array"), text("1048576"), text("X"), text("RAIDish")},
+    };
+    EXPECT_EQ("  ディスク：0\n    モデル：USB Flash\n    容量：取得不能\n    シリアル番号：取得不能\n    接続：USB\n"
+              "  ディスク：1\n    モデル：ST3500418AS\n    容量：476937MB\n    シリアル番号：            5VM1ABCD\n"
+              "    接続：ATA\n"
+              "  ディスク：2\n    モデル：Array\n    容量：1MB\n    シリアル番号：X\n    接続：その他\n"
+              "  ディスクの合計：476938MB\n",
+              devices::DiskLines(devices::DisksFromWmi(answer)));
 }
 
 TEST(MonitorLines, ChosenEdids)

@@ -56,7 +56,13 @@ private:
 
 TEST_F(Monitors, EveryWindows)
 {
-    const Lines noSource = {"物理ディスクの情報", "  ディスク：取得不能", "  ディスクの合計：取得不能", ""};
+    // 9x opens no disk: WMI's, which Wine's answers with a disk of each of
+    // the copy's drives it counts as disks (9x without WMI: the unit tests).
+    Lines wmiDisks = {"物理ディスクの情報"};
+    for (const char* number : {"0", "1", "2", "3"})
+        wmiDisks.insert(wmiDisks.end(), {std::string("  ディスク：") + number, "    モデル：Wine Disk Drive",
+                                         "    容量：78442MB", "    シリアル番号：WINEHDISK", "    接続：ATA"});
+    wmiDisks.insert(wmiDisks.end(), {"  ディスクの合計：313768MB", ""});
     // Wine gives each floppy and network drive of its drive list a disk of
     // its own, with the fake geometry of disk 0 (whose partitions C:, the hard
     // disk and the RAM disk are): items-prefix.sh's M: and O: are 1 and 2.
@@ -85,7 +91,7 @@ TEST_F(Monitors, EveryWindows)
         Lines disks;
         Lines monitors;
     } cases[] = {
-        {"win95", "ZKR95.exe", noSource, noMonitor},  {"win98", "ZKR98.exe", noSource, noMonitor},
+        {"win95", "ZKR95.exe", wmiDisks, noMonitor},  {"win98", "ZKR98.exe", wmiDisks, noMonitor},
         {"nt40", "ZKRNT.exe", geometryOnly, noMonitor}, {"win2k", "ZKR2K.exe", described, monitors},
         {"winxp", "ZKRXP.exe", described, monitors},  {"win10", "ZKR10.exe", described, monitors},
     };

@@ -191,7 +191,7 @@ class Machine(base.FolderTest):
         self.assertEqual([["ディスク", "モデル", "容量", "シリアル番号", "接続"],
                           ["0", "Samsung SSD 860 EVO 500GB", "476940MB", "S3Z1NB0K123456A", "SATA"]],
                          page.tables["物理ディスクの情報"])
-        self.assertEqual(["1", "デル", "DELL U2415", "7MT0166B0ABC", "24.1インチ", "2016"], page.tables["モニタ"][1])
+        self.assertEqual(["1", "Dell", "DELL U2415", "7MT0166B0ABC", "24.1インチ", "2016"], page.tables["モニタ"][1])
         self.assertEqual([["ビデオアダプタ", "ビデオメモリ"], ["Intel(R) HD Graphics 620", "1024MB"]],
                          page.tables["ビデオアダプタ"])
         self.assertEqual([["アダプタ", "アダプタアドレス", "ＩＰアドレス", "ゲートウエイ", "ＤＨＣＰ", "ＤＨＣＰサーバ",
