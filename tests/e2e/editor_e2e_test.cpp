@@ -122,6 +122,20 @@ TEST(Editor, ASaveTypeThatIsNoNumberIsShownAndTheEditorGoesOn)
     EXPECT_EQ(ini, e.Written());
 }
 
+namespace {
+
+// The keys of the items the collector's settings tick, in the table's order.
+std::vector<std::string> TickedItems(const SurveySettings& s)
+{
+    std::vector<std::string> on;
+    for (const SurveyItem& f : kSurveyItems)
+        if (s.*f.flag)
+            on.push_back(f.key);
+    return on;
+}
+
+}  // namespace
+
 // What the editor writes, the collector reads with the same meaning.
 TEST(Editor, TheCollectorReadsWhatTheEditorWrote)
 {
@@ -139,13 +153,9 @@ TEST(Editor, TheCollectorReadsWhatTheEditorWrote)
 
     SurveySettings s;
     ASSERT_TRUE(s.Load(e.dir.File("ZKR.ini").c_str()));
-    std::vector<std::string> on;
-    for (const SurveyItem& f : kSurveyItems)
-        if (s.*f.flag)
-            on.push_back(f.key);
     EXPECT_EQ((std::vector<std::string>{"OEMInfo", "Drive", "DriveN", "Printer", "Winipcfg",
                                         "Application"}),
-              on);
+              TickedItems(s));
     EXPECT_EQ((std::vector<std::string>{"%WindowsDir%\\SYSTEM", "D:\\"}), EntryStrings(s.directoryEntries));
     EXPECT_EQ(std::vector<std::string>{"C:\\日本語\\表.txt"}, EntryStrings(s.fileEntries));
     EXPECT_EQ(std::vector<std::string>{"%SystemDir%\\a.ini"}, EntryStrings(s.includeEntries));
@@ -176,9 +186,5 @@ TEST(Editor, TheMachineTabReadsAndWritesItsKeys)
 
     SurveySettings s;
     ASSERT_TRUE(s.Load(e.dir.File("ZKR.ini").c_str()));
-    std::vector<std::string> on;
-    for (const SurveyItem& f : kSurveyItems)
-        if (s.*f.flag)
-            on.push_back(f.key);
-    EXPECT_EQ((std::vector<std::string>{"Processor", "Disks", "Monitors"}), on);
+    EXPECT_EQ((std::vector<std::string>{"Processor", "Disks", "Monitors"}), TickedItems(s));
 }
