@@ -107,20 +107,22 @@ private:
 
 // A record the calls fill, aligned for their structures, of the size they
 // ask for: the list may grow between the calls, so a few tries.
+// The last call's result goes to *last, when given.
 template <typename Call>
-bool Fill(Call call, std::vector<unsigned long long>* buffer)
+bool Fill(Call call, std::vector<unsigned long long>* buffer, DWORD* last = nullptr)
 {
     ULONG size = static_cast<ULONG>(buffer->size() * sizeof(unsigned long long));
+    DWORD result = ERROR_BUFFER_OVERFLOW;
     for (int attempt = 0; attempt < 4; ++attempt) {
-        DWORD result = call(buffer->empty() ? nullptr : buffer->data(), &size);
-        if (result == ERROR_SUCCESS)
-            return !buffer->empty();
+        result = call(buffer->empty() ? nullptr : buffer->data(), &size);
         if (result != ERROR_BUFFER_OVERFLOW || size == 0)
-            return false;
+            break;
         buffer->assign((size + 7) / 8 + 1, 0);
         size = static_cast<ULONG>(buffer->size() * sizeof(unsigned long long));
     }
-    return false;
+    if (last)
+        *last = result;
+    return result == ERROR_SUCCESS && !buffer->empty();
 }
 
 }  // namespace
@@ -135,7 +137,15 @@ void SurveyContext::CollectNetAdapters()
         report.Append("  アダプタ：").Append(kUnavailable).Append("\n\n");
         return;
     }
-    Fill([&](void* b, ULONG* size) { return adaptersInfo(static_cast<PIP_ADAPTER_INFO>(b), size); }, &adapters);
+    // No adapter is an answer (ERROR_NO_DATA: the heading alone); a call
+    // that fails otherwise is none.
+    DWORD listed = ERROR_SUCCESS;
+    Fill([&](void* b, ULONG* size) { return adaptersInfo(static_cast<PIP_ADAPTER_INFO>(b), size); }, &adapters,
+         &listed);
+    if (listed != ERROR_SUCCESS && listed != ERROR_NO_DATA) {
+        report.Append("  アダプタ：").Append(kUnavailable).Append("\n\n");
+        return;
+    }
 
     // The DNS servers of the whole machine, for adapters that name none.
     std::vector<std::string> machineDns;
