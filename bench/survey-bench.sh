@@ -2,8 +2,7 @@
 # The whole survey as a user waits for it: ZKR.exe from its start to its
 # question, with the shipped ZKR.ini and with the same ZKR.ini and every
 # item of [Machine] ticked (goal: 1.5x at most), the median of five runs
-# each, taken in turns; then each item of the second in-process (goal: each
-# new item under a second).
+# each, taken in turns (each new item alone: machine_bench, devices_bench).
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$root/build/bench/survey
 rm -rf "$work" && mkdir -p "$work/shipped" "$work/machine"
@@ -21,5 +20,3 @@ done
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 awk -v s="$(median "$work/shipped.txt")" -v m="$(median "$work/machine.txt")" 'BEGIN {
     printf "survey  shipped ZKR.ini %.3f s, with the machine'"'"'s items %.3f s: %.2fx (goal 1.5x)\n", s, m, m / s }'
-"$root/scripts/wine-run" "$root/build/bench/survey_bench.exe" "$(win "$work/machine/ZKR.ini")" 2>/dev/null |
-    awk '/^item (Firmware|Processor|MemoryModules|Disks|Monitors|NetAdapters) / { printf "survey  item %-14s %s s (goal under 1 s)\n", $2, $3 }'

@@ -1,23 +1,15 @@
-// Measures the survey, item by item in this process and whole as a user
-// waits for it:
-//   survey_bench ZKR.INI            the items that ZKR.INI ticks, in-process
+// Measures the survey whole, as a user waits for it:
 //   survey_bench run ZKR.EXE DIR    ZKR.EXE started in DIR (which holds the
 //                                   ZKR.ini), until its OK button is enabled
-// Prints one line per item that ran ("item <key> <seconds> s") and the
-// header and items' total ("survey <seconds> s"); the entry lists, which the
-// items do not change, are left out.  Each run
-// is a process of its own, as ZKR's is, so that the first use of a system
-// library (WMI's start-up, iphlpapi's) counts where a real run pays it.
+// Prints "run <seconds> s".  Each run is a process of its own, as ZKR's is,
+// so that the first use of a system library (WMI's start-up, iphlpapi's)
+// counts where a real run pays it.  Each item of the machine alone is
+// timed by machine_bench and devices_bench.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#include "SurveyContext.h"
-#include "SurveyItems.h"
-
-using namespace zkr;
 
 namespace {
 
@@ -85,29 +77,9 @@ int WholeRun(const char* exe, const char* dir)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "run") == 0)
-        return WholeRun(argv[2], argv[3]);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: survey_bench ZKR.INI | survey_bench run ZKR.EXE DIR\n");
+    if (argc != 4 || std::strcmp(argv[1], "run") != 0) {
+        std::fprintf(stderr, "usage: survey_bench run ZKR.EXE DIR\n");
         return 2;
     }
-    SurveyContext survey;
-    survey.GatherFacts();
-    survey.AcquireShellAllocator();
-    if (!survey.LoadSettings(argv[1])) {
-        std::fprintf(stderr, "survey_bench: %s cannot be read\n", argv[1]);
-        return 2;
-    }
-    survey.report.Clear();
-    const double start = Now();
-    survey.AppendHeader();
-    for (const SurveyItem& item : kSurveyItems) {
-        if (!item.collect || !(survey.settings.get()->*item.flag))
-            continue;
-        const double begun = Now();
-        survey.RunGuarded([&survey, &item] { (survey.*item.collect)(); });
-        std::printf("item %s %.3f s\n", item.key, Now() - begun);
-    }
-    std::printf("survey %.3f s\n", Now() - start);
-    return 0;
+    return WholeRun(argv[2], argv[3]);
 }

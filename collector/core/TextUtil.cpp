@@ -78,6 +78,14 @@ std::string Format(const char* format, ...)
     return out;
 }
 
+std::string TrimBlanks(const std::string& text)
+{
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string OneLine(const std::string& text)
 {
     std::string line = text;

@@ -32,6 +32,20 @@ void ReplaceAll(std::string& text, const char* name, const char* value);
 // is ever the trail byte of a double-byte character.
 std::string OneLine(const std::string& text);
 
+// The text without the blanks (spaces) at its ends.
+std::string TrimBlanks(const std::string& text);
+
+// A fixed field of a system record (a char array the system may fill to the
+// end without a terminator) as text, within the field.
+template <size_t N>
+std::string FixedText(const char (&field)[N])
+{
+    size_t length = 0;
+    while (length < N && field[length])
+        ++length;
+    return std::string(field, length);
+}
+
 // snprintf into a std::string: never cuts, never overflows.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <iterator>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -46,14 +47,6 @@ DWORD DwordAt(const std::string& bytes, size_t at)
     return value;
 }
 
-std::string Trimmed(const std::string& text)
-{
-    size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string::npos)
-        return std::string();
-    return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
-
 // The text at a descriptor's offset (0: none), up to its terminator or the
 // end of the bytes given, blanks around it gone.
 std::string TextAt(const std::string& bytes, DWORD offset)
@@ -61,7 +54,7 @@ std::string TextAt(const std::string& bytes, DWORD offset)
     if (offset == 0 || offset >= bytes.size())
         return std::string();
     size_t end = bytes.find('\0', offset);
-    return Trimmed(bytes.substr(offset, (end == std::string::npos ? bytes.size() : end) - offset));
+    return TrimBlanks(bytes.substr(offset, (end == std::string::npos ? bytes.size() : end) - offset));
 }
 
 int HexDigit(char c)
@@ -94,7 +87,7 @@ std::string DecodedSerial(const std::string& serial)
     }
     for (size_t i = 0; i + 1 < decoded.size(); i += 2)
         std::swap(decoded[i], decoded[i + 1]);
-    return Trimmed(decoded);
+    return TrimBlanks(decoded);
 }
 
 std::string Megabytes(unsigned long long bytes) { return std::to_string(bytes >> 20) + "MB"; }
@@ -160,15 +153,12 @@ const struct {
     const char* name;
 } kInterfaces[] = {{"IDE", "ATA"}, {"HDC", "ATA"}, {"SCSI", "SCSI"}, {"USB", "USB"}, {"1394", "1394"}};
 
-// The leading decimal digits of a text as a number; false when none.
+// The leading decimal number of a text; false when it starts with none.
 bool Number(const std::string& text, unsigned long long* value)
 {
-    size_t i = 0;
-    unsigned long long n = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && i < 20; ++i)
-        n = n * 10 + static_cast<unsigned>(text[i] - '0');
-    *value = n;
-    return i > 0;
+    char* end = nullptr;
+    *value = std::strtoull(text.c_str(), &end, 10);
+    return end != text.c_str();
 }
 
 }  // namespace

@@ -75,6 +75,25 @@ void HideRunTimeFunction(RunTimeFunction function, bool hidden)
     hiddenFunctions = hidden ? hiddenFunctions | Bit(function) : hiddenFunctions & ~Bit(function);
 }
 
+SystemLibrary::SystemLibrary(const char* systemDir, RunTimeFunction function)
+{
+    char asked[MAX_PATH] = {};
+    if (!systemDir) {
+        UINT length = GetSystemDirectoryA(asked, sizeof asked);
+        if (length == 0 || length >= sizeof asked)
+            return;
+        systemDir = asked;
+    }
+    if (*systemDir)
+        module = LoadLibraryA((std::string(systemDir) + "\\" + RunTimeFunctionModule(function)).c_str());
+}
+
+SystemLibrary::~SystemLibrary()
+{
+    if (module)
+        FreeLibrary(module);
+}
+
 using GlobalMemoryStatusExFunction = BOOL(WINAPI*)(LPMEMORYSTATUSEX);
 
 // GlobalMemoryStatus caps its 32-bit figure on machines with 2 GiB or more,

@@ -76,6 +76,28 @@ Function LookUpIn(HMODULE module, RunTimeFunction function)
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(RunTimeProcedure(function, module)));
 }
 
+// The library of a function's row from the system directory, by its full
+// path, so that no copy in the program's or the current directory can stand
+// in for it; freed at the end of its scope.  systemDir is the survey's
+// system directory, or null to ask the system for it.
+class SystemLibrary {
+public:
+    SystemLibrary(const char* systemDir, RunTimeFunction function);
+    ~SystemLibrary();
+    SystemLibrary(const SystemLibrary&) = delete;
+    SystemLibrary& operator=(const SystemLibrary&) = delete;
+
+    // A function of the library, or nullptr (no library, no such function).
+    template <typename Function>
+    Function Get(RunTimeFunction function) const
+    {
+        return LookUpIn<Function>(module, function);
+    }
+
+private:
+    HMODULE module = nullptr;
+};
+
 // A function of a module mapped into every process before its first
 // instruction (kernel32): asking for the loaded module never searches the
 // disk, so no DLL of the current directory can stand in for it.

@@ -155,13 +155,6 @@ const char kDisplayClass[] = "System\\CurrentControlSet\\Services\\Class\\Displa
 const char kVideoMap[] = "HARDWARE\\DEVICEMAP\\VIDEO";
 const char kFirstVideo[] = "\\Device\\Video0";
 
-// The text of a DISPLAY_DEVICEA field, within the field.
-template <size_t N>
-std::string FieldText(const CHAR (&field)[N])
-{
-    return std::string(field, strnlen(field, N));
-}
-
 // Every monitor of the tree: Enum\DISPLAY\<device>\<instance>, its Driver and
 // its Device Parameters' EDID.
 std::vector<devices::MonitorKey> MonitorKeys()
@@ -215,23 +208,23 @@ void EnumeratedDevices(EnumDisplayDevicesFunction enumDevices, std::vector<devic
     DISPLAY_DEVICEA adapter = {};
     adapter.cb = sizeof adapter;
     for (DWORD i = 0; enumDevices(nullptr, i, &adapter, 0); ++i, adapter.cb = sizeof adapter) {
-        const std::string name = FieldText(adapter.DeviceName);
+        const std::string name = FixedText(adapter.DeviceName);
         DISPLAY_DEVICEA monitor = {};
         monitor.cb = sizeof monitor;
         for (DWORD j = 0; enumDevices(name.c_str(), j, &monitor, 0); ++j, monitor.cb = sizeof monitor) {
-            std::string driver = devices::DriverOfMonitorId(FieldText(monitor.DeviceID));
+            std::string driver = devices::DriverOfMonitorId(FixedText(monitor.DeviceID));
             if (!driver.empty())
                 monitors->push_back(driver);
         }
         if (adapter.StateFlags & DISPLAY_DEVICE_MIRRORING_DRIVER)
             continue;
-        const std::string identity = FieldText(adapter.DeviceID) + "\n" + FieldText(adapter.DeviceString);
+        const std::string identity = FixedText(adapter.DeviceID) + "\n" + FixedText(adapter.DeviceString);
         if (std::find(seen.begin(), seen.end(), identity) != seen.end())
             continue;
         seen.push_back(identity);
         devices::VideoAdapter found;
-        found.name = FieldText(adapter.DeviceString);
-        ReadMemory(devices::MachineKeyOf(FieldText(adapter.DeviceKey)), &found);
+        found.name = FixedText(adapter.DeviceString);
+        ReadMemory(devices::MachineKeyOf(FixedText(adapter.DeviceKey)), &found);
         adapters->push_back(found);
     }
 }

@@ -18,12 +18,6 @@ namespace devices {
 namespace {
 
 // A fixed field of the record as text, within the field.
-template <size_t N>
-std::string FieldText(const char (&field)[N])
-{
-    return std::string(field, strnlen(field, N));
-}
-
 // The adapter's address bytes as "00-40-05-1A-2B-FF", as many as it has.
 std::string HardwareAddress(const IP_ADAPTER_INFO& adapter)
 {
@@ -45,7 +39,7 @@ std::vector<std::string> AddressesOf(const IP_ADDR_STRING* list)
 {
     std::vector<std::string> addresses;
     for (const IP_ADDR_STRING* entry = list; entry; entry = entry->Next) {
-        std::string address = FieldText(entry->IpAddress.String);
+        std::string address = FixedText(entry->IpAddress.String);
         if (!address.empty())
             addresses.push_back(address);
     }
@@ -54,15 +48,15 @@ std::vector<std::string> AddressesOf(const IP_ADDR_STRING* list)
 
 std::string NetAdapterLines(const IP_ADAPTER_INFO& adapter, const std::vector<std::string>& dns, bool dnsKnown)
 {
-    std::string lines = "  アダプタ：" + OneLine(FieldText(adapter.Description)) + "\n";
+    std::string lines = "  アダプタ：" + OneLine(FixedText(adapter.Description)) + "\n";
     lines += "    アダプタアドレス：" + HardwareAddress(adapter) + "\n";
     for (const IP_ADDR_STRING* entry = &adapter.IpAddressList; entry; entry = entry->Next)
-        lines += "    ＩＰアドレス：" + FieldText(entry->IpAddress.String) + " " + FieldText(entry->IpMask.String) + "\n";
+        lines += "    ＩＰアドレス：" + FixedText(entry->IpAddress.String) + " " + FixedText(entry->IpMask.String) + "\n";
     for (const IP_ADDR_STRING* entry = &adapter.GatewayList; entry; entry = entry->Next)
-        lines += "    ゲートウエイ：" + FieldText(entry->IpAddress.String) + "\n";
+        lines += "    ゲートウエイ：" + FixedText(entry->IpAddress.String) + "\n";
     lines += std::string("    ＤＨＣＰ：") + (adapter.DhcpEnabled ? "有効" : "無効") + "\n";
     if (adapter.DhcpEnabled)
-        lines += "    ＤＨＣＰサーバ：" + FieldText(adapter.DhcpServer.IpAddress.String) + "\n";
+        lines += "    ＤＨＣＰサーバ：" + FixedText(adapter.DhcpServer.IpAddress.String) + "\n";
     if (!dnsKnown)
         lines += std::string("    ＤＮＳサーバ：") + kUnavailable + "\n";
     for (const std::string& server : dns)
@@ -78,32 +72,6 @@ using GetAdaptersInfoFunction = DWORD(WINAPI*)(PIP_ADAPTER_INFO, PULONG);
 using GetPerAdapterInfoFunction = DWORD(WINAPI*)(ULONG, PIP_PER_ADAPTER_INFO, PULONG);
 using GetNetworkParamsFunction = DWORD(WINAPI*)(PFIXED_INFO, PULONG);
 
-// The IP helper library of the system directory, never one that the
-// program's or the current directory could supply.
-class IpHelper {
-public:
-    explicit IpHelper(const char* systemDir)
-    {
-        if (*systemDir)
-            module = LoadLibraryA((std::string(systemDir) + "\\" + RunTimeFunctionModule(RunTimeFunction::AdaptersInfo)).c_str());
-    }
-    ~IpHelper()
-    {
-        if (module)
-            FreeLibrary(module);
-    }
-    IpHelper(const IpHelper&) = delete;
-    IpHelper& operator=(const IpHelper&) = delete;
-
-    template <typename Function>
-    Function Get(RunTimeFunction function) const
-    {
-        return LookUpIn<Function>(module, function);
-    }
-
-private:
-    HMODULE module = nullptr;
-};
 
 // A record the calls fill, aligned for their structures, of the size they
 // ask for: the list may grow between the calls, so a few tries.
@@ -130,7 +98,7 @@ bool Fill(Call call, std::vector<unsigned long long>* buffer, DWORD* last = null
 void SurveyContext::CollectNetAdapters()
 {
     report.Append("ネットワークアダプタの情報\n");
-    IpHelper helper(systemDir);
+    SystemLibrary helper(systemDir, RunTimeFunction::AdaptersInfo);
     auto adaptersInfo = helper.Get<GetAdaptersInfoFunction>(RunTimeFunction::AdaptersInfo);
     std::vector<unsigned long long> adapters;
     if (!adaptersInfo) {

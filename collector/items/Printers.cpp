@@ -105,32 +105,6 @@ void SurveyContext::CollectPrinter()
 
 namespace {
 
-// The remote-access library of the system directory, never one that the
-// program's or the current directory could supply.
-class RasLibrary {
-public:
-    explicit RasLibrary(const char* systemDir)
-    {
-        std::string path = std::string(systemDir) + "\\" + RunTimeFunctionModule(RunTimeFunction::RasEntries);
-        if (*systemDir)
-            module = LoadLibraryA(path.c_str());
-    }
-    ~RasLibrary()
-    {
-        if (module)
-            FreeLibrary(module);
-    }
-    RasLibrary(const RasLibrary&) = delete;
-    RasLibrary& operator=(const RasLibrary&) = delete;
-
-    RasEnumEntriesFunction EnumEntries() const
-    {
-        return LookUpIn<RasEnumEntriesFunction>(module, RunTimeFunction::RasEntries);
-    }
-
-private:
-    HMODULE module = nullptr;
-};
 
 // The default phone book's entry names, however many: on a buffer too
 // small, once more with the size the library reports.
@@ -168,8 +142,8 @@ void SurveyContext::CollectRas()
     WorkList.Clear();
     report.Append("ダイアルアップネットワーク情報\n");
     {
-        RasLibrary library(systemDir);
-        if (RasEnumEntriesFunction enumEntries = library.EnumEntries()) {
+        SystemLibrary library(systemDir, RunTimeFunction::RasEntries);
+        if (auto enumEntries = library.Get<RasEnumEntriesFunction>(RunTimeFunction::RasEntries)) {
             for (const std::string& name : PhoneBookEntries(enumEntries))
                 WorkList.Add(OneLine(name).c_str());
         }

@@ -1,5 +1,7 @@
 #include "Smbios.h"
 
+#include "TextUtil.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -51,13 +53,6 @@ const char* const kMemoryTypes[] = {
 
 static_assert(sizeof kMemoryTypes / sizeof kMemoryTypes[0] == 0x24, "a name for each kind of memory up to 0x23");
 
-std::string Trimmed(const std::string& s)
-{
-    size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 bool SameIgnoringCase(const std::string& a, const char* b)
 {
@@ -192,7 +187,7 @@ bool UuidIsPlaceholder(const Structure& system)
 bool UuidTextIsPlaceholder(const std::string& text)
 {
     std::string digits;
-    for (char c : Trimmed(text)) {
+    for (char c : TrimBlanks(text)) {
         if (c == '-' || c == '{' || c == '}')
             continue;
         if (!std::isxdigit(static_cast<unsigned char>(c)))
@@ -205,7 +200,7 @@ bool UuidTextIsPlaceholder(const std::string& text)
 
 bool IsPlaceholder(const std::string& value)
 {
-    std::string text = Trimmed(value);
+    std::string text = TrimBlanks(value);
     if (text.empty())
         return true;
     // One character again and again: "0000000", "FFFFFFFF", "........".

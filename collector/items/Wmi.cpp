@@ -67,32 +67,15 @@ private:
     Interface* pointer = nullptr;
 };
 
-// A library of the system folder, by its full path: no copy in the
-// program's folder or the current one stands in for it.
-HMODULE LoadSystemLibrary(const char* name)
-{
-    char folder[MAX_PATH] = {};
-    UINT length = GetSystemDirectoryA(folder, sizeof folder);
-    if (length == 0 || length >= sizeof folder)
-        return nullptr;
-    std::string path = std::string(folder) + "\\" + name;
-    return LoadLibraryA(path.c_str());
-}
-
 // oleaut32's string and variant functions, looked up in the library the
 // worker loads and keeps until it ends.
 class Automation {
 public:
-    Automation() : library(LoadSystemLibrary(RunTimeFunctionModule(RunTimeFunction::SysAllocString)))
+    Automation() : library(nullptr, RunTimeFunction::SysAllocString)
     {
-        allocString = LookUpIn<SysAllocStringFunction>(library, RunTimeFunction::SysAllocString);
-        freeString = LookUpIn<SysFreeStringFunction>(library, RunTimeFunction::SysFreeString);
-        variantClear = LookUpIn<VariantClearFunction>(library, RunTimeFunction::VariantClear);
-    }
-    ~Automation()
-    {
-        if (library)
-            FreeLibrary(library);
+        allocString = library.Get<SysAllocStringFunction>(RunTimeFunction::SysAllocString);
+        freeString = library.Get<SysFreeStringFunction>(RunTimeFunction::SysFreeString);
+        variantClear = library.Get<VariantClearFunction>(RunTimeFunction::VariantClear);
     }
     Automation(const Automation&) = delete;
     Automation& operator=(const Automation&) = delete;
@@ -103,7 +86,7 @@ public:
     VariantClearFunction variantClear = nullptr;
 
 private:
-    HMODULE library;
+    SystemLibrary library;
 };
 
 // A BSTR freed when it goes out of scope.
